@@ -1,0 +1,248 @@
+// The thread base: sleeps, wakes, stops and suspension, with timing bounds generous enough for a
+// loaded machine but far below the sleeps involved.
+#include <windows.h>
+
+#include <regex>
+
+#include "orv/gtest.h"
+#include "workers/Thread.h"
+
+namespace {
+
+// Runs one script: optionally waits for a gate, then sleeps once and keeps what the sleep said.
+class ProbeThread : public Thread {
+public:
+    explicit ProbeThread(int sleepSeconds)
+        : sleepSeconds_(sleepSeconds), gate_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          sleeping_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~ProbeThread() override
+    {
+        CloseHandle(gate_);
+        CloseHandle(sleeping_);
+    }
+    void openGate() { SetEvent(gate_); }
+    bool waitSleeping(DWORD ms) { return WaitForSingleObject(sleeping_, ms) == WAIT_OBJECT_0; }
+
+    bool timedOut = false;
+    bool stopped = false;
+    bool woken = false;
+    bool stoppedNext = false;
+    DWORD sleptMs = 0;
+
+protected:
+    void run() override
+    {
+        WaitForSingleObject(gate_, 10000);
+        SetEvent(sleeping_);
+        DWORD start = GetTickCount();
+        timedOut = sleep(sleepSeconds_);
+        sleptMs = GetTickCount() - start;
+        stopped = isStopped();
+        woken = isWoken();
+        // A request that came after the one that ended the sleep waits for the next sleep.
+        sleep(0);
+        stoppedNext = isStopped();
+    }
+
+private:
+    int sleepSeconds_;
+    HANDLE gate_;
+    HANDLE sleeping_;
+};
+
+// Calls sleep on the caller's own thread: the base works without a started thread too.
+class InlineThread : public Thread {
+public:
+    using Thread::sleep;
+
+protected:
+    void run() override {}
+};
+
+bool joined(Thread& t, DWORD ms)
+{
+    return WaitForSingleObject(t.getHandle(), ms) == WAIT_OBJECT_0;
+}
+
+TEST(ThreadSleep, ZeroSecondsPollsAndReportsAPendingStop)
+{
+    InlineThread t;
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(t.sleep(0));
+    EXPECT_LT(GetTickCount() - start, 500u);
+    EXPECT_FALSE(t.isStopped());
+    EXPECT_FALSE(t.isWoken());
+
+    t.stop();
+    EXPECT_FALSE(t.sleep(0));
+    EXPECT_TRUE(t.isStopped());
+}
+
+TEST(ThreadSleep, WakeAndStopEndASleepEarly)
+{
+    struct Case {
+        const char* name;
+        bool wake;
+        bool stop;
+        bool expectWoken;
+        bool expectStopped;   // by the sleep that was running, or at the latest by the next one
+    };
+    // A wake followed by a stop may end the sleep as a wake, but the stop must not be lost with
+    // it, or the thread runs on without anybody knowing.
+    const Case cases[] = {
+        {"wake", true, false, true, false},
+        {"stop", false, true, false, true},
+        {"wake then stop", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeThread t(3600);
+        ASSERT_TRUE(t.start());
+        t.openGate();
+        ASSERT_TRUE(t.waitSleeping(5000));
+        Sleep(50);   // let it enter the wait
+        if (c.wake)
+            t.wake();
+        if (c.stop)
+            t.stop();
+        ASSERT_TRUE(joined(t, 5000));
+        EXPECT_FALSE(t.timedOut);
+        EXPECT_EQ(c.expectStopped, t.stopped || t.stoppedNext);
+        if (!c.stop) {
+            EXPECT_EQ(c.expectWoken, t.woken);
+        }
+        if (!c.wake) {
+            EXPECT_TRUE(t.stopped);
+        }
+    }
+}
+
+TEST(ThreadSleep, RequestsMadeWhileBusyEndTheNextSleepAtOnce)
+{
+    struct Case {
+        const char* name;
+        bool wake;
+        bool stop;
+        bool expectStopped;
+    };
+    const Case cases[] = {
+        {"stop while busy", false, true, true},
+        {"wake while busy", true, false, false},
+        {"wake then stop while busy", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeThread t(3600);
+        ASSERT_TRUE(t.start());
+        if (c.wake)
+            t.wake();
+        if (c.stop)
+            t.stop();
+        t.openGate();
+        ASSERT_TRUE(joined(t, 5000));
+        EXPECT_LT(t.sleptMs, 1000u);
+        EXPECT_EQ(c.expectStopped, t.stopped);
+        EXPECT_EQ(!c.expectStopped, t.woken);
+    }
+}
+
+TEST(ThreadSleep, TimesOutAfterTheGivenSeconds)
+{
+    ProbeThread t(1);
+    ASSERT_TRUE(t.start());
+    t.openGate();
+    ASSERT_TRUE(joined(t, 5000));
+    EXPECT_TRUE(t.timedOut);
+    EXPECT_FALSE(t.stopped);
+    EXPECT_FALSE(t.woken);
+    EXPECT_GE(t.sleptMs, 900u);
+    EXPECT_LT(t.sleptMs, 2500u);
+}
+
+TEST(ThreadSleep, AFailedWaitCountsAsAStop)
+{
+    // A wait that cannot be made returns at once every time; read as anything but a stop it
+    // would make a worker check its target back to back for ever.
+    InlineThread t;
+    CloseHandle(t.events().handle(ThreadEvents::Wake));
+    DWORD start = GetTickCount();
+    EXPECT_FALSE(t.sleep(5));
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    EXPECT_TRUE(t.isStopped());
+    EXPECT_FALSE(t.isWoken());
+}
+
+TEST(ThreadEventsTest, EveryEventHasAFreshGuidName)
+{
+    InlineThread a, b;
+    std::vector<std::string> names = a.events().names();
+    names.insert(names.end(), b.events().names().begin(), b.events().names().end());
+    ASSERT_EQ(4u, names.size());
+    const std::regex form("[0-9]+_[0-9]+\n");
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(names[i], form)) << "name " << i << ": '" << names[i] << "'";
+        for (size_t j = i + 1; j < names.size(); ++j)
+            EXPECT_NE(names[i], names[j]);
+    }
+}
+
+TEST(ThreadEventsTest, IndexesOutsideTheTwoEventsDoNothing)
+{
+    ThreadEvents events;
+    events.set(2);
+    events.set(-1);
+    EXPECT_EQ(-1, events.waitAny(0));
+    events.set(ThreadEvents::Stop);
+    events.reset(2);
+    events.reset(-1);
+    EXPECT_EQ(ThreadEvents::Stop, events.waitAny(0));
+    EXPECT_EQ(nullptr, events.handle(2));
+}
+
+// Counts as fast as it can until stopped, so a suspension shows as a counter that stands still.
+class CountingThread : public Thread {
+public:
+    volatile LONG count = 0;
+
+protected:
+    void run() override
+    {
+        while (sleep(0) || !isStopped())
+            InterlockedIncrement(&count);
+    }
+};
+
+TEST(ThreadSuspend, SuspendedThreadMakesNoProgressUntilResumed)
+{
+    CountingThread t;
+    ASSERT_TRUE(t.start());
+    Sleep(50);
+    EXPECT_EQ(0, t.suspend());
+    Sleep(20);
+    LONG frozen = t.count;
+    Sleep(200);
+    EXPECT_EQ(frozen, t.count);
+    EXPECT_EQ(1, t.resume());
+    Sleep(100);
+    EXPECT_GT(t.count, frozen);
+    t.stop();
+    EXPECT_TRUE(joined(t, 5000));
+}
+
+TEST(ThreadHandle, DuplicateOutlivesTheObject)
+{
+    HANDLE copy = nullptr;
+    {
+        ProbeThread t(0);
+        EXPECT_EQ(nullptr, t.duplicateHandle());   // not started
+        ASSERT_TRUE(t.start());
+        copy = t.duplicateHandle();
+        ASSERT_NE(nullptr, copy);
+        t.openGate();
+        ASSERT_TRUE(joined(t, 5000));
+    }
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(copy, 0));
+    EXPECT_TRUE(CloseHandle(copy));
+}
+
+}  // namespace
