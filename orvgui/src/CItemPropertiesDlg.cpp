@@ -3,6 +3,7 @@
 #include "CTestViewDlg.h"
 #include "ContextHelpMap.h"
 #include "ItemSettingsRules.h"
+#include "Monitor/MonitorItemLock.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "MonitorItemWrapper.h"
@@ -177,8 +178,12 @@ BOOL CItemPropertiesDlg::OnApply()
     m_bFilling = false;
     if (wrapper != nullptr && wrapper->getItem() != nullptr) {
         MonitorItemSettings* item = wrapper->getItem();
-        WriteGeneral(item);
-        WriteProtocol(item);
+        {
+            // the item's worker reads these records under the same lock
+            MonitorItemLock lock(item);
+            WriteGeneral(item);
+            WriteProtocol(item);
+        }
         ApplyActive(item);
     }
     addressAtOpen = address;

@@ -390,6 +390,94 @@ TEST(PropertiesPage, ApplyChecksAndWritesTheGeneralRecord)
     }
 }
 
+// An item that notes every record read or written on the test's thread while its lock is not
+// held (once watching starts); everything goes to a temporary item.
+class LockWatchingItem : public MonitorItemSettings {
+public:
+    explicit LockWatchingItem(const char* name) : inner_(MonitorItemManager::instance()->createTemporaryItem(name)) {}
+    ~LockWatchingItem() override { MonitorItemManager::instance()->deleteTemporaryItem(inner_); }
+
+    bool watching = false;
+    std::vector<std::string> unlocked;   // the records touched without the lock
+
+    ItemGeneralSettings& getGeneral() override { return note("general", inner_->getGeneral()); }
+    FtpSettings& getFtp() override { return note("ftp", inner_->getFtp()); }
+    HttpSettings& getHttp() override { return note("http", inner_->getHttp()); }
+    Pop3Settings& getPop3() override { return note("pop3", inner_->getPop3()); }
+    SmtpSettings& getSmtp() override { return note("smtp", inner_->getSmtp()); }
+    AlarmTrigger& getAlarmTrigger() override { return note("trigger", inner_->getAlarmTrigger()); }
+    CommandAction& getCommandAction() override { return note("command", inner_->getCommandAction()); }
+    MailAction& getMailAction() override { return note("mail", inner_->getMailAction()); }
+    SoundAction& getSoundAction() override { return note("sound", inner_->getSoundAction()); }
+    VisualAction& getVisualAction() override { return note("visual", inner_->getVisualAction()); }
+    ItemStatus& getStatus() override { return inner_->getStatus(); }
+    std::string getLogPath() override { return inner_->getLogPath(); }
+    std::string getDirectory() override { return inner_->getDirectory(); }
+    void addResult(std::time_t time, int code, const std::string& message, int responseMs, bool ok) override
+    {
+        inner_->addResult(time, code, message, responseMs, ok);
+    }
+    void resetStatistics() override { inner_->resetStatistics(); }
+    void save() override { inner_->save(); }
+    HistoryIterator historyBegin() override { return inner_->historyBegin(); }
+    HistoryIterator historyEnd() override { return inner_->historyEnd(); }
+    void lock() override
+    {
+        inner_->lock();
+        ++depth_;
+    }
+    void unlock() override
+    {
+        --depth_;
+        inner_->unlock();
+    }
+
+private:
+    template <typename Record>
+    Record& note(const char* what, Record& record)
+    {
+        if (watching && depth_ == 0)
+            unlocked.push_back(what);
+        return record;
+    }
+    MonitorItemSettings* inner_;
+    int depth_ = 0;   // the lock is only taken on the test's thread here
+};
+
+// The item's worker reads its records under the item's lock on its own thread, so Apply and the
+// alarm page write them under it too: unlocked, a worker could read a string while it is replaced.
+TEST(PropertiesPage, ApplyWritesTheRecordsUnderTheItemsLock)
+{
+    App();
+    LockWatchingItem item("Locked");
+    {
+        ItemGeneralSettings& general = item.getGeneral();
+        general.name = "Locked";
+        general.address = "locked.example.com";
+        general.type = R::TypeHttp;
+        general.port = 80;
+        general.interval = 60;
+        general.intervalUnit = R::UnitSeconds;
+    }
+    MonitorItemWrapper wrapper(&item);
+    PropertiesSheet s(&item);
+    s.page.setWrapper(&wrapper);
+    s.alarm.setWrapper(&wrapper);
+    orvtest::Script script({
+        {"shown", s.Shown()},
+        {"type a name", s.Type(CItemPropertiesDlg::IDC_NAME, "Locked front")},
+        {"watch", Once([&] { item.watching = true; })},
+        {"Apply", s.Press(kApply)},
+        {"applied", [&] { return !::IsWindowEnabled(::GetDlgItem(s.box, kApply)); }},
+        {"Cancel", s.Press(IDCANCEL)},
+    });
+    s.sheet.DoModal();
+    item.watching = false;
+    EXPECT_TRUE(script.finished()) << script.failure;
+    EXPECT_EQ("Locked front", item.getGeneral().name);
+    EXPECT_EQ(std::vector<std::string>{}, item.unlocked);
+}
+
 // ---- name and frequency typed, protocols picked ----
 
 TEST(PropertiesPage, TypedNameAndFrequencyAreAppliedAndAPickedProtocolSetsItsPort)
