@@ -8,6 +8,17 @@
 
 // ---- helpers ----------------------------------------------------------------------------------
 
+namespace {
+// A menu's closed notice can come late, from the window of a menu that another one (the
+// system menu the keys moved to, say) has already taken over from: only the notice of the menu
+// being tracked, or one that comes when none is, ends the bar's tracking state.
+bool closedMenuIsTheCurrent(LPARAM lParam)
+{
+    const CExtPopupMenuWnd* pClosed = reinterpret_cast<const CExtPopupMenuWnd*>(lParam);
+    return !CExtPopupMenuWnd::IsAnyMenuTracked() || CExtPopupMenuSite::g_DefPopupMenuSite.IsTopMenu(pClosed);
+}
+}  // namespace
+
 bool CExtMenuControlBar::IsComboDroppedAtFocus(HWND* phWndCombo) {
     const HWND hFocus = ::GetFocus();
     const HWND candidates[2] = {hFocus, hFocus != NULL ? ::GetParent(hFocus) : NULL};
@@ -383,7 +394,8 @@ bool CExtMenuControlBar::HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nM
             break;
         }
         if (nMessage == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && nMessage != 0) {
-            m_nFlags &= ~flagSysMenuTracking;
+            if (closedMenuIsTheCurrent(lParam))
+                m_nFlags &= ~flagSysMenuTracking;
             return false;
         }
     }
@@ -477,7 +489,8 @@ bool CExtMenuControlBar::HandleMdiChildMessage(LRESULT& lResult, HWND hWnd, UINT
         break;
     }
     if (nMessage == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && nMessage != 0) {
-        m_nFlags &= ~flagSysMenuTracking;
+        if (closedMenuIsTheCurrent(lParam))
+            m_nFlags &= ~flagSysMenuTracking;
         return true;
     }
     if (nMessage == CExtPopupMenuWnd::g_nMsgPopupPrev && nMessage != 0) {

@@ -1286,6 +1286,12 @@ void CExtPopupMenuWnd::OnShowWindow(BOOL bShow, UINT nStatus)
 void CExtPopupMenuWnd::PostNcDestroy()
 {
     CExtPopupBaseWnd::PostNcDestroy();
+    // Only the root of a tree tracked with the site tells its owner that the menu is gone.
+    if (IsTrackedWithoutSite() || !IsTopLevel())
+        return;
+    const HWND hWndOwner = GetOwnerHwnd();
+    if (hWndOwner != NULL && ::IsWindow(hWndOwner))
+        ::SendMessageA(hWndOwner, g_nMsgNotifyMenuClosed, 0, reinterpret_cast<LPARAM>(this));
     // The top menu's window going ends the site, which deletes the menu: the last use of this.
     CExtPopupMenuSite& site = GetSite();
     if (site.IsTopMenu(this) && !site.IsShutdownMode())

@@ -111,6 +111,7 @@ public:
     UINT nFlags = 0x0180;
     std::function<void(CExtPopupMenuWnd&)> build;   // the menu, else IDR_MENU_CONTEXT
     CExtPopupMenuWnd* pMenu = NULL;                 // the menu while its TrackPopupMenu runs
+    CExtPopupMenuWnd* pOpened = NULL;               // the last menu opened (not to be used: gone)
     UINT nResult = 99;
     int nTracks = 0;
     int nReturned = 0;
@@ -118,6 +119,8 @@ public:
     std::vector<UINT> handled;    // commands that reached the handler
     std::vector<UINT> commands;   // every WM_COMMAND id
     bool bDropQuit = false;
+    std::vector<LPARAM> closed;   // the menus whose closing reached the frame
+
 
     bool Make()
     {
@@ -139,6 +142,12 @@ public:
         commands.push_back(LOWORD(wParam));
         return CFrameWnd::OnCommand(wParam, lParam);
     }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
+            closed.push_back(lParam);
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
     afx_msg void OnTrkCommand(UINT nID) { handled.push_back(nID); }
     afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
     afx_msg void OnContextMenu(CWnd*, CPoint)
@@ -152,6 +161,7 @@ public:
         }
         ++nTracks;
         pMenu = p;
+        pOpened = p;
         nResult = 99;
         bAnswer = p->TrackPopupMenu(nFlags, -1, -1, NULL, NULL, NULL, &nResult);
         pMenu = NULL;
@@ -257,6 +267,8 @@ TEST_F(TrackTest, ArrowsWrapAndSkipWhatCannotBeChosenEscEndsWithNoCommand)
     EXPECT_EQ(std::vector<UINT>{0}, frame->commands) << "Esc posts a command 0 to the target";
     EXPECT_TRUE(frame->handled.empty());
     EXPECT_TRUE(Closed());
+    EXPECT_EQ(std::vector<LPARAM>{reinterpret_cast<LPARAM>(frame->pOpened)}, frame->closed)
+        << "the owner hears once that the menu is gone";
 }
 
 TEST_F(TrackTest, RightOpensTheSubmenuLeftClosesIt)
@@ -283,9 +295,11 @@ TEST_F(TrackTest, RightOpensTheSubmenuLeftClosesIt)
         {"the submenu closed, the parent holds the input again",
          [&] { return !ChildShown(frame->pMenu, kSubmenu) && CapturedMenu() == frame->pMenu; }},
         WaitCur(kSubmenu, "its item still highlighted"),
+        {"a submenu's closing is not the menu's", [&] { EXPECT_TRUE(frame->closed.empty()); return true; }},
         Key(VK_ESCAPE, "esc"), WaitReturned(),
     });
     EXPECT_EQ(0u, frame->nResult);
+    EXPECT_EQ(std::vector<LPARAM>{reinterpret_cast<LPARAM>(frame->pOpened)}, frame->closed);
 }
 
 TEST_F(TrackTest, KeysChooseCommands)
@@ -423,6 +437,7 @@ TEST_F(TrackTest, AClickOutsideClosesTheTree)
     });
     EXPECT_EQ(0u, frame->nResult);
     EXPECT_TRUE(frame->handled.empty());
+    EXPECT_EQ(std::vector<LPARAM>{reinterpret_cast<LPARAM>(frame->pOpened)}, frame->closed);
 }
 
 TEST_F(TrackTest, RestingOnTheExpandButtonShowsTheRarelyUsedItems)
