@@ -122,14 +122,25 @@ void CChildView::BuildColumns()
     m_list.Resort();
 }
 
+int CChildView::InsertBareRow(const std::string& name, MonitorItemWrapper* pWrapper)
+{
+    // the text and the data in one insertion: a second call per row would notify the parent again
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = m_list.GetItemCount();
+    item.pszText = const_cast<char*>(name.c_str());
+    item.lParam = reinterpret_cast<LPARAM>(pWrapper);
+    return m_list.InsertItem(&item);
+}
+
 void CChildView::InsertRow(MonitorItemWrapper* pWrapper, bool bScroll)
 {
-    int nRow = m_list.InsertItem(m_list.GetItemCount(), pWrapper->getColumnText(kNameColumn).c_str());
+    const std::string name = pWrapper->getColumnText(kNameColumn);
+    int nRow = InsertBareRow(name, pWrapper);
     if (nRow < 0)
         return;
-    m_list.SetItemData(nRow, reinterpret_cast<DWORD_PTR>(pWrapper));
     if (pWrapper->isVisible())
-        WriteRow(nRow, pWrapper, ColumnIds());
+        WriteRow(nRow, pWrapper, ColumnIds(), name.c_str());
     RequestResort();   // a new row takes its place in the order
     if (bScroll)
         m_list.EnsureVisible(nRow, FALSE);
@@ -144,11 +155,11 @@ void CChildView::FillRows()
     for (MonitorItemWrapperManager::Iterator it = Manager().begin(); it != Manager().end(); ++it) {
         if (!(*it)->isVisible())
             continue;
-        int nRow = m_list.InsertItem(m_list.GetItemCount(), (*it)->getColumnText(kNameColumn).c_str());
+        const std::string name = (*it)->getColumnText(kNameColumn);
+        int nRow = InsertBareRow(name, *it);
         if (nRow < 0)
             continue;
-        m_list.SetItemData(nRow, reinterpret_cast<DWORD_PTR>(*it));
-        WriteRow(nRow, *it, ids);
+        WriteRow(nRow, *it, ids, name.c_str());
         nLast = nRow;
     }
     m_list.SetRedraw(TRUE);
@@ -176,31 +187,38 @@ std::vector<int> CChildView::ColumnIds() const
     return ids;
 }
 
-bool CChildView::WriteRow(int nRow, MonitorItemWrapper* pWrapper, const std::vector<int>& ids)
+bool CChildView::WriteRow(int nRow, MonitorItemWrapper* pWrapper, const std::vector<int>& ids, const char* pszFirst)
 {
     const int nSortColumn = m_list.GetSortColumn();
     bool bKeyChanged = false;
+    const std::vector<std::string> texts = pWrapper->getColumnTexts(ids);
     char current[1025];
     for (int nColumn = 0; nColumn < static_cast<int>(ids.size()); ++nColumn) {
         const int id = ids[nColumn];
-        std::string text = pWrapper->getColumnText(id);
+        std::string text = texts[nColumn];
         if (id == kStatusColumn) {
             int nState = std::atoi(text.c_str());
             LVITEMA cell = {};
             cell.mask = LVIF_IMAGE;
             cell.iItem = nRow;
             cell.iSubItem = nColumn;
-            if (!m_list.GetItem(&cell) || cell.iImage != nState) {
+            if (pszFirst != NULL || !m_list.GetItem(&cell) || cell.iImage != nState) {
                 cell.iImage = nState;
                 m_list.SetItem(&cell);
             }
             text = nState == 2 ? GuiStrings::text(StringAlarmUp)
                                : nState == 1 ? GuiStrings::text(StringAlarmDown) : std::string("Suspended");
         }
-        current[0] = '\0';
-        m_list.GetItemText(nRow, nColumn, current, sizeof current);
-        if (text == current)
-            continue;
+        if (pszFirst != NULL) {
+            // a row just inserted holds its first cell's text and nothing else: nothing to read back
+            if (text == (nColumn == 0 ? pszFirst : ""))
+                continue;
+        } else {
+            current[0] = '\0';
+            m_list.GetItemText(nRow, nColumn, current, sizeof current);
+            if (text == current)
+                continue;
+        }
         m_list.SetItemText(nRow, nColumn, text.c_str());
         if (nColumn == nSortColumn)
             bKeyChanged = true;

@@ -103,10 +103,13 @@ protected:
     MonitorItemWrapperManager& Manager() const;
     // bScroll: the list scrolls to the new row (filling scrolls once, to the last row).
     void InsertRow(MonitorItemWrapper* pWrapper, bool bScroll = true);
+    // A row at the end with the name in its first cell and the wrapper as its data; its index, or -1.
+    int InsertBareRow(const std::string& name, MonitorItemWrapper* pWrapper);
     // The column id of each header column, in column order.
     std::vector<int> ColumnIds() const;
-    // Writes the cells that differ; TRUE when the sort column's text changed.
-    bool WriteRow(int nRow, MonitorItemWrapper* pWrapper, const std::vector<int>& ids);
+    // Writes the cells that differ; TRUE when the sort column's text changed. pszFirst: the row was
+    // just inserted with this text in its first cell and no other (its cells are not read back).
+    bool WriteRow(int nRow, MonitorItemWrapper* pWrapper, const std::vector<int>& ids, const char* pszFirst = NULL);
     void MarkRowChanged(MonitorItemWrapper* pWrapper);
     void ForgetRowChange(MonitorItemWrapper* pWrapper);
     void CreateImageLists();

@@ -84,6 +84,29 @@ std::string MonitorItemWrapper::getColumnText(int columnId) const
         general = item_->getGeneral();
         status = item_->getStatus();
     }
+    return columnText(columnId, general, status);
+}
+
+std::vector<std::string> MonitorItemWrapper::getColumnTexts(const std::vector<int>& columnIds) const
+{
+    // one copy of the records for the whole row: the texts belong to one moment of the item
+    ItemGeneralSettings general;
+    ItemStatus status;
+    {
+        MonitorItemLock lock(item_);
+        general = item_->getGeneral();
+        status = item_->getStatus();
+    }
+    std::vector<std::string> texts;
+    texts.reserve(columnIds.size());
+    for (int id : columnIds)
+        texts.push_back(columnText(id, general, status));
+    return texts;
+}
+
+std::string MonitorItemWrapper::columnText(int columnId, const ItemGeneralSettings& general,
+                                           const ItemStatus& status)
+{
     switch (columnId) {
     case 144:
         return !status.active ? "0" : status.failed == 0 ? "2" : "1";

@@ -6,10 +6,13 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "orv/log4cxx.h"
 
 class MonitorItemSettings;
+struct ItemGeneralSettings;
+struct ItemStatus;
 
 class MonitorItemWrapper {
 public:
@@ -24,6 +27,8 @@ public:
 
     // The text of the column (ColumnIdSequence ids) for this item; empty for an unknown id.
     std::string getColumnText(int columnId) const;
+    // The texts of the columns, in the order given, read from one copy of the item's records.
+    std::vector<std::string> getColumnTexts(const std::vector<int>& columnIds) const;
     // "miliseconds" when the profile shows response times in milliseconds, else "seconds".
     static std::string formatResponseTime();
     // "N/A" for 0; else the local time as "%H:%M:%S, %A, %B %d, %Y".
@@ -33,6 +38,8 @@ public:
     bool isVisible() const { return visible_; }
 
 private:
+    static std::string columnText(int columnId, const ItemGeneralSettings& general, const ItemStatus& status);
+
     MonitorItemSettings* item_;
     unsigned long long id_;
     bool visible_;

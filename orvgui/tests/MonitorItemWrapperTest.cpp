@@ -1,5 +1,9 @@
 // The item view-model: the cell text of every column id from fixed records (in a fixed time zone,
 // set by the test's environment), the column order and captions, and the wrapper list.
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "orv/gtest.h"
 
 #include "ColumnIdSequence.h"
@@ -87,6 +91,18 @@ TEST_F(MonitorItemWrapperTest, EveryColumnIdGivesItsCellText)
     };
     for (const auto& cell : cells)
         EXPECT_EQ(cell.text, wrapper.getColumnText(cell.id)) << "column " << cell.id;
+
+    // a whole row at once: the same texts, in the order of the ids asked for (a row's columns
+    // may come in any order and repeat)
+    std::vector<int> ids;
+    for (auto cell = std::rbegin(cells); cell != std::rend(cells); ++cell)
+        ids.push_back(cell->id);
+    ids.push_back(146);
+    const std::vector<std::string> row = wrapper.getColumnTexts(ids);
+    ASSERT_EQ(ids.size(), row.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(wrapper.getColumnText(ids[i]), row[i]) << "column " << ids[i];
+    EXPECT_TRUE(wrapper.getColumnTexts({}).empty());
 }
 
 TEST_F(MonitorItemWrapperTest, CellsFollowTheItemsStateAndTheProfilesTimeUnit)
