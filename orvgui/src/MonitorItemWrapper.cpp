@@ -74,16 +74,19 @@ std::string MonitorItemWrapper::formatTime(std::time_t time)
             kDays[t.wDayOfWeek % 7] % kMonths[(t.wMonth + 11) % 12] % t.wDay % t.wYear).str();
 }
 
-std::string MonitorItemWrapper::getColumnText(int columnId) const
+void MonitorItemWrapper::copyRecords(ItemGeneralSettings& general, ItemStatus& status) const
 {
     // A copy taken under the item's lock: the worker thread replaces texts meanwhile.
+    MonitorItemLock lock(item_);
+    general = item_->getGeneral();
+    status = item_->getStatus();
+}
+
+std::string MonitorItemWrapper::getColumnText(int columnId) const
+{
     ItemGeneralSettings general;
     ItemStatus status;
-    {
-        MonitorItemLock lock(item_);
-        general = item_->getGeneral();
-        status = item_->getStatus();
-    }
+    copyRecords(general, status);
     return columnText(columnId, general, status);
 }
 
@@ -92,11 +95,7 @@ std::vector<std::string> MonitorItemWrapper::getColumnTexts(const std::vector<in
     // one copy of the records for the whole row: the texts belong to one moment of the item
     ItemGeneralSettings general;
     ItemStatus status;
-    {
-        MonitorItemLock lock(item_);
-        general = item_->getGeneral();
-        status = item_->getStatus();
-    }
+    copyRecords(general, status);
     std::vector<std::string> texts;
     texts.reserve(columnIds.size());
     for (int id : columnIds)

@@ -38,6 +38,7 @@ public:
     bool isVisible() const { return visible_; }
 
 private:
+    void copyRecords(ItemGeneralSettings& general, ItemStatus& status) const;
     static std::string columnText(int columnId, const ItemGeneralSettings& general, const ItemStatus& status);
 
     MonitorItemSettings* item_;

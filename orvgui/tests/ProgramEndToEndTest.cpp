@@ -154,12 +154,26 @@ std::vector<std::string> listBoxTexts(HWND list)
     return texts;
 }
 
+// The state of the input in the thread that owns hWnd (focus, capture, menu and move loops).
+bool guiThreadOf(HWND hWnd, GUITHREADINFO& info)
+{
+    info = GUITHREADINFO{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &info) != FALSE;
+}
+
 // The window with the keyboard focus in the thread that owns hWnd.
 HWND focusOf(HWND hWnd)
 {
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &info) ? info.hwndFocus : NULL;
+    GUITHREADINFO info;
+    return guiThreadOf(hWnd, info) ? info.hwndFocus : NULL;
+}
+
+// The window that holds the mouse in the thread that owns hWnd, if any.
+HWND captureIn(HWND hWnd)
+{
+    GUITHREADINFO info;
+    return guiThreadOf(hWnd, info) ? info.hwndCapture : NULL;
 }
 
 // The top-level windows of a process, one line each, for a failure's message.
@@ -330,6 +344,13 @@ void sendMouse(POINT pt, DWORD flags)
     ::SendInput(1, &in, sizeof in);
 }
 
+// Whether the system has the pointer at pt.
+bool cursorAt(POINT pt)
+{
+    POINT now;
+    return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y;
+}
+
 // Moves the pointer and waits until the system has it there (sent again now and then: a late
 // pointer event of an earlier move may put it back).
 bool moveTo(POINT pt)
@@ -337,8 +358,7 @@ bool moveTo(POINT pt)
     DWORD last = ::GetTickCount();
     sendMouse(pt, 0);
     return waitUntil([&] {
-        POINT now;
-        if (::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y)
+        if (cursorAt(pt))
             return true;
         if (::GetTickCount() - last > 200) {
             sendMouse(pt, 0);
@@ -350,14 +370,6 @@ bool moveTo(POINT pt)
 
 bool readyForClick(HWND hWnd);
 HWND programFrame();
-
-// The window that holds the mouse in a window's thread, if any.
-HWND captureIn(HWND hWnd)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &info) ? info.hwndCapture : NULL;
-}
 
 // Puts the pointer on a point of a window and waits until a press there reaches that window. A
 // skinned button holds the mouse while the pointer rests on it (its hover) and gives it up on the
@@ -416,14 +428,11 @@ POINT centreOf(HWND hWnd)
 }
 
 // Whether the thread of a window takes a new click as a new gesture: no menu or move loop of the
-// system runs in it. (Which window holds the mouse tells nothing here: a wizard's Next button
-// holds it after the page it turned, and gives it up only on the next press elsewhere.)
+// system runs in it. (Which window holds the mouse is pointerFreeFor's affair.)
 bool readyForClick(HWND hWnd)
 {
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &info) &&
-           !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_INMOVESIZE));
+    GUITHREADINFO info;
+    return guiThreadOf(hWnd, info) && !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_INMOVESIZE));
 }
 
 // Clicks a control once it is shown and enabled and its thread is ready for the click.
@@ -432,9 +441,8 @@ bool clickControl(HWND hWnd)
     if (hWnd == NULL)
         return false;
     if (!waitUntil([&] { return ::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) && readyForClick(hWnd); }, 10000)) {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &info);
+        GUITHREADINFO info;
+        guiThreadOf(hWnd, info);
         ADD_FAILURE() << "not ready for a click: flags " << info.flags << ", capture " << classOf(info.hwndCapture) << " \""
                       << textOf(info.hwndCapture) << "\", visible " << ::IsWindowVisible(hWnd) << ", enabled "
                       << ::IsWindowEnabled(hWnd);
@@ -446,9 +454,8 @@ bool clickControl(HWND hWnd)
 // Whether the thread of a window is in the system's move or size loop.
 bool inMoveSize(HWND hWnd)
 {
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &info) && (info.flags & GUI_INMOVESIZE) != 0;
+    GUITHREADINFO info;
+    return guiThreadOf(hWnd, info) && (info.flags & GUI_INMOVESIZE) != 0;
 }
 
 // Drags a top-level window by its caption through the X server's test extension, as a hand on
@@ -460,12 +467,7 @@ bool inMoveSize(HWND hWnd)
 bool dragCaption(HWND hWnd, POINT from, POINT to, int steps = 10)
 {
     orvtest::XInput& x = orvtest::XInput::Get();
-    auto pointerAt = [](POINT pt) {
-        return waitUntil([&] {
-            POINT now;
-            return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y;
-        }, 10000);
-    };
+    auto pointerAt = [](POINT pt) { return waitUntil([&] { return cursorAt(pt); }, 10000); };
     if (!x.Available() || !pointerFreeFor(hWnd, from) || !x.Move(from.x, from.y) || !pointerAt(from))
         return false;
     x.Button(1, true);
@@ -832,11 +834,26 @@ Session& S()
 void picture(const std::string& name, orvtest::Picture* shot = nullptr)
 {
     if (S().program) {
-        // a round trip through each window's thread: what it had to paint before is painted
-        for (HWND hWnd : topWindows(S().program->pid())) {
+        // a round trip through each window's thread: the messages it had before are taken
+        const std::vector<HWND> tops = topWindows(S().program->pid());
+        for (HWND hWnd : tops) {
             DWORD_PTR ignored;
             ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
         }
+        // A sent message is taken before any paint, and a window drawn over its siblings (a
+        // label, a group box) paints last: the picture waits until no shown window of the
+        // program has a part still to paint (bounded, for a window that keeps asking to be)
+        auto unpainted = [](HWND hWnd) { return ::IsWindowVisible(hWnd) && ::GetUpdateRect(hWnd, NULL, FALSE); };
+        waitUntil([&] {
+            for (HWND top : tops) {
+                if (unpainted(top))
+                    return false;
+                for (HWND child : descendants(top))
+                    if (unpainted(child))
+                        return false;
+            }
+            return true;
+        }, 3000);
     }
     const std::string depth = orvtest::env("ORV_DISPLAY_DEPTH");
     char number[16];

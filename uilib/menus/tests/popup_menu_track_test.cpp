@@ -121,7 +121,6 @@ public:
     bool bDropQuit = false;
     std::vector<LPARAM> closed;   // the menus whose closing reached the frame
 
-
     bool Make()
     {
         if (!Create(NULL, "Menu tracking", WS_OVERLAPPEDWINDOW, CRect(60, 60, 560, 460)))
