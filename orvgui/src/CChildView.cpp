@@ -122,25 +122,40 @@ void CChildView::BuildColumns()
     m_list.Resort();
 }
 
-int CChildView::InsertBareRow(const std::string& name, MonitorItemWrapper* pWrapper)
+int CChildView::InsertFullRow(MonitorItemWrapper* pWrapper, const std::vector<int>& ids)
 {
-    // the text and the data in one insertion: a second call per row would notify the parent again
+    // One copy of the item's records for every cell. The data, the first cell's text and its
+    // picture go in the one insertion: each further call is a message, and a picture set on the
+    // row a notice to this view as well. A row without columns, or of an item not shown, holds
+    // the name alone.
+    const bool bCells = !ids.empty() && pWrapper->isVisible();
+    const std::vector<std::string> texts = bCells ? pWrapper->getColumnTexts(ids) : std::vector<std::string>();
+    std::string first;
+    int nImage = -1;
+    if (bCells)
+        first = CellText(ids[0], texts[0], &nImage);
+    else
+        first = pWrapper->getColumnText(kNameColumn);
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = m_list.GetItemCount();
-    item.pszText = const_cast<char*>(name.c_str());
+    item.pszText = const_cast<char*>(first.c_str());
     item.lParam = reinterpret_cast<LPARAM>(pWrapper);
-    return m_list.InsertItem(&item);
+    if (nImage >= 0) {
+        item.mask |= LVIF_IMAGE;
+        item.iImage = nImage;
+    }
+    const int nRow = m_list.InsertItem(&item);
+    if (nRow >= 0 && bCells)
+        WriteRow(nRow, ids, texts, true);
+    return nRow;
 }
 
 void CChildView::InsertRow(MonitorItemWrapper* pWrapper, bool bScroll)
 {
-    const std::string name = pWrapper->getColumnText(kNameColumn);
-    int nRow = InsertBareRow(name, pWrapper);
+    int nRow = InsertFullRow(pWrapper, ColumnIds());
     if (nRow < 0)
         return;
-    if (pWrapper->isVisible())
-        WriteRow(nRow, pWrapper, ColumnIds(), name.c_str());
     RequestResort();   // a new row takes its place in the order
     if (bScroll)
         m_list.EnsureVisible(nRow, FALSE);
@@ -155,12 +170,9 @@ void CChildView::FillRows()
     for (MonitorItemWrapperManager::Iterator it = Manager().begin(); it != Manager().end(); ++it) {
         if (!(*it)->isVisible())
             continue;
-        const std::string name = (*it)->getColumnText(kNameColumn);
-        int nRow = InsertBareRow(name, *it);
-        if (nRow < 0)
-            continue;
-        WriteRow(nRow, *it, ids, name.c_str());
-        nLast = nRow;
+        int nRow = InsertFullRow(*it, ids);
+        if (nRow >= 0)
+            nLast = nRow;
     }
     m_list.SetRedraw(TRUE);
     if (nLast >= 0) {
@@ -187,31 +199,38 @@ std::vector<int> CChildView::ColumnIds() const
     return ids;
 }
 
-bool CChildView::WriteRow(int nRow, MonitorItemWrapper* pWrapper, const std::vector<int>& ids, const char* pszFirst)
+std::string CChildView::CellText(int id, const std::string& text, int* pnImage)
+{
+    *pnImage = -1;
+    if (id != kStatusColumn)
+        return text;
+    const int nState = std::atoi(text.c_str());
+    *pnImage = nState;
+    return nState == 2 ? GuiStrings::text(StringAlarmUp)
+                       : nState == 1 ? GuiStrings::text(StringAlarmDown) : std::string("Suspended");
+}
+
+bool CChildView::WriteRow(int nRow, const std::vector<int>& ids, const std::vector<std::string>& texts, bool bFresh)
 {
     const int nSortColumn = m_list.GetSortColumn();
     bool bKeyChanged = false;
-    const std::vector<std::string> texts = pWrapper->getColumnTexts(ids);
     char current[1025];
-    for (int nColumn = 0; nColumn < static_cast<int>(ids.size()); ++nColumn) {
-        const int id = ids[nColumn];
-        std::string text = texts[nColumn];
-        if (id == kStatusColumn) {
-            int nState = std::atoi(text.c_str());
+    for (int nColumn = bFresh ? 1 : 0; nColumn < static_cast<int>(ids.size()); ++nColumn) {
+        int nImage;
+        const std::string text = CellText(ids[nColumn], texts[nColumn], &nImage);
+        if (nImage >= 0) {
             LVITEMA cell = {};
             cell.mask = LVIF_IMAGE;
             cell.iItem = nRow;
             cell.iSubItem = nColumn;
-            if (pszFirst != NULL || !m_list.GetItem(&cell) || cell.iImage != nState) {
-                cell.iImage = nState;
+            if (bFresh || !m_list.GetItem(&cell) || cell.iImage != nImage) {
+                cell.iImage = nImage;
                 m_list.SetItem(&cell);
             }
-            text = nState == 2 ? GuiStrings::text(StringAlarmUp)
-                               : nState == 1 ? GuiStrings::text(StringAlarmDown) : std::string("Suspended");
         }
-        if (pszFirst != NULL) {
-            // a row just inserted holds its first cell's text and nothing else: nothing to read back
-            if (text == (nColumn == 0 ? pszFirst : ""))
+        if (bFresh) {
+            // a cell of a row just inserted is empty: nothing to read back
+            if (text.empty())
                 continue;
         } else {
             current[0] = '\0';
@@ -230,7 +249,8 @@ void CChildView::RefreshRow(int nRow, MonitorItemWrapper* pWrapper)
 {
     if (!pWrapper->isVisible())
         return;
-    if (WriteRow(nRow, pWrapper, ColumnIds()))
+    const std::vector<int> ids = ColumnIds();
+    if (WriteRow(nRow, ids, pWrapper->getColumnTexts(ids), false))
         RequestResort();
 }
 
@@ -272,7 +292,7 @@ void CChildView::ApplyRowChanges()
         for (MonitorItemWrapper* pWrapper : changed) {
             // a wrapper whose row went meanwhile is not read
             int nRow = FindRow(pWrapper);
-            if (nRow >= 0 && pWrapper->isVisible() && WriteRow(nRow, pWrapper, ids))
+            if (nRow >= 0 && pWrapper->isVisible() && WriteRow(nRow, ids, pWrapper->getColumnTexts(ids), false))
                 bResort = true;
         }
     }

@@ -103,13 +103,16 @@ protected:
     MonitorItemWrapperManager& Manager() const;
     // bScroll: the list scrolls to the new row (filling scrolls once, to the last row).
     void InsertRow(MonitorItemWrapper* pWrapper, bool bScroll = true);
-    // A row at the end with the name in its first cell and the wrapper as its data; its index, or -1.
-    int InsertBareRow(const std::string& name, MonitorItemWrapper* pWrapper);
+    // A row at the end with the wrapper as its data and every cell written; its index, or -1.
+    int InsertFullRow(MonitorItemWrapper* pWrapper, const std::vector<int>& ids);
     // The column id of each header column, in column order.
     std::vector<int> ColumnIds() const;
-    // Writes the cells that differ; TRUE when the sort column's text changed. pszFirst: the row was
-    // just inserted with this text in its first cell and no other (its cells are not read back).
-    bool WriteRow(int nRow, MonitorItemWrapper* pWrapper, const std::vector<int>& ids, const char* pszFirst = NULL);
+    // The text a cell shows for the item's text of a column; the status column shows a word for
+    // its number, which is the row's picture (*pnImage, -1 for other columns).
+    static std::string CellText(int id, const std::string& text, int* pnImage);
+    // Writes the cells that differ; TRUE when the sort column's text changed. bFresh: the row was
+    // just inserted with its first cell (text and picture) and no other (nothing is read back).
+    bool WriteRow(int nRow, const std::vector<int>& ids, const std::vector<std::string>& texts, bool bFresh);
     void MarkRowChanged(MonitorItemWrapper* pWrapper);
     void ForgetRowChange(MonitorItemWrapper* pWrapper);
     void CreateImageLists();

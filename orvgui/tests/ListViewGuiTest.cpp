@@ -464,6 +464,33 @@ TEST_F(ListViewTest, AnItemTypeWithoutAWorkerStaysIdle)
     EXPECT_FALSE(WorkerManager::instance()->isRunning(item));
 }
 
+// No result ever rewrites such a row: what it shows from its insertion is the item's stored state.
+TEST_F(ListViewTest, ANewRowShowsTheStoredStateInTextAndPicture)
+{
+    const struct {
+        bool active;
+        int failed;
+        const char* text;
+        int picture;
+    } cases[] = {{true, 0, "Up", 2}, {true, 3, "Down", 1}, {false, 0, "Suspended", 0}};
+    for (const auto& c : cases) {
+        const std::string name = std::string("Stored ") + c.text;
+        MonitorItemSettings* item = addPortItem(name, openPort, 9);
+        item->getStatus().active = c.active;
+        item->getStatus().failed = c.failed;
+        view->AddItem(MonitorItemWrapperManager::instance()->add(item));
+        const int row = RowNamed(name);
+        ASSERT_GE(row, 0) << name;
+        EXPECT_EQ(c.text, Cell(row, 144)) << name;
+        LVITEMA cell = {};
+        cell.mask = LVIF_IMAGE;
+        cell.iItem = row;
+        cell.iSubItem = ColumnOf(144);
+        ASSERT_TRUE(List().GetItem(&cell));
+        EXPECT_EQ(c.picture, cell.iImage) << name;
+    }
+}
+
 TEST_F(ListViewTest, WithoutVisibleColumnsRowsHaveNoCellsAndARebuildRestoresThem)
 {
     const int rows = List().GetItemCount();

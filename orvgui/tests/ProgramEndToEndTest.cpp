@@ -528,11 +528,22 @@ void typeChars(const std::string& text)
 // Clicks into an edit, selects what it holds, types text over it and waits until it shows it.
 bool typeInto(HWND edit, const std::string& text)
 {
-    if (!clickControl(edit) || !waitUntil([&] { return focusOf(edit) == edit; }, 10000))
+    if (!clickControl(edit))
         return false;
+    if (!waitUntil([&] { return focusOf(edit) == edit; }, 10000)) {
+        const HWND focus = focusOf(edit);
+        ADD_FAILURE() << "the click gave the focus to " << classOf(focus) << " \"" << textOf(focus) << "\", not the edit";
+        return false;
+    }
     ::SendMessageA(edit, EM_SETSEL, 0, -1);   // typed over
     typeChars(text);
-    return waitUntil([&] { return textOf(edit) == text; }, 10000);
+    if (!waitUntil([&] { return textOf(edit) == text; }, 10000)) {
+        const HWND focus = focusOf(edit);
+        ADD_FAILURE() << "typed \"" << text << "\", the edit shows \"" << textOf(edit) << "\" (focus on "
+                      << classOf(focus) << " \"" << textOf(focus) << "\")";
+        return false;
+    }
+    return true;
 }
 
 // Clicks a check box and waits for its other state.
