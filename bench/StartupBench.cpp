@@ -2,7 +2,9 @@
 // the item list showing every row, and from the close command to the process's end; beside them
 // the item store's own load and unload of the same folder in this process, in the same run. The
 // items are of a type that has no check (no worker thread each: thousands of threads would measure
-// Wine's thread creation, not the program), and each unload writes every item's files.
+// Wine's thread creation, not the program). No check runs, so no item changes: neither the store's
+// unload nor the program's shut-down writes an item's files again (an unchanged file is not
+// rewritten); what the shut-down costs beyond the unload is the program's own.
 //
 //   orvbench_startup --gui=WINDOWS_PATH_OF_orvgui.exe --items=N [--limit=S]
 #include <windows.h>
@@ -97,7 +99,7 @@ int main(int argc, char** argv)
     store->release();
     bench::note("items made: " + std::to_string(items));
 
-    // the store's own load and unload of the folder (the unload writes every item)
+    // the store's own load and unload of the folder
     double t = bench::nowMs();
     store = MonitorItemManager::instance();
     store->load(folder);

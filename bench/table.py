@@ -111,7 +111,7 @@ if "startup_gui_shown_ms" in values:
     row("GUI start-up, %d items: launch -> the list shows every row" % (v("startup_items") or 0), sec("startup_gui_shown_ms"),
         "item store's own load: " + sec("startup_store_load_ms"), ratio(v("startup_gui_shown_ms"), load),
         "<= load + 1 s (%s)" % sec_of(None if load is None else load + 1000))
-    row("  shut-down: close command -> the program has ended (every item saved)", sec("startup_gui_ended_ms"),
+    row("  shut-down: close command -> the program has ended (no item changed)", sec("startup_gui_ended_ms"),
         "item store's own unload: " + sec("startup_store_unload_ms"), ratio(v("startup_gui_ended_ms"), unload),
         "<= unload + 1 s (%s)" % sec_of(None if unload is None else unload + 1000))
 
