@@ -83,6 +83,14 @@ wait_for_desktop() {   # the private prefix's desktop up with its display driver
 }
 
 start_xvfb() {   # an X server of our own at DEPTH bits; sets XVFB_PID, DISPLAY and the screenshot folder
+  # Inside a PID namespace the X server cannot see the owners of other servers' lock files, takes
+  # them for stale and may pick a display number another test's server uses (every server inside
+  # a network namespace picks :0). Its keyboard map is compiled into /var/lib/xkb/server-N.xkm and
+  # read back from there: two servers of one number wrote and read the same file at once, and one
+  # of them failed to start or could have read the other's half-written map. The folder is this
+  # mount namespace's own.
+  mkdir -p "$SCRATCH/xkb" && mount --bind "$SCRATCH/xkb" /var/lib/xkb ||
+    { echo "isolate.sh: cannot give the X server a keyboard-map folder of its own" >&2; exit 1; }
   exec 3>"$SCRATCH/display"
   Xvfb -displayfd 3 -screen 0 "1280x1024x$DEPTH" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 </dev/null &
   XVFB_PID=$!
@@ -133,16 +141,8 @@ case "$MODE" in
     private_prefix
     XVFB_PID=""
     trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$SCRATCH"' EXIT
-    exec 3>"$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 "1280x1024x$DEPTH" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 </dev/null &
-    XVFB_PID=$!
-    exec 3>&-
-    for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.1; done
-    [ -s "$SCRATCH/display" ] || { echo "isolate.sh: Xvfb did not start" >&2; cat "$SCRATCH/xvfb.log" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$SCRATCH/display")" ORV_DISPLAY_DEPTH="$DEPTH"
     # screenshots the test writes (orvtest::screenshot) are kept as PNG files in the build folder
-    export ORV_SCREENSHOT_DIR="${ORV_SCREENSHOT_DIR:-$ORV_BINARY_DIR/screenshots}"
-    mkdir -p "$ORV_SCREENSHOT_DIR"
+    start_xvfb
     wait_for_desktop || exit 1
     run_limited "$@"; exit $?
     ;;
