@@ -98,6 +98,7 @@ start_xvfb() {   # an X server of our own at DEPTH bits; sets XVFB_PID, DISPLAY 
   for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.1; done
   [ -s "$SCRATCH/display" ] || { echo "isolate.sh: Xvfb did not start" >&2; cat "$SCRATCH/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$SCRATCH/display")" ORV_DISPLAY_DEPTH="$DEPTH"
+  # screenshots the test writes (orvtest::screenshot) are kept as PNG files in the build folder
   export ORV_SCREENSHOT_DIR="${ORV_SCREENSHOT_DIR:-$ORV_BINARY_DIR/screenshots}"
   mkdir -p "$ORV_SCREENSHOT_DIR"
 }
@@ -141,7 +142,6 @@ case "$MODE" in
     private_prefix
     XVFB_PID=""
     trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$SCRATCH"' EXIT
-    # screenshots the test writes (orvtest::screenshot) are kept as PNG files in the build folder
     start_xvfb
     wait_for_desktop || exit 1
     run_limited "$@"; exit $?

@@ -262,6 +262,15 @@ protected:
         return -1;
     }
     std::string Cell(int row, int id) { return std::string(List().GetItemText(row, ColumnOf(id))); }
+    // the picture of a row's status cell (-1 when it cannot be read)
+    int StatusPicture(int row)
+    {
+        LVITEMA cell = {};
+        cell.mask = LVIF_IMAGE;
+        cell.iItem = row;
+        cell.iSubItem = ColumnOf(144);
+        return List().GetItem(&cell) ? cell.iImage : -1;
+    }
     int RowNamed(const std::string& name)
     {
         for (int row = 0; row < List().GetItemCount(); ++row)
@@ -349,12 +358,7 @@ TEST_F(ListViewTest, RowsTurnUpAndDownAsTheWorkersReport)
     }, 30000)) << Cell(RowNamed("Closed port"), 144) << " / " << Cell(RowNamed("Listening port"), 154);
     EXPECT_FALSE(host.changed.empty());   // the frame heard of the changes
     // the status cell's picture follows: 1 down, 2 up
-    LVITEMA cell = {};
-    cell.mask = LVIF_IMAGE;
-    cell.iItem = RowNamed("Closed port");
-    cell.iSubItem = ColumnOf(144);
-    List().GetItem(&cell);
-    EXPECT_EQ(1, cell.iImage);
+    EXPECT_EQ(1, StatusPicture(RowNamed("Closed port")));
     Picture("list_rows");
 }
 
@@ -482,12 +486,7 @@ TEST_F(ListViewTest, ANewRowShowsTheStoredStateInTextAndPicture)
         const int row = RowNamed(name);
         ASSERT_GE(row, 0) << name;
         EXPECT_EQ(c.text, Cell(row, 144)) << name;
-        LVITEMA cell = {};
-        cell.mask = LVIF_IMAGE;
-        cell.iItem = row;
-        cell.iSubItem = ColumnOf(144);
-        ASSERT_TRUE(List().GetItem(&cell));
-        EXPECT_EQ(c.picture, cell.iImage) << name;
+        EXPECT_EQ(c.picture, StatusPicture(row)) << name;
     }
 }
 
