@@ -334,6 +334,12 @@ protected:
         }
         return -1;
     }
+    // what the item's row shows in its first column, the status in the default layout
+    std::string StatusShown(MonitorItemSettings* item)
+    {
+        const int row = RowOf(item);
+        return row < 0 ? std::string() : std::string(List().GetItemText(row, 0));
+    }
     POINT RowPoint(MonitorItemSettings* item)
     {
         CRect rc;
@@ -402,6 +408,8 @@ TEST_F(MainFrameCommandsTest, CommandsFollowTheSelectionAndActOnTheItem)
     EXPECT_TRUE(Enabled(ID_ACTIVATE_TB));
     EXPECT_FALSE(Enabled(ID_SUSPEND_TB));
     EXPECT_FALSE(Enabled(ID_RUN_NOW_TB)) << "a suspended item does not run";
+    // the row is written by the view's next pass over marked rows
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return StatusShown(web) == "Suspended"; }, 10000)) << StatusShown(web);
     Picture("mainframe_12_suspended");
 
     // the tool bar's Activate button
