@@ -498,30 +498,23 @@ void altTap()
     orvtest::keyUp(VK_MENU);
 }
 
+// Types text as characters, each one key going down and up with the character (as an on-screen
+// keyboard types), so that no modifier has to be held for it. A Shift pressed through SendInput
+// lives in Wine's key state alone: every pointer move of SendInput makes Wine grab the pointer for
+// the warp, and when the program under the pointer later takes in the crossing that follows, it
+// sets its thread's key state to the X server's keymap, where Shift is up. Taken in between Shift
+// and the letter, that typed "c:\users" for "C:\users".
 void typeChars(const std::string& text)
 {
-    struct Key {
-        char c;
-        WORD vk;
-        bool shift;
-    };
-    static const Key keys[] = {
-        {'@', '2', true},           {'.', VK_OEM_PERIOD, false}, {' ', VK_SPACE, false},
-        {',', VK_OEM_COMMA, false}, {'/', VK_OEM_2, false},      {':', VK_OEM_1, true},
-        {'\\', VK_OEM_5, false},    {'-', VK_OEM_MINUS, false},  {'_', VK_OEM_MINUS, true},
-    };
     for (char c : text) {
-        if (c >= 'a' && c <= 'z')
-            key(WORD(c - 'a' + 'A'));
-        else if (c >= 'A' && c <= 'Z')
-            key(WORD(c), orvtest::kShift);
-        else if (c >= '0' && c <= '9')
-            key(WORD(c));
-        else {
-            const Key* k = std::find_if(std::begin(keys), std::end(keys), [c](const Key& k) { return k.c == c; });
-            if (k != std::end(keys))
-                key(k->vk, k->shift ? unsigned(orvtest::kShift) : 0u);
+        INPUT in[2] = {};
+        for (INPUT& i : in) {
+            i.type = INPUT_KEYBOARD;
+            i.ki.wScan = WORD((unsigned char)c);
+            i.ki.dwFlags = KEYEVENTF_UNICODE;
         }
+        in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        ::SendInput(2, in, sizeof(INPUT));
     }
 }
 
@@ -1461,7 +1454,9 @@ TEST_F(ProgramEndToEnd, ColumnsBarLayoutAndPlacementAreChangedAndTheTrayMenuClos
     ASSERT_TRUE(clickControl(::GetDlgItem(chooser, IDC_ADD_COLUMN)));
     picture("columns_chooser");
     ASSERT_TRUE(clickControl(::GetDlgItem(chooser, IDOK)));
-    ASSERT_TRUE(waitUntil([&] { return !::IsWindow(chooser) && list.column("Consecutive Failures") >= 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !::IsWindow(chooser); })) << "windows:" << describeWindows(P().pid());
+    ASSERT_TRUE(waitUntil([&] { return list.column("Consecutive Failures") >= 0; }))
+        << ::testing::PrintToString(list.captions());
     EXPECT_EQ(-1, list.column("Avg Response Time"));
     S().captions = list.captions();
 
