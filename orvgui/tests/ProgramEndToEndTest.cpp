@@ -2,8 +2,9 @@
 // test's own prefix, under Xvfb, inside a network namespace of its own where the fixture servers
 // stand in for the world (the watched page, the alarm mail's name servers and exchanger), and a
 // recorder program stands in for the alarm's command and for the handlers of pages and addresses.
-// Every step is real input (SendInput) into the other process, waited for by what it makes happen
-// (a window, a text, a file, a recorded line), with a picture per step:
+// Every step is real input into the other process (the pointer through the X server's test
+// extension, keys through SendInput), waited for by what it makes happen (a window, a text, a
+// file, a recorded line), with a picture per step:
 //  - the wizard at start; an HTTP item on the fixture page and a Port item on a closed port;
 //  - both results in the list; the failing item reaching its threshold: mail to the sink through
 //    the fake name servers, the alert page opened, the command and the address started;
@@ -333,15 +334,22 @@ private:
 
 // ---- real input into the other process ----
 
-void sendMouse(POINT pt, DWORD flags)
+// The pointer goes to a point, then a button may go down or up there, through the X server's
+// test extension, as a hand on the mouse does: the program hears of the pointer from the server,
+// in the order the server had its events. (Moves sent into the system make the display warp its
+// pointer under a grab; the crossing reported when the grab ends reached the program late now
+// and then, put the cursor back on the earlier point and took a click there.)
+bool sendMouse(POINT pt, DWORD flags = 0)
 {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dx = (LONG)(((LONGLONG)pt.x * 65536 + 32768) / cx);
-    in.mi.dy = (LONG)(((LONGLONG)pt.y * 65536 + 32768) / cy);
-    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &in, sizeof in);
+    orvtest::XInput& x = orvtest::XInput::Get();
+    if (!x.Move(pt.x, pt.y))
+        return false;
+    const unsigned button = flags & (MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP) ? 3 : 1;
+    if (flags & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN))
+        return x.Button(button, true);
+    if (flags & (MOUSEEVENTF_LEFTUP | MOUSEEVENTF_RIGHTUP))
+        return x.Button(button, false);
+    return true;
 }
 
 // Whether the system has the pointer at pt.
@@ -351,17 +359,19 @@ bool cursorAt(POINT pt)
     return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y;
 }
 
-// Moves the pointer and waits until the system has it there (sent again now and then: a late
-// pointer event of an earlier move may put it back).
+// Moves the pointer and waits until the system has it there (now and then a pixel aside and back:
+// the server reports no move to where its pointer already is).
 bool moveTo(POINT pt)
 {
     DWORD last = ::GetTickCount();
-    sendMouse(pt, 0);
+    if (!sendMouse(pt))
+        return false;
     return waitUntil([&] {
         if (cursorAt(pt))
             return true;
         if (::GetTickCount() - last > 200) {
-            sendMouse(pt, 0);
+            sendMouse(POINT{pt.x + 1, pt.y});
+            sendMouse(pt);
             last = ::GetTickCount();
         }
         return false;
@@ -407,15 +417,13 @@ bool pointerFreeFor(HWND target, POINT pt)
     return moveTo(pt);
 }
 
-// A press and release at a point of a window, once the press will reach it. Each event carries its
-// point, so it lands there wherever the pointer was put meanwhile.
+// A press and release at a point of a window, once the press will reach it.
 bool click(HWND target, POINT pt, bool right = false)
 {
     if (!waitUntil([&] { return readyForClick(target); }, 10000) || !pointerFreeFor(target, pt))
         return false;
-    sendMouse(pt, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-    sendMouse(pt, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-    return true;
+    return sendMouse(pt, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) &&
+           sendMouse(pt, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
 }
 
 POINT centreOf(HWND hWnd)
@@ -458,12 +466,8 @@ bool inMoveSize(HWND hWnd)
     return guiThreadOf(hWnd, info) && (info.flags & GUI_INMOVESIZE) != 0;
 }
 
-// Drags a top-level window by its caption through the X server's test extension, as a hand on
-// the mouse does: the pointer's events then reach the program in the order the server had them.
-// (Moves sent into the system instead make the display warp its pointer, and the display's
-// report of an earlier warp may come in the middle of the drag and take the frame back.) The
-// press, then the steps once the system's move loop runs (each reached before the next), then
-// the release, and the end of the loop.
+// Drags a top-level window by its caption: the press, then the steps once the system's move loop
+// runs (each reached before the next), then the release, and the end of the loop.
 bool dragCaption(HWND hWnd, POINT from, POINT to, int steps = 10)
 {
     orvtest::XInput& x = orvtest::XInput::Get();
@@ -500,10 +504,9 @@ void altTap()
 
 // Types text as characters, each one key going down and up with the character (as an on-screen
 // keyboard types), so that no modifier has to be held for it. A Shift pressed through SendInput
-// lives in Wine's key state alone: every pointer move of SendInput makes Wine grab the pointer for
-// the warp, and when the program under the pointer later takes in the crossing that follows, it
-// sets its thread's key state to the X server's keymap, where Shift is up. Taken in between Shift
-// and the letter, that typed "c:\users" for "C:\users".
+// lives in Wine's key state alone, and a program that takes in a crossing of the pointer into one
+// of its windows sets its thread's key state to the X server's keymap, where Shift is up. A
+// crossing taken in between Shift and the letter typed "c:\users" for "C:\users".
 void typeChars(const std::string& text)
 {
     for (char c : text) {
@@ -1448,15 +1451,21 @@ TEST_F(ProgramEndToEnd, ColumnsBarLayoutAndPlacementAreChangedAndTheTrayMenuClos
         ::ClientToScreen(box, &pt);
         return click(box, pt) && waitUntil([&] { return ::SendMessageA(box, LB_GETCURSEL, 0, 0) == index; }, 10000);
     };
+    // a button's click is handled after the click has been sent: the lists are read once it was
+    // (the available list is sorted, and the column taken off moves the others down in it)
+    auto listed = [&](int id, const std::string& text) {
+        const std::vector<std::string> texts = listBoxTexts(::GetDlgItem(chooser, id));
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
     ASSERT_TRUE(pick(IDC_ACTIVE_COLUMNS, "Avg Response Time"));
     ASSERT_TRUE(clickControl(::GetDlgItem(chooser, IDC_REMOVE_COLUMN)));
+    ASSERT_TRUE(waitUntil([&] { return listed(IDC_AVAILABLE_COLUMNS, "Avg Response Time"); }));
     ASSERT_TRUE(pick(IDC_AVAILABLE_COLUMNS, "Consecutive Failures"));
     ASSERT_TRUE(clickControl(::GetDlgItem(chooser, IDC_ADD_COLUMN)));
+    ASSERT_TRUE(waitUntil([&] { return listed(IDC_ACTIVE_COLUMNS, "Consecutive Failures"); }));
     picture("columns_chooser");
     ASSERT_TRUE(clickControl(::GetDlgItem(chooser, IDOK)));
-    ASSERT_TRUE(waitUntil([&] { return !::IsWindow(chooser); })) << "windows:" << describeWindows(P().pid());
-    ASSERT_TRUE(waitUntil([&] { return list.column("Consecutive Failures") >= 0; }))
-        << ::testing::PrintToString(list.captions());
+    ASSERT_TRUE(waitUntil([&] { return !::IsWindow(chooser) && list.column("Consecutive Failures") >= 0; }));
     EXPECT_EQ(-1, list.column("Avg Response Time"));
     S().captions = list.captions();
 
