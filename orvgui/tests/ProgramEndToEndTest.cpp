@@ -470,29 +470,22 @@ bool inMoveSize(HWND hWnd)
 // runs (each reached before the next), then the release, and the end of the loop.
 bool dragCaption(HWND hWnd, POINT from, POINT to, int steps = 10)
 {
-    orvtest::XInput& x = orvtest::XInput::Get();
     auto pointerAt = [](POINT pt) { return waitUntil([&] { return cursorAt(pt); }, 10000); };
-    if (!x.Available() || !pointerFreeFor(hWnd, from) || !x.Move(from.x, from.y) || !pointerAt(from))
+    if (!pointerFreeFor(hWnd, from) || !sendMouse(from, MOUSEEVENTF_LEFTDOWN))
         return false;
-    x.Button(1, true);
     if (!waitUntil([&] { return inMoveSize(hWnd); }, 10000)) {
-        x.Button(1, false);
+        sendMouse(from, MOUSEEVENTF_LEFTUP);
         return false;
     }
     for (int i = 1; i <= steps; ++i) {
         const POINT step{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
-        if (!x.Move(step.x, step.y) || !pointerAt(step)) {
-            x.Button(1, false);
+        if (!sendMouse(step) || !pointerAt(step)) {
+            sendMouse(step, MOUSEEVENTF_LEFTUP);
             return false;
         }
     }
-    x.Button(1, false);
+    sendMouse(to, MOUSEEVENTF_LEFTUP);
     return waitUntil([&] { return !inMoveSize(hWnd); }, 10000);
-}
-
-void key(WORD vk, unsigned modifiers = 0)
-{
-    orvtest::pressKey(vk, modifiers);
 }
 
 // Alt alone, pressed and released.
@@ -930,11 +923,11 @@ bool menuCommand(char menu, char item)
     if (!moveTo(POINT{(rc.left + rc.right) / 2, rc.bottom - 4}))
         return false;
     altTap();
-    key(WORD(menu));
+    orvtest::pressKey(WORD(menu));
     if (!waitUntil([&] { return !P().popups().empty(); }, 10000))
         return false;
     picture(std::string("menu_") + menu);
-    key(WORD(item));
+    orvtest::pressKey(WORD(item));
     return waitUntil([&] { return P().popups().empty(); }, 10000);
 }
 
@@ -951,7 +944,7 @@ bool contextCommand(const std::string& name, char item)
         return false;
     }
     picture("context_menu");
-    key(WORD(item));
+    orvtest::pressKey(WORD(item));
     if (!waitUntil([&] { return P().popups().empty(); }, 10000)) {
         picture("context_menu_still_open");
         ADD_FAILURE() << "the context menu stays open after its letter " << item;
