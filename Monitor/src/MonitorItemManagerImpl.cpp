@@ -167,6 +167,15 @@ void MonitorItemManagerImpl::deleteTemporaryItem(MonitorItemSettings* item)
 
 void MonitorItemManagerImpl::abandonItem(MonitorItemSettings* item)
 {
+    if (removeFrom(removed_, item)) {
+        // Deleted by the user: its folder goes (or it would come back at the next start), the
+        // object stays for the worker that may still use it.
+        const std::string folder = item->getDirectory();
+        FileIo::removeTree(folder);
+        LOG4CXX_WARN(logger_, (boost::format("Deleted item %1% is still in use: its folder removed, the item not freed") %
+                               folder).str());
+        return;
+    }
     if (!removeFrom(items_, item))
         return;
     item->save();

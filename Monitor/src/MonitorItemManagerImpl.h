@@ -25,6 +25,7 @@ public:
     void removeItem(MonitorItemSettings* item) override;
     void deleteTemporaryItem(MonitorItemSettings* item) override;
     void abandonItem(MonitorItemSettings* item) override;
+    ItemList removedItems() override { return removed_; }
     void release() override;
 
 private:

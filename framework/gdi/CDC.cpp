@@ -287,8 +287,9 @@ HBRUSH CreateHalftoneBrush() {
 }  // namespace
 
 CBrush* PASCAL CDC::GetHalftoneBrush() {
-    static CBrush s_brush;
-    static const bool s_made = s_brush.Attach(CreateHalftoneBrush()) != FALSE;
+    // Never destroyed: a static destructor must not call Win32 (DeleteObject) at exit.
+    static CBrush* const s_pBrush = new CBrush;
+    static const bool s_made = s_pBrush->Attach(CreateHalftoneBrush()) != FALSE;
     (void)s_made;
-    return &s_brush;
+    return s_pBrush;
 }

@@ -55,7 +55,11 @@ void AlarmNotifier::release()
 {
     try {
         MailSender* queue = existingQueue();
-        if (AlarmNotifierRegistry::instance().forget(this) && queue)
+        AlarmNotifierRegistry& registry = AlarmNotifierRegistry::instance();
+        // At the program's end the item lives on (in its files): its waiting mail is sent by the
+        // drain that follows, unless the item was deleted.
+        const bool keepMail = registry.programEnding() && enabled();
+        if (registry.forget(this) && queue && !keepMail)
             queue->suppress(key_);
     } catch (const std::exception& e) {
         LOG4CXX_ERROR(logger_, (boost::format("Releasing the alarm of %1%: %2%") % key_ %

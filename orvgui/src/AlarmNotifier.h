@@ -35,7 +35,8 @@ public:
 
     void notify(int event, const std::string& text) override;
     // Leaves the registry; unless a registered notifier has the same key, the key's mail is
-    // suppressed in the queue (when there is one: a queue is not made for it); then deletes the
+    // suppressed in the queue (when there is one: a queue is not made for it), except at the
+    // program's end for an item not deleted (the registry's programEnding); then deletes the
     // object.
     void release() override;
 

@@ -6,11 +6,13 @@
 
 AlarmNotifierRegistry& AlarmNotifierRegistry::instance()
 {
-    static AlarmNotifierRegistry registry;
-    return registry;
+    // Never destroyed: its destructor calls Win32, which a static destructor must not at exit
+    // (and a worker still ending then releases its notifier through it).
+    static AlarmNotifierRegistry* const registry = new AlarmNotifierRegistry;
+    return *registry;
 }
 
-AlarmNotifierRegistry::AlarmNotifierRegistry()
+AlarmNotifierRegistry::AlarmNotifierRegistry() : ending_(0)
 {
     InitializeCriticalSection(&lock_);
 }
@@ -65,4 +67,9 @@ bool AlarmNotifierRegistry::forget(AlarmNotifier* notifier)
         if (entry.second->mailKey() == notifier->mailKey())
             return false;
     return true;
+}
+
+void AlarmNotifierRegistry::setProgramEnding(bool ending)
+{
+    InterlockedExchange(&ending_, ending ? 1 : 0);
 }

@@ -38,7 +38,14 @@ public:
     // has its mail key.
     bool forget(AlarmNotifier* notifier);
 
+    // Set by the program's shut-down before the workers stop: from then on a released notifier
+    // leaves its item's waiting mail in the queue, which the shut-down drains next (the item was
+    // not deleted, only the program ends). A deleted item's (disabled) notifier still drops it.
+    void setProgramEnding(bool ending);
+    bool programEnding() const { return ending_ != 0; }
+
 private:
     CRITICAL_SECTION lock_;
+    volatile LONG ending_;
     std::map<unsigned long long, AlarmNotifier*> notifiers_;   // by MonitorItemWrapper::id
 };

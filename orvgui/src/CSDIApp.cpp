@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "AlarmNotifierRegistry.h"
 #include "AppPaths.h"
 #include "CAboutBox.h"
+#include "CExtCmdManager.h"
 #include "CExtPaintManagerHolder.h"
 #include "CMainFrame.h"
 #include "CSplashScreen.h"
 #include "CWaitDlg.h"
 #include "FlusherThread.h"
+#include "MonitoringShutdown.h"
 #include "Monitor/FileIo.h"
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemManager.h"
@@ -230,28 +233,9 @@ BOOL CSDIApp::InitInstance()
 
 void CSDIApp::StopMonitoring()
 {
-    // The periodic saving ends first: a save still running would touch items being freed.
-    FlusherThread::instance()->stopAndWait();
-    WorkerManager* workers = WorkerManager::instance();
-    workers->stopAll();
-    MonitorItemManager* items = MonitorItemManager::instance();
-    // A worker that did not end within stopAll's bound may still write to its item: the item is
-    // saved, but never freed.
-    std::vector<MonitorItemSettings*> inUse;
-    for (MonitorItemManager::ItemIterator it = items->begin(); it != items->end(); ++it) {
-        if (workers->isRunning(*it))
-            inUse.push_back(*it);
-    }
-    for (MonitorItemSettings* item : inUse) {
-        LOG4CXX_WARN(m_logger, "An item's worker still runs at exit; the item is saved and kept");
-        items->abandonItem(item);
-    }
-    items->unloadAll();
-    items->release();
-    if (MailSender* mail = MailSender::existingInstance()) {
-        if (!mail->drain(kMailDrainMs))
-            LOG4CXX_ERROR(m_logger, "Not every alarm mail could be sent before the program ended");
-    }
+    MonitoringShutdown(*FlusherThread::instance(), AlarmNotifierRegistry::instance(), *WorkerManager::instance(),
+                       *MonitorItemManager::instance(), MailSender::existingInstance())
+        .run(kMailDrainMs);
 }
 
 int CSDIApp::ExitInstance()
@@ -295,6 +279,10 @@ int CSDIApp::ExitInstance()
     }
     const int code = CWinApp::ExitInstance();
     wait.Close();
+    // The UI library's end, once its last window is gone: the command profiles' icons, then the
+    // painter. Their holders are static objects, whose destructors must not call Win32.
+    g_CmdManager.Terminate();
+    g_PaintManager.Terminate();
     LOG4CXX_INFO(m_logger, "Application ended");
     return code;
 }

@@ -7,8 +7,11 @@
 
 FlusherThread* FlusherThread::instance()
 {
-    static FlusherThread flusher;
-    return &flusher;
+    // Never destroyed: a destructor run among the static destructors at exit must not call Win32
+    // (it would stop the thread and delete its lock after the system has begun to end the
+    // process). Shut-down stops it with stopAndWait.
+    static FlusherThread* const flusher = new FlusherThread;
+    return flusher;
 }
 
 FlusherThread::FlusherThread(int periodSeconds) : periodSeconds_(periodSeconds)

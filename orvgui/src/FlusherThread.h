@@ -19,7 +19,7 @@ class FlusherThread : public Thread {
 public:
     static constexpr int kPeriodSeconds = 120;
 
-    // The process-wide thread (not started); destroyed at program exit.
+    // The process-wide thread (not started); never destroyed (shut-down stops it).
     static FlusherThread* instance();
 
     explicit FlusherThread(int periodSeconds = kPeriodSeconds);

@@ -23,6 +23,7 @@
 #include "orv/DesktopPointer.h"
 #include "orv/UiTest.h"
 #include "orv/XInput.h"
+#include "WineProgram.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -656,39 +657,24 @@ class Program {
 public:
     ~Program() { kill(); }
 
-    bool start(const std::string& exe, const std::string& folder)
+    // Started through Wine's launcher, so that the test sees how its process really ended (a
+    // crash at exit reads as exit code 0 through a Windows handle); true once its Windows side
+    // runs.
+    bool start(const std::string& exe, const std::string& /*folder*/)
     {
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        std::string commandLine = "\"" + exe + "\"";
-        if (!::CreateProcessA(exe.c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si, &m_pi))
+        if (!m_run.start(exe))
             return false;
-        return true;
+        return waitUntil([&] { return m_run.pid() != 0 || !m_run.running(); }, 60000) && m_run.pid() != 0;
     }
-    bool running() const { return m_pi.hProcess != NULL && ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-    bool waitForExit(DWORD timeoutMs) const
-    {
-        return m_pi.hProcess != NULL && ::WaitForSingleObject(m_pi.hProcess, timeoutMs) == WAIT_OBJECT_0;
-    }
-    DWORD exitCode() const
-    {
-        DWORD code = STILL_ACTIVE;
-        ::GetExitCodeProcess(m_pi.hProcess, &code);
-        return code;
-    }
-    void kill()
-    {
-        if (running())
-            ::TerminateProcess(m_pi.hProcess, 99);
-        if (m_pi.hProcess != NULL) {
-            ::WaitForSingleObject(m_pi.hProcess, 10000);
-            ::CloseHandle(m_pi.hProcess);
-            ::CloseHandle(m_pi.hThread);
-        }
-        m_pi = PROCESS_INFORMATION{};
-    }
-    DWORD pid() const { return m_pi.dwProcessId; }
-    HANDLE process() const { return m_pi.hProcess; }
+    bool running() const { return m_run.running(); }
+    bool waitForExit(DWORD timeoutMs) const { return m_run.waitForEnd(timeoutMs); }
+    // The exit status as Unix has it: the exit code, or 128 + the signal that killed it; -1 while
+    // it runs.
+    int exitStatus() const { return m_run.status(); }
+    std::string describeEnd() const { return m_run.describeEnd(); }
+    void kill() { m_run.kill(); }
+    DWORD pid() const { return m_run.pid(); }
+    HANDLE process() const { return m_run.process(); }
 
     // The main frame: the program's top-level window that holds the item list (visible or not).
     HWND frame() const
@@ -767,7 +753,7 @@ public:
     }
 
 private:
-    PROCESS_INFORMATION m_pi = {};
+    mutable orvtest::WineProgram m_run;
 };
 
 // A tool-bar button by its command, found by asking the bar what command lies under each point
@@ -1097,6 +1083,9 @@ protected:
         s.recorder = s.programFolder + "recorder.exe";
         s.record = Record{orvtest::makeScratchFolder("record") + "\\started.txt", s.recorder};
         ::SetEnvironmentVariableA("ORV_E2E_RECORD", s.record.file.c_str());
+        // the program is started from Unix (so that its exit status is seen): it takes Unix's
+        // environment
+        ::setenv("ORV_E2E_RECORD", s.record.file.c_str(), 1);
         char appData[MAX_PATH] = "";
         ::SHGetSpecialFolderPathA(NULL, appData, CSIDL_APPDATA, TRUE);
         s.dataFolder = std::string(appData) + "\\Orvane\\";
@@ -1500,6 +1489,7 @@ TEST_F(ProgramEndToEnd, ColumnsBarLayoutAndPlacementAreChangedAndTheTrayMenuClos
     // closed from the tray menu
     ASSERT_TRUE(trayCommand(2, "tray_menu_close"));   // Close
     ASSERT_TRUE(P().waitForExit(60000)) << "the program ends";
+    EXPECT_EQ(0, P().exitStatus()) << P().describeEnd() << "\n" << logText();
     EXPECT_THAT(logText(), HasSubstr("Finishing application"));
     S().items = itemFolders(S().dataFolder);
     EXPECT_EQ(2u, S().items.size()) << "the deleted item's folder is gone";
@@ -1545,7 +1535,69 @@ TEST_F(ProgramEndToEnd, StartedAgainItemsResultsColumnsBarLayoutAndPlacementCome
     // File, "E&xit"
     ASSERT_TRUE(menuCommand('F', 'X'));
     ASSERT_TRUE(P().waitForExit(60000));
+    EXPECT_EQ(0, P().exitStatus()) << P().describeEnd() << "\n" << logText();
     EXPECT_EQ(s.items, itemFolders(s.dataFolder));
+}
+
+// ---- ended by the close box and by Alt+F4 ----
+
+size_t count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Where the frame's caption answers the close box: the middle of that run of the caption row.
+bool closeBoxPoint(HWND frame, POINT& point)
+{
+    RECT window;
+    ::GetWindowRect(frame, &window);
+    const int y = window.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+    int first = -1, last = -1;
+    for (int x = window.right - 1; x > window.right - 120; --x) {
+        DWORD_PTR hit = HTNOWHERE;
+        ::SendMessageTimeoutA(frame, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 5000, &hit);
+        if (hit == HTCLOSE) {
+            last = last < 0 ? x : last;
+            first = x;
+        } else if (last >= 0) {
+            break;
+        }
+    }
+    point = POINT{(first + last) / 2, y};
+    return last >= 0;
+}
+
+TEST_F(ProgramEndToEnd, EndedByTheCloseBoxAndByAltF4TheProgramShutsDownAndExitsWithStatusZero)
+{
+    Session& s = S();
+    ASSERT_FALSE(s.items.empty());
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Alt+F4");
+        const size_t endedBefore = count(logText(), "Application ended");
+        s.program.reset(new Program);
+        ASSERT_TRUE(s.program->start(s.exe, s.programFolder));
+        HWND frame = NULL;
+        ASSERT_TRUE(waitUntil([&] { return (frame = P().frame()) != NULL && ::IsWindowVisible(frame); }, 60000));
+        RemoteList list = P().list();
+        ASSERT_TRUE(waitUntil([&] { return list.rows() == 2; }));
+        if (closeBox) {
+            POINT point;
+            ASSERT_TRUE(closeBoxPoint(frame, point));
+            picture("before_close_box");
+            ASSERT_TRUE(click(frame, point));
+        } else {
+            ::SetForegroundWindow(frame);
+            ASSERT_TRUE(waitUntil([&] { return ::GetForegroundWindow() == frame && readyForClick(frame); }, 10000));
+            orvtest::pressKey(VK_F4, orvtest::kAlt);
+        }
+        ASSERT_TRUE(P().waitForExit(60000)) << "the program ends";
+        EXPECT_EQ(0, P().exitStatus()) << P().describeEnd() << "\n" << logText();
+        EXPECT_EQ(endedBefore + 1, count(logText(), "Application ended"));
+        EXPECT_EQ(s.items, itemFolders(s.dataFolder));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
+#include "orv/XInput.h"
 
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "ProfileStore.h"
+#include "WineProgram.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -277,6 +279,58 @@ long closeByKeys(HWND frame, Process& gui)
     return gui.waitForEnd();
 }
 
+// ---- how the program ends, seen from Unix ------------------------------------------------------
+
+// The program's one visible frame once start-up has ended, NULL when there is none.
+HWND waitForFrame(const ProgramFolder& program, orvtest::WineProgram& gui)
+{
+    if (!waitForLog(program, "Application started"))
+        return NULL;
+    HWND frame = NULL;
+    orvtest::pumpUntil([&] {
+        FrameSearch search{gui.pid(), {}};
+        if (search.pid != 0)
+            EnumWindows(collectFrame, reinterpret_cast<LPARAM>(&search));
+        frame = search.found.size() == 1 ? search.found[0] : NULL;
+        return frame != NULL;
+    }, kStartMs);
+    return frame;
+}
+
+// Where the frame's caption answers the close box: the middle of that run of the caption row.
+bool closeBoxPoint(HWND frame, POINT& point)
+{
+    RECT window;
+    GetWindowRect(frame, &window);
+    const int y = window.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    int first = -1, last = -1;
+    for (int x = window.right - 1; x > window.right - 120; --x) {
+        const LRESULT hit = SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+        if (hit == HTCLOSE) {
+            last = last < 0 ? x : last;
+            first = x;
+        } else if (last >= 0) {
+            break;
+        }
+    }
+    point = POINT{(first + last) / 2, y};
+    return last >= 0;
+}
+
+// A left click through the X server, once the system has the pointer on the point.
+bool clickByServer(POINT point)
+{
+    orvtest::XInput& x = orvtest::XInput::Get();
+    if (!x.Available() || !x.Move(point.x, point.y))
+        return false;
+    if (!orvtest::pumpUntil([&] {
+            POINT now;
+            return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+        }, 10000))
+        return false;
+    return x.Button(1, true) && x.Button(1, false);
+}
+
 // ---- the service control manager -------------------------------------------------------------
 
 DWORD serviceState()
@@ -458,4 +512,37 @@ TEST(StartupProgram, WithRunAsServiceTheServiceStopsBeforeTheItemsLoadAndStartsA
     Process uninstall(program.service(), "-u");
     EXPECT_EQ(0, uninstall.waitForEnd());
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kParametersKey);
+}
+
+// ---- the end of the program ---------------------------------------------------------------------
+
+// Closed by its close box and by Alt+F4, the program runs its whole shut-down and its process
+// ends with status 0: nothing crashes after "Application ended" (the exit status is read from
+// Unix; Windows reports 0 for a process that crashes in its exit handlers).
+TEST(StartupProgram, ClosedByTheCloseBoxOrByAltF4TheProgramEndsWithStatusZero)
+{
+    prepareDataFolder({{ProfileFirstRun, "0"}});
+    ProgramFolder program = makeProgramFolder("exit_status");
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Alt+F4");
+        writeFile(program.log, "");
+        orvtest::WineProgram gui;
+        ASSERT_TRUE(gui.start(program.gui()));
+        HWND frame = waitForFrame(program, gui);
+        ASSERT_NE(HWND(NULL), frame) << program.logText();
+        if (closeBox) {
+            POINT point;
+            ASSERT_TRUE(closeBoxPoint(frame, point));
+            EXPECT_TRUE(orvtest::screenshot("orvgui_startup_before_close_box"));
+            ASSERT_TRUE(clickByServer(point));
+        } else {
+            SetForegroundWindow(frame);
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return GetForegroundWindow() == frame; }, 10000));
+            orvtest::pressKey(VK_F4, orvtest::kAlt);
+        }
+        ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
+        const std::string log = program.logText();
+        EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
+        EXPECT_EQ(1u, countOf(log, "Application ended")) << log;
+    }
 }

@@ -95,8 +95,9 @@ std::string Report::columnCaption(int column)
 
 ReportManager* ReportManager::instance()
 {
-    static ReportManager manager;
-    return &manager;
+    // Never destroyed: its destructor calls Win32, which a static destructor must not at exit.
+    static ReportManager* const manager = new ReportManager;
+    return manager;
 }
 
 ReportManager::ReportManager() : default_(nullptr), unreadable_(false), changed_(false)

@@ -46,8 +46,9 @@ CArray<CExtControlBar*, CExtControlBar*>& AllBars() {
     return s_arr;
 }
 CCriticalSection& AllBarsLock() {
-    static CCriticalSection s_cs;
-    return s_cs;
+    // never destroyed: a static destructor must not call Win32 at exit
+    static CCriticalSection* const s_pcs = new CCriticalSection;
+    return *s_pcs;
 }
 
 // The CBRS_ bits of a side's dock bar id.

@@ -27,11 +27,19 @@ CExtCmdManagerHolder::CExtCmdManagerHolder() : m_pManager(new CExtCmdManager) {}
 
 CExtCmdManagerHolder::~CExtCmdManagerHolder()
 {
-    delete m_pManager;
-    // Late system messages can reach the forwarders after this; they must find no manager.
-    // The store goes through a volatile name so that it is not dropped as a store into an
-    // object whose life ends here.
+    // No delete here: the manager's profiles destroy their icons (Win32), which must not be
+    // called from a static destructor at a program's exit; Terminate frees it. Late system
+    // messages can reach the forwarders after this; they must find no manager. The store goes
+    // through a volatile name so that it is not dropped as a store into an object whose life
+    // ends here.
     *static_cast<CExtCmdManager* volatile*>(&m_pManager) = NULL;
+}
+
+void CExtCmdManagerHolder::Terminate()
+{
+    CExtCmdManager* pManager = m_pManager;
+    m_pManager = NULL;
+    delete pManager;
 }
 
 void CExtCmdManagerHolder::OnSysColorChange(CWnd* pWnd)

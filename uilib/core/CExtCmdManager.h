@@ -104,12 +104,16 @@ private:
     CCriticalSection m_cs;
 };
 
-// The global holder of the one command manager, made during static initialisation and deleted
-// at exit.
+// The global holder of the one command manager, made during static initialisation. The manager
+// (its profiles, their icons) is deleted by Terminate, which a program calls once its windows are
+// gone (in ExitInstance): the holder's destructor runs among the static destructors, when Win32
+// must no longer be called, and frees nothing.
 class CExtCmdManagerHolder {
 public:
     CExtCmdManagerHolder();
     ~CExtCmdManagerHolder();
+    // The library's end: deletes the manager; the holder answers NULL from then on.
+    void Terminate();
     CExtCmdManager* operator->() { return m_pManager; }
     CExtCmdManager* GetManager() { return m_pManager; }
 

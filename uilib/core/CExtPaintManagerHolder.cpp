@@ -133,17 +133,25 @@ CExtPaintManagerHolder::CExtPaintManagerHolder()
 }
 
 CExtPaintManagerHolder::~CExtPaintManagerHolder() {
-    if (m_hMsImg32 != NULL)
-        ::FreeLibrary(m_hMsImg32);
-    m_hMsImg32 = NULL;
+    // No Win32 here: at a program's exit the static destructors run after the system has begun
+    // to end the process (what must be freed is freed by Terminate). A window can still get a
+    // system message after the static objects have ended (its forwarder then finds no painter).
+    // The stores go through a volatile name: the compiler may otherwise drop them as stores into
+    // an object whose life ends here.
+    *static_cast<CExtPaintManager* volatile*>(&m_pPaintManager) = NULL;
+    *static_cast<HMODULE volatile*>(&m_hMsImg32) = NULL;
+}
+
+void CExtPaintManagerHolder::Terminate() {
     m_pfnGradientFill = NULL;
     m_pfnAlphaBlend = NULL;
     m_pfnTransparentBlt = NULL;
-    delete m_pPaintManager;
-    // A window can still get a system message after the static objects have ended (its
-    // forwarder then finds no painter). The store goes through a volatile name: the compiler
-    // may otherwise drop it as a store into an object whose life ends here.
-    *static_cast<CExtPaintManager* volatile*>(&m_pPaintManager) = NULL;
+    CExtPaintManager* pPainter = m_pPaintManager;
+    m_pPaintManager = NULL;
+    delete pPainter;
+    if (m_hMsImg32 != NULL)
+        ::FreeLibrary(m_hMsImg32);
+    m_hMsImg32 = NULL;
 }
 
 void CExtPaintManagerHolder::InitOsVersion() {

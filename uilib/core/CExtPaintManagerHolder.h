@@ -41,6 +41,10 @@ public:
     // deletes the one it replaces. Installing the installed painter again changes nothing.
     bool InstallPaintManager(CExtPaintManager* pPaintManager);
     bool EnsureInstalled();
+    // The library's end: deletes the painter and lets go of the modules the holder loaded. A
+    // program calls it once its windows are gone (in ExitInstance): the holder's destructor runs
+    // among the static destructors, when Win32 must no longer be called, and frees nothing.
+    void Terminate();
 
     // Whether pWnd's notice of a system change is the one passed on to the painter, so that
     // a change reaches it once per frame. The forwarders do nothing without a painter (a late

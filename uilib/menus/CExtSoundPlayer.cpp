@@ -15,8 +15,9 @@ BOOL DoPlaySound(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound)
 // Serialises the test-and-start step of the requests.
 CCriticalSection& RequestLock()
 {
-    static CCriticalSection cs;
-    return cs;
+    // never destroyed (as the event below): a static destructor must not call Win32 at exit
+    static CCriticalSection* const pcs = new CCriticalSection;
+    return *pcs;
 }
 
 // Signalled while no sound thread is busy; auto-reset, so a successful test takes the single
@@ -24,8 +25,8 @@ CCriticalSection& RequestLock()
 // of them could hold our sounds off for good.
 CEvent& BusyEvent()
 {
-    static CEvent ev(TRUE, FALSE, NULL);
-    return ev;
+    static CEvent* const pev = new CEvent(TRUE, FALSE, NULL);
+    return *pev;
 }
 
 struct SoundPlayerHolder {

@@ -26,8 +26,10 @@ volatile LONG gManagerGone = 0;
 
 WorkerManagerImpl& theManager()
 {
-    static WorkerManagerImpl manager;
-    return manager;
+    // Never destroyed: its destructor calls Win32, which a static destructor must not at exit,
+    // and a worker that outlived the stop may still reach for it then.
+    static WorkerManagerImpl* const manager = new WorkerManagerImpl;
+    return *manager;
 }
 
 }  // namespace

@@ -40,8 +40,12 @@ public:
     virtual void removeItem(MonitorItemSettings* item) = 0;
     virtual void deleteTemporaryItem(MonitorItemSettings* item) = 0;
     // Saves the item (under its lock) and takes it out of the list without ever freeing it: for
-    // an item that a worker thread which did not end may still use. Unknown items are ignored.
+    // an item that a worker thread which did not end may still use. An item taken out by
+    // removeItem is not saved: its folder is removed now and the object is never freed. Unknown
+    // items are ignored.
     virtual void abandonItem(MonitorItemSettings* item) = 0;
+    // The items taken out by removeItem and not yet freed (release frees them).
+    virtual ItemList removedItems() = 0;
     // Destroys the store. Call unloadAll first: items still listed are not deleted.
     virtual void release() = 0;
 };

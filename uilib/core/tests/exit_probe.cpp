@@ -1,6 +1,7 @@
-// System messages that reach the holders' forwarders after the holders have ended (a window
-// that outlives the static objects at exit) must find no painter and no command manager, not
-// the ones deleted with the holders.
+// System messages that reach the holders' forwarders after the library's end (the holders'
+// Terminate, as a program's ExitInstance calls it) and after the holders themselves have ended (a
+// window that outlives the static objects at exit) must find no painter and no command manager,
+// not the ones deleted at the end.
 //
 // A plain program run by ctest: the late messages are sent from the destructor of an object
 // made before the holders (init_priority), which therefore ends after them. Its verdict is a
@@ -68,5 +69,8 @@ int main()
     g_PaintManager.InstallPaintManager(new WatchedPainter);
     // while the holders live, the messages arrive
     SendSystemMessages();
+    // the library's end, in order: the commands' icons, then the painter
+    g_CmdManager.Terminate();
+    g_PaintManager.Terminate();
     return g_nCalls == 4 ? 0 : 4;
 }
