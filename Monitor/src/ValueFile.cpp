@@ -16,10 +16,10 @@ std::string ValueFile::damageOf(const std::string& bytes)
 {
     if (bytes.empty())
         return "it is empty";
-    for (unsigned char c : bytes) {
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1b)
-            return "it holds bytes no saved file has";
-    }
+    // Texts are stored as typed or received, control characters and all; only NUL is always
+    // written escaped.
+    if (bytes.find('\0') != std::string::npos)
+        return "it holds bytes no saved file has";
     if (bytes.back() != '|')
         return "it is cut short";
     return std::string();

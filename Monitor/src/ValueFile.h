@@ -26,7 +26,7 @@ public:
     unsigned long readError() const { return readError_; }
     // Why the bytes the last load read cannot be a file that save() wrote: "" when they can (or
     // the file is missing or unreadable). A saved file is never empty, ends with '|' and holds
-    // no control character other than tab, line ends and the escape of the value codec.
+    // no NUL (the value codec escapes it).
     const std::string& damage() const { return damage_; }
     // From now on save() leaves the file alone (its owner will not have it replaced).
     void protect() { unreadable_ = true; }

@@ -196,7 +196,7 @@ TEST(ValueFileDamage, TellsSavedFilesFromDamagedOnes)
         {"a", true},
         {"name|addr", true},
         {std::string("na\0me|", 6), true},
-        {"a|\x01|", true},
+        {"a|\x01\x7f|", false},
         {"a|b|", false},
         {"Line one\r\nLine two\n\t|", false},
         {"pipe\x1b" "7Cname|", false},
