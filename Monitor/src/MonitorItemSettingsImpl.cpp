@@ -122,7 +122,7 @@ const std::size_t kMaxStatisticsBytes = 64u << 20;
 std::string asideName(const std::string& path)
 {
     std::string name = path + ".damaged";
-    for (int n = 2; GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES && n < 1000; ++n)
+    for (int n = 2; GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES && n < 100; ++n)
         name = path + ".damaged-" + std::to_string(n);
     return name;
 }
