@@ -142,6 +142,8 @@ MonitorItemSettings* MonitorItemManagerImpl::createItem(const std::string&)
     }
     MonitorItemSettingsImpl* item = new MonitorItemSettingsImpl(folder);
     item->setName(name);
+    // The stored flag is the item's suspension (the hosts read it at load): a new item runs.
+    item->getGeneral().enabled = true;
     items_.push_back(item);
     return item;
 }
