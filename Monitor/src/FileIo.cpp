@@ -198,6 +198,17 @@ bool FileIo::replaceContents(const std::string& path, const std::string& content
     return true;
 }
 
+void FileIo::removeStaleTemporary(const std::string& path)
+{
+    const std::string temporary = path + ".tmp";
+    if (GetFileAttributesA(temporary.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    HANDLE file = CreateFileA(temporary.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+}
+
 bool FileIo::exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

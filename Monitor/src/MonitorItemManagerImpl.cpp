@@ -102,6 +102,13 @@ int MonitorItemManagerImpl::load(const std::string& dataFolder)
     for (std::size_t i = 0; i < built.size(); ++i) {
         if (!built[i])
             continue;
+        if (!built[i]->settingsDamage().empty()) {
+            LOG4CXX_ERROR(logger_, (boost::format("Item %1% (%2%): %3%: the item is not loaded and its files "
+                                                  "are left as they are") %
+                                    names[i] % folders[i] % built[i]->settingsDamage()).str());
+            delete built[i];   // writes nothing
+            continue;
+        }
         built[i]->setName(names[i]);
         items_.push_back(built[i]);
     }
@@ -135,6 +142,8 @@ MonitorItemSettings* MonitorItemManagerImpl::createItem(const std::string&)
     }
     MonitorItemSettingsImpl* item = new MonitorItemSettingsImpl(folder);
     item->setName(name);
+    // The stored flag is the item's suspension (the hosts read it at load): a new item runs.
+    item->getGeneral().enabled = true;
     items_.push_back(item);
     return item;
 }

@@ -1,5 +1,7 @@
 #include "MonitorItemSettingsImpl.h"
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include <boost/format.hpp>
@@ -111,6 +113,20 @@ std::vector<std::string> statisticsDefaults()
     return {"0", "", "0", "N/A", "N/A", "0", ""};
 }
 
+// Largest files read. Settings are mostly a few hundred bytes, a long mail body aside; a history
+// grows by some 40 bytes a check, and one this large takes most of a minute at every save.
+const std::size_t kMaxOptionsBytes = 16u << 20;
+const std::size_t kMaxStatisticsBytes = 64u << 20;
+
+// A free name beside path for a damaged file kept aside: path + ".damaged", then with a number.
+std::string asideName(const std::string& path)
+{
+    std::string name = path + ".damaged";
+    for (int n = 2; GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES && n < 100; ++n)
+        name = path + ".damaged-" + std::to_string(n);
+    return name;
+}
+
 std::string withTrailingBackslash(const std::string& folder)
 {
     std::string::size_type end = folder.size();
@@ -123,10 +139,11 @@ std::string withTrailingBackslash(const std::string& folder)
 
 MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder)
     : folder_(withTrailingBackslash(folder)),
-      options_(folder_ + "options.cfg", optionDefaults()),
-      statistics_(folder_ + "statistics.cfg", statisticsDefaults()),
+      options_(folder_ + "options.cfg", optionDefaults(), kMaxOptionsBytes),
+      statistics_(folder_ + "statistics.cfg", statisticsDefaults(), kMaxStatisticsBytes),
       historyEncoded_(false)
 {
+    keepDamagedFilesApart();
     status_.averageResponseMs = 0;
     status_.consecutiveSuccesses = 0;
     status_.consecutiveFailures = 0;
@@ -139,14 +156,49 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder)
     // The file's history text has been read into the entries; the first save writes them anew.
     if (!historyEncoded_)
         statistics_.set(kHistory, std::string());
-    for (const ValueFile* file : {&options_, &statistics_}) {
-        if (!file->unreadable())
-            continue;
+    if (statistics_.unreadable() && settingsDamage_.empty()) {
         log4cxx::LoggerPtr logger;
         LogSetup::getLogger(LogSetup::instance(), logger, "monitor.MonitorItemSettings");
         LOG4CXX_ERROR(logger, (boost::format("Cannot read %1% (error %2%): the item shows defaults and "
                                              "will not save over the file") %
-                               file->path() % file->readError()).str());
+                               statistics_.path() % statistics_.readError()).str());
+    }
+}
+
+void MonitorItemSettingsImpl::keepDamagedFilesApart()
+{
+    // Settings that cannot be read leave nothing to run: the item's files stay as they are for
+    // the user (or a backup) to mend, and the owner of the item leaves it out.
+    if (options_.unreadable())
+        settingsDamage_ = (boost::format("options.cfg cannot be read (error %1%)") % options_.readError()).str();
+    else if (!options_.damage().empty())
+        settingsDamage_ = "options.cfg is damaged: " + options_.damage();
+    if (!settingsDamage_.empty()) {
+        options_.protect();
+        statistics_.protect();
+        return;
+    }
+    if (statistics_.damage().empty())
+        return;
+    // Damaged statistics are set aside, never read or saved over: the settings run on with new
+    // statistics, and the old file stays for the user.
+    log4cxx::LoggerPtr logger;
+    LogSetup::getLogger(LogSetup::instance(), logger, "monitor.MonitorItemSettings");
+    const std::string aside = asideName(statistics_.path());
+    const std::string name = ValueCodec::decodeText(options_.value(0));
+    if (MoveFileA(statistics_.path().c_str(), aside.c_str())) {
+        LOG4CXX_ERROR(logger, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%): it is kept as "
+                                             "%4% and the statistics start anew") %
+                               name % folder_ % statistics_.damage() % aside).str());
+        statistics_.forgetFile();
+    } else {
+        const DWORD error = GetLastError();
+        LOG4CXX_ERROR(logger, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%) and cannot be "
+                                             "moved aside (error %4%): the item shows no statistics and "
+                                             "will not save over the file") %
+                               name % folder_ % statistics_.damage() % error).str());
+        statistics_.forgetFile();
+        statistics_.protect();
     }
 }
 

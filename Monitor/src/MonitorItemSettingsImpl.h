@@ -28,16 +28,22 @@ public:
     void resetStatistics() override;
     void save() override;
 
+    // Why the item's settings cannot be used ("" when they can): options.cfg is unreadable or
+    // damaged. Such an item writes none of its files; its owner leaves it out.
+    const std::string& settingsDamage() const { return settingsDamage_; }
+
     // The folder name ("Item_" and a number), also the item's internal name.
     std::string getName() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
 
 private:
+    void keepDamagedFilesApart();
     void readRecords();
     void writeRecords();
 
     std::string folder_;
     std::string name_;
+    std::string settingsDamage_;
     ValueFile options_;
     ValueFile statistics_;
     // The history value of statistics_ is the history in written form, kept in step entry by

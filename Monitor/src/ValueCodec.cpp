@@ -110,7 +110,9 @@ std::string ValueCodec::escape(const std::string& text, const char* specials)
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c != '\0' && std::strchr(specials, c)) {
+        // NUL is escaped wherever it stands: a saved file never holds one (a file that does is
+        // damaged, see ValueFile::damageOf).
+        if (c == '\0' || std::strchr(specials, c)) {
             unsigned char u = static_cast<unsigned char>(c);
             out += kEscape;
             out += kHex[u >> 4];
@@ -179,7 +181,8 @@ void ValueCodec::appendHistoryEntry(std::string& out, const ResultRecord& record
     appendInt(out, record.code);
     out += '^';
     // Most messages hold no separator: copied whole.
-    if (record.message.find_first_of(kHistorySpecials) == std::string::npos)
+    if (record.message.find_first_of(kHistorySpecials) == std::string::npos &&
+        record.message.find('\0') == std::string::npos)
         out += record.message;
     else
         out += escape(record.message, kHistorySpecials);

@@ -4,20 +4,47 @@
 
 #include "Monitor/FileIo.h"
 
-ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& defaults)
-    : path_(path), defaults_(defaults), unreadable_(false), readError_(0),
+ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& defaults,
+                     std::size_t maxBytes)
+    : path_(path), defaults_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
       storedKnown_(false)
 {
     load();
+}
+
+std::string ValueFile::damageOf(const std::string& bytes)
+{
+    if (bytes.empty())
+        return "it is empty";
+    // Texts are stored as typed or received, control characters and all; only NUL is always
+    // written escaped.
+    if (bytes.find('\0') != std::string::npos)
+        return "it holds bytes no saved file has";
+    if (bytes.back() != '|')
+        return "it is cut short";
+    return std::string();
 }
 
 void ValueFile::load()
 {
     values_.clear();
     stored_.clear();
-    FileIo::ReadResult result = FileIo::read(path_, stored_);
+    damage_.clear();
+    // The temporary file of a save that was cut off (the process killed) is of no use to anyone;
+    // one that a save is writing right now is held open without sharing and stays.
+    FileIo::removeStaleTemporary(path_);
+    bool truncated = false;
+    FileIo::ReadResult result = FileIo::read(path_, stored_, maxBytes_, truncated);
     unreadable_ = result == FileIo::Unreadable;
     readError_ = unreadable_ ? GetLastError() : 0;
+    if (result == FileIo::Read && truncated) {
+        damage_ = "it is larger than " + std::to_string(maxBytes_) + " bytes";
+        stored_.clear();
+        stored_.shrink_to_fit();
+        result = FileIo::Missing;   // nothing of it is taken
+    } else if (result == FileIo::Read) {
+        damage_ = damageOf(stored_);
+    }
     storedKnown_ = result == FileIo::Read;
     const std::string& text = stored_;
     if (result == FileIo::Read) {
@@ -32,6 +59,14 @@ void ValueFile::load()
     }
     while (values_.size() < defaults_.size())
         values_.push_back(defaults_[values_.size()]);
+}
+
+void ValueFile::forgetFile()
+{
+    values_ = defaults_;
+    stored_.clear();
+    storedKnown_ = false;
+    damage_.clear();
 }
 
 std::string ValueFile::get(std::size_t position) const

@@ -4,13 +4,16 @@
 // translation), so a file read and written back unchanged is byte-identical.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class ValueFile {
 public:
-    // Binds to path and loads it at once; defaults.size() is the number of positions.
-    ValueFile(const std::string& path, const std::vector<std::string>& defaults);
+    // Binds to path and loads it at once; defaults.size() is the number of positions. A file
+    // larger than maxBytes is not read: it counts as damaged and the list holds the defaults.
+    ValueFile(const std::string& path, const std::vector<std::string>& defaults,
+              std::size_t maxBytes = static_cast<std::size_t>(-1));
 
     // Fills the list from the file: every value that ends in '|' (text after the last '|' is
     // not taken), then the defaults of the positions the file did not reach. Values beyond the
@@ -21,6 +24,16 @@ public:
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
     unsigned long readError() const { return readError_; }
+    // Why the bytes the last load read cannot be a file that save() wrote: "" when they can (or
+    // the file is missing or unreadable). A saved file is never empty, ends with '|' and holds
+    // no NUL (the value codec escapes it).
+    const std::string& damage() const { return damage_; }
+    // From now on save() leaves the file alone (its owner will not have it replaced).
+    void protect() { unreadable_ = true; }
+    // The file was moved away: the list holds the defaults and the next save writes anew.
+    void forgetFile();
+    // What a saved file can never hold (see damage()); "" for a sound one.
+    static std::string damageOf(const std::string& bytes);
 
     // "" for a position beyond the list.
     std::string get(std::size_t position) const;
@@ -46,8 +59,10 @@ private:
     std::string path_;
     std::vector<std::string> defaults_;
     std::vector<std::string> values_;
+    std::size_t maxBytes_;
     bool unreadable_;
     unsigned long readError_;
+    std::string damage_;
     // The file's bytes as the last load read them or the last save wrote them; meaningful only
     // when storedKnown_ (a missing file, or a failed save, leaves it unknown).
     std::string stored_;

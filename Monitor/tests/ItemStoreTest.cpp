@@ -292,16 +292,17 @@ TEST_F(ItemStore, AFileThatCannotBeReadIsNeverSavedOver)
         store_->load(data);
         CloseHandle(held);
     }
-    ASSERT_EQ(1u, itemCount(store_));
-    MonitorItemSettings* item = *store_->begin();
-    EXPECT_EQ("", item->getGeneral().name);        // defaults stand in for what could not be read
-    EXPECT_EQ(7, item->getStatus().totalChecks);   // the readable file was read
-    item->addResult(2000, 200, "Success", 50, true);
-    item->save();
-    EXPECT_EQ(options, readBytes(folder + "\\options.cfg"));   // the user's settings survive
-    EXPECT_NE(statistics, readBytes(folder + "\\statistics.cfg"));
+    // Without its settings the item has nothing to run: it is left out, and neither of its
+    // files is written.
+    EXPECT_EQ(0u, itemCount(store_));
     EXPECT_EQ(0, store_->unloadAll());
-    EXPECT_EQ(options, readBytes(folder + "\\options.cfg"));
+    EXPECT_EQ(options, readBytes(folder + "\\options.cfg"));   // the user's settings survive
+    EXPECT_EQ(statistics, readBytes(folder + "\\statistics.cfg"));
+    // readable again: the next load has the item as it was
+    store_->load(data);
+    ASSERT_EQ(1u, itemCount(store_));
+    EXPECT_EQ("Mine", (*store_->begin())->getGeneral().name);
+    EXPECT_EQ(7, (*store_->begin())->getStatus().totalChecks);
 }
 
 TEST_F(ItemStore, AnAbandonedItemIsSavedAndLeftAliveForTheWorkerStillUsingIt)

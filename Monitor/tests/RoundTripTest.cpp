@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"canonical", canonicalOptions(), canonicalStatistics(), canonicalOptions(),
                       canonicalStatistics()},
         RoundTripCase{"no_files", kMissing, kMissing, newItemWith({}), kNewStatistics},
-        RoundTripCase{"empty_files", "", "", newItemWith({}), kNewStatistics},
+        // Empty files are no files the item wrote (damaged): settings that cannot be read make
+        // an item that writes neither file.
+        RoundTripCase{"empty_files", "", "", "", ""},
         RoundTripCase{"hand_written_defaults", handWrittenDefaults(), kMissing, newItemWith({}),
                       kNewStatistics},
         // A never-saved statistics file: "N/A" times become numbers.
@@ -127,9 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Name and address only: the other 49 positions take their defaults.
         RoundTripCase{"two_values", "Router|192.168.0.1|", kMissing,
                       newItemWith({{0, "Router"}, {1, "192.168.0.1"}}), kNewStatistics},
-        // The last value lacks its '|' and is lost to its default.
-        RoundTripCase{"unterminated", "Router|192.168.0.1|1|45", kMissing,
-                      newItemWith({{0, "Router"}, {1, "192.168.0.1"}, {2, "1"}}),
+        // The last value lacks its '|': the file was cut short, and the item writes nothing.
+        RoundTripCase{"unterminated", "Router|192.168.0.1|1|45", kMissing, "Router|192.168.0.1|1|45",
+                      kMissing},
+        // Damaged statistics beside sound settings are kept aside; the item starts them anew.
+        RoundTripCase{"cut_statistics", newItemWith({{0, "Router"}}), "3|1700000000^200^Suc", newItemWith({{0, "Router"}}),
                       kNewStatistics},
         // Numbers and flags are rewritten in their plain form; a present but empty number is 0.
         RoundTripCase{"odd_numbers", "a|b| 7|0030|x|+6||", "00012||x|N/A|1e9|-5||",

@@ -41,7 +41,7 @@ TEST(ValueCodec, ReadsFlagsAsNonZero)
     EXPECT_EQ("0", ValueCodec::writeFlag(false));
 }
 
-// 2. Texts: only the separator and the escape character change; everything else is kept.
+// 2. Texts: only the separator, the escape character and NUL change; everything else is kept.
 TEST(ValueCodec, EscapesOnlyTheValueSeparator)
 {
     const std::string esc(1, ValueCodec::kEscape);
@@ -56,6 +56,7 @@ TEST(ValueCodec, EscapesOnlyTheValueSeparator)
         {"a|b", "a" + esc + "7Cb"},
         {"||", esc + "7C" + esc + "7C"},
         {esc + "7C", esc + "1B7C"},  // the escape itself, so a literal survives
+        {std::string("a\0b", 3), "a" + esc + "00b"},   // a saved file never holds a NUL
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.encoded, ValueCodec::encodeText(c.text)) << "text \"" << c.text << "\"";

@@ -50,3 +50,15 @@ class CArchive;
 class CString;
 class CException;
 class CFile;
+
+// Window, menu, GDI and kernel handles carry 32 significant bits. Under Wine a window or menu
+// handle is a slot plus a generation; once a slot has been reused 32,768 times its handles have
+// bit 31 set, and the same handle then comes back sign-extended from some calls (CreateWindowEx,
+// GetAncestor, GetFocus, a message's hwnd) and zero-extended from others (GetParent,
+// GetTopWindow, CreateMenu). Every handle the framework keeps, keys a table on or compares goes
+// through this one step: the low 32 bits, sign-extended, the form 64-bit Windows itself uses.
+template <class THandle>
+inline THandle AfxNormalizeHandle(THandle h)
+{
+    return (THandle)(INT_PTR)(LONG)(ULONG_PTR)h;
+}

@@ -15,7 +15,9 @@
 // window-procedure entry holds a CTempMapDispatch) or while a nested loop holds a CTempMapLock,
 // AfxDeleteTempMaps() frees nothing. The application's top-level idle calls it.
 //
-// Handles are full 64-bit values; none is ever narrowed.
+// Handles are keyed in their normal form (AfxNormalizeHandle): the same window reached through
+// GetParent (zero-extended) and through CreateWindowEx (sign-extended) is one entry, and a
+// temporary holds the normal form. Image lists are the exception: their handles are pointers.
 //
 // Winelib trap: a thread_local touched by code compiled into an ms_abi function (a window or
 // thread procedure, or anything inlined into one) crashed now and then, mostly on a thread's
@@ -24,8 +26,11 @@
 // thread-local storage only in functions that are never inlined.
 #pragma once
 #include "AfxDefs.h"
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
+
+struct _IMAGELIST;
 
 // What AfxDeleteTempMaps needs of a map, whatever the handle kind. Every map links itself into
 // its thread's list when it is made and unlinks itself when it goes.
@@ -90,6 +95,7 @@ public:
     TObject* FromHandle(THandle h) {
         if (h == NULL)
             return NULL;
+        h = Key(h);
         if (TObject* pObject = LookupPermanent(h))
             return pObject;
         if (TObject* pObject = LookupTemporary(h))
@@ -100,18 +106,26 @@ public:
         return pTemp;
     }
 
-    TObject* LookupPermanent(THandle h) const { return Find(m_permanent, h); }
-    TObject* LookupTemporary(THandle h) const { return Find(m_temporary, h); }
+    TObject* LookupPermanent(THandle h) const { return Find(m_permanent, Key(h)); }
+    TObject* LookupTemporary(THandle h) const { return Find(m_temporary, Key(h)); }
 
     // Records pObject as the permanent object of h (replacing any earlier one).
     void SetPermanent(THandle h, TObject* pObject) {
         ASSERT(h != NULL && pObject != NULL);
-        m_permanent[h] = pObject;
+        m_permanent[Key(h)] = pObject;
     }
 
     // Forgets the permanent object of h. A temporary for h stays until the temporaries are
     // freed: a caller may still hold it.
-    void RemoveHandle(THandle h) { m_permanent.erase(h); }
+    void RemoveHandle(THandle h) { m_permanent.erase(Key(h)); }
+
+    // The form h is keyed and handed to a new temporary in.
+    static THandle Key(THandle h) {
+        if constexpr (std::is_same<THandle, _IMAGELIST*>::value)
+            return h;
+        else
+            return AfxNormalizeHandle(h);
+    }
 
     void DeleteTemp() override {
         // Take the table first: a wrapper's destructor may come back into this map.

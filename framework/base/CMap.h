@@ -33,6 +33,17 @@ inline UINT AFXAPI HashKey<LPCTSTR>(LPCTSTR key) {
 template <>
 inline UINT AFXAPI HashKey<const CString&>(const CString& key) { return HashKey<LPCTSTR>(key); }
 
+// The form a key is stored, hashed and compared in: window and menu handles in their normal form
+// (see AfxNormalizeHandle), so both forms Wine hands out find the one entry; other keys as given.
+template <class ARG_KEY>
+inline ARG_KEY AFXAPI AfxMapKey(ARG_KEY key) {
+    using K = typename std::decay<ARG_KEY>::type;
+    if constexpr (std::is_same<K, HWND>::value || std::is_same<K, HMENU>::value)
+        return AfxNormalizeHandle(key);
+    else
+        return key;
+}
+
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CObject {
     struct CAssoc {
@@ -67,7 +78,8 @@ public:
         if (p == NULL) {
             if (m_pHashTable == NULL)
                 InitHashTable(m_nHashTableSize);
-            p = new CAssoc{m_pHashTable[nHash], HashKey<ARG_KEY>(key), KEY(key), VALUE()};
+            p = new CAssoc{m_pHashTable[nHash], HashKey<ARG_KEY>(AfxMapKey<ARG_KEY>(key)), KEY(AfxMapKey<ARG_KEY>(key)),
+                           VALUE()};
             m_pHashTable[nHash] = p;
             ++m_nCount;
         }
@@ -78,9 +90,9 @@ public:
     BOOL RemoveKey(ARG_KEY key) {
         if (m_pHashTable == NULL)
             return FALSE;
-        CAssoc** ppPrev = &m_pHashTable[HashKey<ARG_KEY>(key) % m_nHashTableSize];
+        CAssoc** ppPrev = &m_pHashTable[HashKey<ARG_KEY>(AfxMapKey<ARG_KEY>(key)) % m_nHashTableSize];
         for (CAssoc* p = *ppPrev; p != NULL; ppPrev = &p->pNext, p = p->pNext) {
-            if (p->key == key) {
+            if (p->key == AfxMapKey<ARG_KEY>(key)) {
                 *ppPrev = p->pNext;
                 delete p;
                 --m_nCount;
@@ -137,11 +149,11 @@ private:
     INT_PTR m_nCount = 0;
 
     CAssoc* GetAssocAt(ARG_KEY key, UINT& nHash) const {
-        nHash = HashKey<ARG_KEY>(key) % m_nHashTableSize;
+        nHash = HashKey<ARG_KEY>(AfxMapKey<ARG_KEY>(key)) % m_nHashTableSize;
         if (m_pHashTable == NULL)
             return NULL;
         for (CAssoc* p = m_pHashTable[nHash]; p != NULL; p = p->pNext)
-            if (p->key == key)
+            if (p->key == AfxMapKey<ARG_KEY>(key))
                 return p;
         return NULL;
     }

@@ -197,7 +197,8 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     if (CDialog::OnNotify(wParam, lParam, pResult))
         return TRUE;
     NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
-    if (pNMHDR->hwndFrom != m_hWnd && pNMHDR->hwndFrom != ::GetParent(m_hWnd))
+    HWND hWndFrom = AfxNormalizeHandle(pNMHDR->hwndFrom);
+    if (hWndFrom != m_hWnd && hWndFrom != AfxNormalizeHandle(::GetParent(m_hWnd)))
         return FALSE;  // a control's notification nobody handled
     LRESULT lResult = 0;
     switch (pNMHDR->code) {

@@ -295,7 +295,7 @@ void CControlBar::EnableDocking(DWORD dwDockStyle)
         m_pDockContext = new CDockContext(this);
     // commands keep going to the frame when the bar moves into a mini frame
     if (m_hWndOwner == NULL)
-        m_hWndOwner = ::GetParent(m_hWnd);
+        m_hWndOwner = AfxNormalizeHandle(::GetParent(m_hWnd));
 }
 
 BOOL CControlBar::IsFloating() const

@@ -153,7 +153,7 @@ void CMDIFrameWnd::OnDestroy()
         HWND hWndChild;
         while ((hWndChild = ::GetWindow(m_hWndMDIClient, GW_CHILD)) != NULL) {
             ::SendMessageA(m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)hWndChild, 0);
-            if (::IsWindow(hWndChild) && ::GetParent(hWndChild) == m_hWndMDIClient)
+            if (::IsWindow(hWndChild) && AfxNormalizeHandle(::GetParent(hWndChild)) == AfxNormalizeHandle(m_hWndMDIClient))
                 ::DestroyWindow(hWndChild);  // not a document window: the loop must go on
         }
     }

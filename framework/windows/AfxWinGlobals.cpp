@@ -13,7 +13,7 @@ int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
     HWND hWndOwner = CWnd::GetSafeOwner(NULL)->GetSafeHwnd();
     // over a modal window of the program (owned by the main window) rather than behind it
     HWND hWndActive = ::GetActiveWindow();
-    if (hWndActive != NULL && (hWndOwner == NULL || ::GetAncestor(hWndActive, GA_ROOTOWNER) == hWndOwner))
+    if (hWndActive != NULL && (hWndOwner == NULL || AfxNormalizeHandle(::GetAncestor(hWndActive, GA_ROOTOWNER)) == AfxNormalizeHandle(hWndOwner)))
         hWndOwner = hWndActive;
     return ::MessageBoxA(hWndOwner, lpszText, AfxGetAppName(), nType);
 }

@@ -46,8 +46,8 @@ BOOL CMenu::Attach(HMENU hMenu)
     ASSERT(m_hMenu == NULL);
     if (hMenu == NULL)
         return FALSE;
-    m_hMenu = hMenu;
-    GetHandleMap().SetPermanent(hMenu, this);
+    m_hMenu = AfxNormalizeHandle(hMenu);
+    GetHandleMap().SetPermanent(m_hMenu, this);
     return TRUE;
 }
 

@@ -61,9 +61,9 @@ BOOL CWnd::Attach(HWND hWndNew)
     ASSERT(m_hWnd == NULL);
     if (hWndNew == NULL)
         return FALSE;
-    m_hWnd = hWndNew;
+    m_hWnd = AfxNormalizeHandle(hWndNew);
     m_bPermanent = TRUE;
-    GetHandleMap().SetPermanent(hWndNew, this);
+    GetHandleMap().SetPermanent(m_hWnd, this);
     return TRUE;
 }
 

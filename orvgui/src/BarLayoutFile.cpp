@@ -4,7 +4,7 @@ BarLayoutFile::Outcome BarLayoutFile::Load(const CString& strPath, const Seriali
 {
     CFile file;
     if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite))
-        return Missing;
+        return ::GetFileAttributesA(strPath) == INVALID_FILE_ATTRIBUTES ? Missing : Unreadable;
     bool bRead = false;
     try {
         CArchive ar(&file, CArchive::load, kBufferSize);
@@ -20,6 +20,9 @@ BarLayoutFile::Outcome BarLayoutFile::Load(const CString& strPath, const Seriali
 bool BarLayoutFile::Save(const CString& strPath, const Serializer& write)
 {
     const CString strNew = TemporaryPath(strPath);
+    const DWORD dwAttributes = ::GetFileAttributesA(strPath);
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;   // not the program's file
     bool bWritten = false;
     {
         CFile file;

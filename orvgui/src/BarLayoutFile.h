@@ -10,7 +10,9 @@
 
 class BarLayoutFile {
 public:
-    enum Outcome { Missing, Loaded, Damaged };
+    // Unreadable: something is there that cannot be opened (held by another program, or a
+    // folder): it is not the program's to replace.
+    enum Outcome { Missing, Loaded, Damaged, Unreadable };
     // Reads or writes the archive; false when the archive could not be used.
     typedef std::function<bool(CArchive&)> Serializer;
 
@@ -20,7 +22,8 @@ public:
     // serializer refuses or that ends early (a framework exception) is Damaged.
     static Outcome Load(const CString& strPath, const Serializer& read);
     // Writes the archive into strPath + ".new" and moves it over strPath. False (the old file
-    // untouched, the new one removed) when any step failed.
+    // untouched, the new one removed) when any step failed, and at once for a folder at strPath.
+    // A ".new" file a cut-off save left behind is replaced.
     static bool Save(const CString& strPath, const Serializer& write);
     static CString TemporaryPath(const CString& strPath) { return strPath + ".new"; }
 };

@@ -373,6 +373,10 @@ void CChildView::StartItemWorker(MonitorItemWrapper* pWrapper)
     AlarmNotifier* pAlarmNotifier = AlarmNotifierRegistry::instance().add(pWrapper);
     pWorker->attach(pItemNotifier);
     pWorker->attach(pAlarmNotifier);
+    // A suspended item (the live flag, taken from the stored one at load) keeps its worker
+    // parked before the first check until the user activates it.
+    if (!pWrapper->getItem()->getStatus().active)
+        pWorkers->suspendWorker(pWrapper->getItem());
     pWorkers->startWorker(pWorker);
 }
 

@@ -79,8 +79,8 @@ void CInternetOptionsDlg::OnOK()
     const std::string texts[] = {(LPCTSTR)address, (LPCTSTR)user, (LPCTSTR)password};
     const int positions[] = {ProfileProxyAddress, ProfileProxyUser, ProfileProxyPassword};
     for (int i = 0; i < 3; ++i)
-        if (!ProfileStore::isStorable(positions[i], texts[i])) {
-            ::MessageBoxA(m_hWnd, ProfileStore::kRefusedValue, "Internet Options", MB_OK | MB_ICONWARNING);
+        if (const char* refusal = ProfileStore::refusal(positions[i], texts[i])) {
+            ::MessageBoxA(m_hWnd, refusal, "Internet Options", MB_OK | MB_ICONWARNING);
             return;
         }
     m_profile.setInt(ProfileUseProxy, useProxy);

@@ -223,7 +223,10 @@ void CItemPropertiesDlg::ApplyActive(MonitorItemSettings* item)
         WorkerManager::instance()->resumeWorker(item);
     else
         WorkerManager::instance()->suspendWorker(item);
-    status.active = wanted;
+    if (wrapper != nullptr)
+        wrapper->setActive(wanted);   // stored at once: a restart finds the item as left
+    else
+        status.active = wanted;
 }
 
 void CItemPropertiesDlg::OnTest()

@@ -100,7 +100,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
-    : m_pView(NULL), m_nTaskbarCreatedMsg(0), m_bTrayIcon(false), m_bLayoutDamaged(false), m_pStore(NULL),
+    : m_pView(NULL), m_nTaskbarCreatedMsg(0), m_bTrayIcon(false), m_bLayoutDamaged(false),
+      m_bLayoutUnreadable(false), m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
     ::ZeroMemory(&m_wpSaved, sizeof m_wpSaved);
@@ -277,12 +278,21 @@ void CMainFrame::DockBarsAtDefaults()
 bool CMainFrame::LoadBarLayout()
 {
     m_bLayoutDamaged = false;
+    m_bLayoutUnreadable = false;
     const CString strPath = GetBarStatePath();
     const BarLayoutFile::Outcome outcome = BarLayoutFile::Load(strPath, [this](CArchive& ar) {
         return CExtControlBar::SerializeFrameBarState(ar, this, &m_wpSaved);
     });
     if (outcome == BarLayoutFile::Loaded)
         return true;
+    if (outcome == BarLayoutFile::Unreadable) {
+        // held by another program while the program starts, or a folder in its place: what it
+        // holds is not replaced by the default layout at exit
+        m_bLayoutUnreadable = true;
+        LOG4CXX_WARN(m_logger, (boost::format("The bar layout in %1% cannot be read (held by another program, or "
+                                              "not a file): the bars take their default places and the file is "
+                                              "left as it is") % (LPCTSTR)strPath).str());
+    }
     if (outcome == BarLayoutFile::Damaged) {
         m_bLayoutDamaged = true;
         ::ZeroMemory(&m_wpSaved, sizeof m_wpSaved);
@@ -296,6 +306,8 @@ bool CMainFrame::LoadBarLayout()
 bool CMainFrame::SaveBarLayout()
 {
     const CString strPath = GetBarStatePath();
+    if (m_bLayoutUnreadable)
+        return false;   // logged at the load
     const bool bSaved = BarLayoutFile::Save(strPath, [this](CArchive& ar) {
         return CExtControlBar::SerializeFrameBarState(ar, this, NULL);
     });

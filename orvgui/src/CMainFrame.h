@@ -180,6 +180,7 @@ protected:
     NOTIFYICONDATAA m_tray;
     bool m_bTrayIcon;
     bool m_bLayoutDamaged;
+    bool m_bLayoutUnreadable;   // gui_profile.cfg was there but could not be read: never written
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;
 

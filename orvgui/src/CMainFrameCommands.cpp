@@ -241,7 +241,7 @@ void CMainFrame::OnSuspend()
     // a worker is suspended once: a second suspension would outlast the next Activate
     if (status.active)
         Workers().suspendWorker(pWrapper->getItem());
-    status.active = false;
+    pWrapper->setActive(false);   // stored at once: a restart or the service leaves it suspended
     RefreshSelectedRow(pWrapper);
     SetCommandEnabled(ID_SUSPEND_TB, false);
     SetCommandEnabled(ID_ACTIVATE_TB, true);
@@ -256,7 +256,7 @@ void CMainFrame::OnActivate()
     ItemStatus& status = pWrapper->getItem()->getStatus();
     if (!status.active)
         Workers().resumeWorker(pWrapper->getItem());
-    status.active = true;
+    pWrapper->setActive(true);
     RefreshSelectedRow(pWrapper);
     SetCommandEnabled(ID_ACTIVATE_TB, false);
     SetCommandEnabled(ID_SUSPEND_TB, true);

@@ -47,6 +47,24 @@ MonitorItemWrapper::MonitorItemWrapper(MonitorItemSettings* item)
     LogSetup::getLogger(LogSetup::instance(), logger_, ("orv." + name).c_str());
 }
 
+void MonitorItemWrapper::setActive(bool active)
+{
+    {
+        MonitorItemLock lock(item_);
+        item_->getStatus().active = active;
+        item_->getGeneral().enabled = active;
+    }
+    item_->save();
+}
+
+bool MonitorItemWrapper::readActive()
+{
+    MonitorItemLock lock(item_);
+    ItemStatus& status = item_->getStatus();
+    status.active = item_->getGeneral().enabled;
+    return status.active;
+}
+
 void MonitorItemWrapper::setVisible(bool visible)
 {
     LOG4CXX_DEBUG(logger_, (boost::format("setting visibility to %1%") % visible).str());

@@ -34,6 +34,14 @@ public:
     // "N/A" for 0; else the local time as "%H:%M:%S, %A, %B %d, %Y".
     static std::string formatTime(std::time_t time);
 
+    // Whether the item runs or is suspended. The stored flag (the general record's enabled) is the
+    // suspension: setActive writes it with the live flag and saves the item at once, so a restart
+    // or the service finds the item as the user left it; readActive takes the live flag from it at
+    // load (the view-model does so for every item it wraps from the store). Neither touches the
+    // item's worker.
+    void setActive(bool active);
+    bool readActive();
+
     void setVisible(bool visible);
     bool isVisible() const { return visible_; }
 

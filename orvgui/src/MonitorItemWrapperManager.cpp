@@ -18,8 +18,10 @@ MonitorItemWrapperManager::MonitorItemWrapperManager()
     LogSetup::getLogger(LogSetup::instance(), logger_, "orv.MonitorItemWrapperManager");
     LOG4CXX_DEBUG(logger_, "Creating unique instance");
     MonitorItemManager* store = MonitorItemManager::instance();
-    for (MonitorItemManager::ItemIterator it = store->begin(); it != store->end(); ++it)
+    for (MonitorItemManager::ItemIterator it = store->begin(); it != store->end(); ++it) {
         wrappers_.push_back(new MonitorItemWrapper(*it));
+        wrappers_.back()->readActive();   // a suspended item stays so across a restart
+    }
 }
 
 MonitorItemWrapperManager::~MonitorItemWrapperManager()

@@ -10,9 +10,12 @@
 //
 // The file is written through a new file put in its place, so a crash never leaves it cut short.
 // A file that exists but cannot be read at start-up (held for a moment by a scanner or a backup)
-// is logged and never written back unless a value was changed since: the user's settings are not
-// replaced by defaults. The same holds for a file larger than kMaxFileBytes, of which only that
-// much is read.
+// is logged and never written back unless a value was changed since; when it can be read again by
+// then, only the values changed are written into what it holds: the user's settings are not
+// replaced by defaults. A file larger than kMaxFileBytes is not taken at all and left alone the
+// same way. A damaged value (text where a number belongs) falls back to its default alone, and is
+// logged. A folder in the file's place is not the program's: it is logged and never touched. The
+// file is written at the end only when a value changed (or there was none).
 #pragma once
 
 #include <windows.h>
@@ -68,10 +71,13 @@ public:
         ProfileStore* store_;
     };
 
-    // The text refused by the setters, for the dialogs to show.
+    // The texts of refused values, for the dialogs to show: a separator, a value too long.
     static const char kRefusedValue[];
-    // What a load reads at most, and the most visible columns taken from the list.
+    static const char kTooLongValue[];
+    // What a load reads at most, and the most visible columns taken from the list. No value may
+    // be longer than kMaxValueBytes, so seventeen of them always fit within what a load reads.
     static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+    static constexpr std::size_t kMaxValueBytes = 2048;
     static constexpr std::size_t kMaxColumns = 256;
 
     // The process-wide store, loaded from the data folder on the first call and saved at program
@@ -97,8 +103,13 @@ public:
     // or a text the file cannot hold (isStorable).
     bool setString(int position, const std::string& text);
     bool setInt(int position, long value);
-    // Whether the text can be stored at the position: no '|', and no '~' outside position 3.
+    // Whether the text can be stored at the position: no '|', no '~' outside position 3, and
+    // no longer than kMaxValueBytes.
     static bool isStorable(int position, const std::string& text);
+    // Why the text cannot be stored there (kRefusedValue or kTooLongValue); null when it can.
+    static const char* refusal(int position, const std::string& text);
+    // Whether a value read from the file can be the setting's: a number where one belongs.
+    static bool isSound(int position, const std::string& value);
 
     std::vector<int> getColumns() const;
     // Replaces the visible-column list; it reaches the file when the store is destroyed.
@@ -115,12 +126,19 @@ public:
 
 private:
     void load();
+    enum ReadOutcome { ReadDone, ReadMissing, ReadFailed, ReadTooLarge };
+    // Reads the file's values into values (untouched unless ReadDone), damaged ones replaced by
+    // their defaults (and logged when logDamage); error: the system's code of a failed read.
+    ReadOutcome readValues(std::vector<std::string>& values, bool logDamage, DWORD& error) const;
 
     std::string path_;
     std::vector<std::string> values_;
     CRITICAL_SECTION lock_;
     std::vector<int> columns_;
     bool unreadable_;
+    bool folder_;    // a folder stands in the file's place
+    bool existed_;   // the load found a file
     bool changed_;   // a value or the column list was changed since the load
+    std::vector<bool> changedAt_;   // per position (the column list at ProfileColumns)
     mutable bool savedClean_;   // saved, and nothing changed since
 };

@@ -488,6 +488,17 @@ TEST_F(ListViewTest, ANewRowShowsTheStoredStateInTextAndPicture)
         EXPECT_EQ(c.text, Cell(row, 144)) << name;
         EXPECT_EQ(c.picture, StatusPicture(row)) << name;
     }
+    // A suspended item's worker stays parked before its first check, while the others run: a
+    // suspended item loaded at start is not checked.
+    MonitorItemSettings* parked = addPortItem("Suspended port", openPort);
+    parked->getStatus().active = false;
+    view->AddItem(MonitorItemWrapperManager::instance()->add(parked));
+    MonitorItemSettings* running = addPortItem("Running beside", openPort);
+    view->AddItem(MonitorItemWrapperManager::instance()->add(running));
+    EXPECT_TRUE(PumpUntil([&] { return running->getStatus().totalChecks >= 2; }, 30000));
+    EXPECT_TRUE(WorkerManager::instance()->isRunning(parked));
+    EXPECT_EQ(0, parked->getStatus().totalChecks);
+    EXPECT_EQ("Suspended", Cell(RowNamed("Suspended port"), 144));
 }
 
 TEST_F(ListViewTest, WithoutVisibleColumnsRowsHaveNoCellsAndARebuildRestoresThem)

@@ -20,6 +20,7 @@
 #include "CExtControlBar.h"
 #include "CExtPopupMenuSite.h"
 #include "CExtPopupMenuWnd.h"
+#include "CItemPropertiesDlg.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
 #include "Monitor/MonitorItemManager.h"
@@ -527,6 +528,102 @@ TEST_F(MainFrameCommandsTest, CommandsFollowTheSelectionAndActOnTheItem)
     ASSERT_TRUE(orvtest::doubleClick(icon, NULL));
     ASSERT_TRUE(orvtest::pumpUntil([&] { return frame->IsWindowVisible() != FALSE; }, 10000));
     Picture("mainframe_18_shown_from_tray");
+}
+
+
+// The sheet's page of the item's general settings: the child of the sheet holding the name edit.
+HWND GeneralPageOf(HWND sheet)
+{
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetDlgItem(child, CItemPropertiesDlg::IDC_NAME) != NULL && ::IsWindowVisible(child))
+            return child;
+    return NULL;
+}
+
+// The edit path as a user takes it: Properties from the frame's tool bar, the sheet filled by the
+// frame's own fill from the item's records, a new name typed and the protocol changed, OK; the
+// records hold the edit, the item gets a worker of its new kind, and the stored file holds it.
+TEST_F(MainFrameCommandsTest, PropertiesFromTheFrameAreFilledEditedAndAppliedWithANewWorker)
+{
+    MonitorItemSettings* item = AddItem("Shop page", 1);
+    item->getGeneral().port = 9;   // closed too, and within the page's port range
+    item->getGeneral().interval = 45;
+    item->getGeneral().intervalUnit = 2;   // minutes
+    item->getHttp().searchText = "Welcome";
+    Open();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0 && Idle(item); }, 20000)) << "the first check";
+    Select(item);
+    const size_t checksBefore = static_cast<size_t>(item->historyEnd() - item->historyBegin());
+    ASSERT_GT(checksBefore, 0u);
+    EXPECT_NE(200, (item->historyEnd() - 1)->code) << "an HTTP check of a closed port has no status";
+
+    const std::string port = "9";
+    HWND sheet = NULL, page = NULL, combo = NULL;
+    orvtest::Script script({
+        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+        {"shown", [&] {
+             sheet = ShownPopup(hFrame);
+             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
+             return page != NULL && ::GetActiveWindow() == sheet;
+         }},
+        {"filled from the item", [&] {
+             combo = ::GetDlgItem(page, CItemPropertiesDlg::IDC_PROTOCOL);
+             EXPECT_EQ("Shop page", wintest::ItemText(page, CItemPropertiesDlg::IDC_NAME));
+             EXPECT_EQ("127.0.0.1", wintest::ItemText(page, CItemPropertiesDlg::IDC_ADDRESS));
+             EXPECT_EQ("45", wintest::ItemText(page, CItemPropertiesDlg::IDC_FREQUENCY));
+             EXPECT_EQ("Minutes", wintest::ItemText(page, CItemPropertiesDlg::IDC_UNIT));
+             EXPECT_EQ(port, wintest::ItemText(page, CItemPropertiesDlg::IDC_PORT));
+             EXPECT_EQ("HTTP (Page download)", wintest::TextOf(combo));
+             EXPECT_TRUE(wintest::Checked(page, CItemPropertiesDlg::IDC_ACTIVE));
+             wintest::PictureOf(sheet, "mainframe_19_properties_filled");
+             return true;
+         }},
+        {"name", [&] {
+             return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, true) &&
+                    wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME), "Shop port", "Shop port");
+         }},
+        {"Port", [&] {
+             ::SetFocus(combo);
+             orvtest::pressKey(VK_END);
+             return true;
+         }},
+        {"Port shown", [&] {
+             return wintest::TextOf(combo) == "Port" && wintest::ItemText(page, CItemPropertiesDlg::IDC_PORT) == port;
+         }},
+        {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
+        {"closed", [&] { return !::IsWindow(sheet); }},
+    }, 30000);
+    ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(script.boxes.texts);
+    EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
+
+    // the records hold the edit; the protocol record of the old kind is kept
+    const ItemGeneralSettings& general = item->getGeneral();
+    EXPECT_EQ("Shop port", general.name);
+    EXPECT_EQ(6, general.type);
+    EXPECT_EQ(9, general.port);
+    EXPECT_EQ(45, general.interval);
+    EXPECT_EQ("Welcome", item->getHttp().searchText);
+    // the new worker is a port check (its results carry code 200), woken at once
+    ASSERT_TRUE(orvtest::pumpUntil([&] {
+        return static_cast<size_t>(item->historyEnd() - item->historyBegin()) > checksBefore && Idle(item);
+    }, 20000));
+    EXPECT_EQ(200, (item->historyEnd() - 1)->code);
+    EXPECT_TRUE(WorkerManager::instance()->isRunning(item));
+
+    // what is stored: options.cfg read back after the item's save
+    item->save();
+    std::vector<std::string> values;
+    const std::string stored = orvtest::readFile(item->getDirectory() + "options.cfg");
+    for (size_t start = 0, bar; (bar = stored.find('|', start)) != std::string::npos; start = bar + 1)
+        values.push_back(stored.substr(start, bar - start));
+    ASSERT_EQ(51u, values.size()) << stored;
+    EXPECT_EQ("Shop port", values[0]);
+    EXPECT_EQ("1", values[2]) << "still active";
+    EXPECT_EQ("45", values[3]);
+    EXPECT_EQ("2", values[4]);
+    EXPECT_EQ("6", values[5]);
+    EXPECT_EQ("Welcome", values[7]);
+    EXPECT_EQ(port, values[32]);
 }
 
 }  // namespace

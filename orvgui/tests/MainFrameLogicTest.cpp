@@ -210,6 +210,27 @@ TEST_F(BarLayoutFileTest, LoadTellsMissingFromDamaged)
     }
 }
 
+// What is there but cannot be opened (held without sharing while the program starts, or a
+// folder in the file's place) is told from a missing file, and a folder is never written over.
+TEST_F(BarLayoutFileTest, WhatCannotBeOpenedIsUnreadableAndAFolderIsNeverReplaced)
+{
+    Write(path, "the user's layout");
+    {
+        HANDLE held = ::CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        EXPECT_EQ(BarLayoutFile::Unreadable, BarLayoutFile::Load(path, [](CArchive&) { return true; }));
+        ::CloseHandle(held);
+    }
+    ASSERT_TRUE(::DeleteFileA(path));
+    ASSERT_TRUE(::CreateDirectoryA(path, NULL));
+    Write(path + "\\kept.txt", "not the program's");
+    EXPECT_EQ(BarLayoutFile::Unreadable, BarLayoutFile::Load(path, [](CArchive&) { return true; }));
+    EXPECT_FALSE(BarLayoutFile::Save(path, [](CArchive& ar) { return WriteLayout(ar, "x"); }));
+    EXPECT_TRUE(::GetFileAttributesA(path) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ("not the program's", Contents(path + "\\kept.txt"));
+    EXPECT_FALSE(Exists(BarLayoutFile::TemporaryPath(path)));
+}
+
 TEST_F(BarLayoutFileTest, FailedSaveKeepsTheOldFile)
 {
     ASSERT_TRUE(BarLayoutFile::Save(path, [](CArchive& ar) { return WriteLayout(ar, "the good layout"); }));

@@ -216,3 +216,50 @@ TEST(MonitorItemWrapperManager, WrapsTheStoredItemsAddsRemovesAndChecksAddresses
     store->unloadAll();
     store->release();
 }
+
+// Suspend and Activate store the suspension at once (options.cfg position 2), and the wrappers
+// made from a later load read it back: a suspended item is not run again after a restart.
+TEST(MonitorItemWrapperManager, ASuspensionIsStoredAtOnceAndReadBackAtTheNextLoad)
+{
+    const std::string data = orvtest::makeScratchFolder("suspended");
+    auto storedFlag = [&](const std::string& folder) {
+        const std::string options = orvtest::readFile(folder + "options.cfg");
+        size_t first = options.find('|'), second = options.find('|', first + 1);
+        return options.substr(second + 1, options.find('|', second + 1) - second - 1);
+    };
+    MonitorItemManager* store = MonitorItemManager::instance();
+    store->load(data);
+    MonitorItemSettings* kept = store->createItem();
+    kept->getGeneral().name = "Kept running";
+    MonitorItemSettings* paused = store->createItem();
+    paused->getGeneral().name = "Suspended";
+    EXPECT_TRUE(paused->getGeneral().enabled) << "a new item runs";
+    const std::string keptFolder = kept->getDirectory(), pausedFolder = paused->getDirectory();
+    {
+        MonitorItemWrapperManager manager;
+        MonitorItemWrapper* wrapper = *(manager.begin() + 1);
+        ASSERT_EQ(paused, wrapper->getItem());
+        wrapper->setActive(false);
+        EXPECT_FALSE(paused->getStatus().active);
+        EXPECT_EQ("0", storedFlag(pausedFolder)) << "stored at once, not at the next flush";
+        wrapper->setActive(true);
+        EXPECT_EQ("1", storedFlag(pausedFolder));
+        wrapper->setActive(false);
+    }
+    store->unloadAll();
+    store->release();
+
+    store = MonitorItemManager::instance();
+    store->load(data);
+    {
+        MonitorItemWrapperManager manager;
+        ASSERT_EQ(2u, manager.count());
+        for (auto it = manager.begin(); it != manager.end(); ++it) {
+            const bool suspended = (*it)->getItem()->getGeneral().name == "Suspended";
+            EXPECT_EQ(!suspended, (*it)->getItem()->getStatus().active) << (*it)->getItem()->getGeneral().name;
+        }
+    }
+    EXPECT_EQ("1", storedFlag(keptFolder));
+    store->unloadAll();
+    store->release();
+}

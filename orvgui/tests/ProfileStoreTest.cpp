@@ -86,7 +86,7 @@ TEST_F(ProfileStoreTest, ReadsNumbersAndHandlesPositionsOutsideTheList)
     ASSERT_TRUE(writeFile(path_, "0|1|1|146~|1|1|1||0|proxy|||x80|15|2|0|0|extra|"));
     ProfileStore store(path_);
     EXPECT_EQ(0, store.getInt(ProfileRunAsService)) << "empty reads as 0";
-    EXPECT_EQ(0, store.getInt(ProfileProxyPort)) << "not a number reads as 0";
+    EXPECT_EQ(80, store.getInt(ProfileProxyPort)) << "not a number: the setting's default";
     EXPECT_EQ(15, store.getInt(ProfileColumnPadding));
     EXPECT_EQ("extra", store.getString(17)) << "extra values are kept in memory";
     EXPECT_EQ("", store.getString(18));
@@ -202,16 +202,19 @@ TEST_F(ProfileStoreTest, AFileHeldAtStartUpIsNeverOverwrittenWithDefaults)
     const std::string text = log.text();
     EXPECT_THAT(text, ::testing::HasSubstr("ERROR " + path_ + " could not be read (error 32)"));
 
-    // A setting changed after such a start is what the user asked for: it is written.
+    // A setting changed after such a start is what the user asked for: it is written into what
+    // the file holds by then (readable again), and only that setting; the columns the list was
+    // given stay as the file has them.
     HANDLE held = CreateFileA(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     std::unique_ptr<ProfileStore> store(new ProfileStore(path_));
     CloseHandle(held);
     EXPECT_TRUE(store->setInt(ProfileTheme, 3));
+    EXPECT_TRUE(store->setInt(ProfileFirstRun, 0));   // as a start taken for a first run does
+    store->setColumns(store->getColumns());
     store.reset();
-    EXPECT_EQ("0|1|1|144~146~147~154~160~151~153~155~149~|1|1|1||0||||80|15|2|3|0|",
-              orvtest::readFile(path_));
+    EXPECT_EQ("0|0|0|146~149~|0|0|0||1|proxy.example.test|me|pw|3128|20|1|3|1|", orvtest::readFile(path_));
 }
 
 TEST_F(ProfileStoreTest, ALoadReadsAtMostItsCapAndLeavesAnOversizedFileAlone)
@@ -226,7 +229,8 @@ TEST_F(ProfileStoreTest, ALoadReadsAtMostItsCapAndLeavesAnOversizedFileAlone)
         size_t columns;
     } cases[] = {
         // only the start of an oversized file is read: a value cut by the limit is not taken
-        {"a 1 MB value", "0|1|1|146~|" + std::string(1 << 20, 'x') + "|", true, 1},
+        // an oversized file is no file of this program's: none of it is taken
+        {"a 1 MB value", "0|1|1|146~|" + std::string(1 << 20, 'x') + "|", true, kDefaultColumns},
         {"a million columns", "0|1|1|" + million + "|", true, kDefaultColumns},
         {"a thousand columns", "0|1|1|" + million.substr(0, 2000) + "|", false,
          ProfileStore::kMaxColumns},
@@ -262,4 +266,92 @@ TEST_F(ProfileStoreTest, ASaveWritesANewFileInPlaceOfTheOld)
     EXPECT_EQ("0|0|0|146~149~|0|0|0||1|proxy.example.test|me|pw|3128|20|1|3|1|",
               orvtest::readFile(path_));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path_ + ".tmp").c_str()));
+}
+
+// A damaged setting (text where a number belongs) falls back to its default alone and is
+// logged; the others are read; the file is not written back when nothing was changed.
+TEST_F(ProfileStoreTest, ADamagedSettingFallsBackAloneAndTheFileStaysAsItIs)
+{
+    const struct {
+        int position;
+        const char* damaged;
+    } cases[] = {
+        {ProfileColumns, "146~abc~149~"},
+        {ProfileColumns, "\x01\x02~"},
+        {ProfileProxyPort, "x80"},
+        {ProfileColumnPadding, "99999999999999"},
+        {ProfileTheme, "blue"},
+        {ProfileStartHidden, "1.5"},
+        {ProfileTimeUnit, "\xff\xfe"},
+    };
+    const std::vector<std::string> user = {"0", "0", "0", "146~149~", "0", "0", "0", "", "1", "proxy.example.test",
+                                           "me", "pw", "3128", "20", "1", "2", "1"};
+    for (const auto& c : cases) {
+        std::vector<std::string> file = user;
+        file[c.position] = c.damaged;
+        std::string text;
+        for (const std::string& value : file)
+            text += value + "|";
+        ASSERT_TRUE(writeFile(path_, text));
+        guitest::LogCapture log("orv.ProfileStore", "profile-damaged.log");
+        {
+            ProfileStore store(path_);
+            EXPECT_FALSE(store.unreadable()) << c.damaged;
+            for (int i = 0; i < ProfileValueCount; ++i)
+                EXPECT_EQ(i == c.position ? ProfileStore::defaultValue(i) : user[i], store.getString(i))
+                    << c.damaged << " at " << c.position << ": position " << i;
+            EXPECT_EQ(c.position == ProfileColumns ? kDefaultColumns : 2u, store.getColumns().size()) << c.damaged;
+            store.setColumns(store.getColumns());   // as the list does at exit
+        }
+        EXPECT_EQ(text, orvtest::readFile(path_)) << c.damaged << ": nothing changed, nothing written";
+        EXPECT_THAT(log.text(), ::testing::HasSubstr("setting " + std::to_string(c.position) + " (\""))
+            << c.damaged;
+    }
+}
+
+// A folder in the file's place is not the program's: it is logged, never moved or written over,
+// even when a setting is changed. A temporary file a cut-off save left is removed at the load.
+TEST_F(ProfileStoreTest, AFolderInItsPlaceIsLeftAloneAndAStaleTemporaryFileGoes)
+{
+    ASSERT_TRUE(CreateDirectoryA(path_.c_str(), nullptr));
+    ASSERT_TRUE(writeFile(path_ + "\\mine.txt", "the user's"));
+    ASSERT_TRUE(writeFile(path_ + ".tmp", "0|1|1|14"));
+    guitest::LogCapture log("orv.ProfileStore", "profile-folder.log");
+    {
+        ProfileStore store(path_);
+        EXPECT_EQ(kDefaults, values(store));
+        EXPECT_TRUE(store.setInt(ProfileTheme, 3));
+        EXPECT_FALSE(store.save());
+    }
+    EXPECT_TRUE(GetFileAttributesA(path_.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ("the user's", orvtest::readFile(path_ + "\\mine.txt"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path_ + ".tmp").c_str()));
+    EXPECT_THAT(log.text(), ::testing::HasSubstr(path_ + " is a folder, not a settings file"));
+}
+
+// A value that would make the file too large for the next start's read is refused with a
+// message (a 100,000-character proxy user name); the longest allowed values in every text
+// position still make a file the next start reads whole.
+TEST_F(ProfileStoreTest, ASettingTooLongForTheNextStartIsRefused)
+{
+    ASSERT_TRUE(writeFile(path_, kUserFile));
+    const std::string huge(100000, 'u');
+    EXPECT_EQ(ProfileStore::kTooLongValue, std::string(ProfileStore::refusal(ProfileProxyUser, huge)));
+    EXPECT_FALSE(ProfileStore::isStorable(ProfileProxyUser, huge));
+    EXPECT_EQ(ProfileStore::kRefusedValue, std::string(ProfileStore::refusal(ProfileProxyUser, "a|b")));
+    EXPECT_EQ(nullptr, ProfileStore::refusal(ProfileProxyUser, "me"));
+    const std::string longest(ProfileStore::kMaxValueBytes, 'v');
+    {
+        ProfileStore store(path_);
+        EXPECT_FALSE(store.setString(ProfileProxyUser, huge));
+        EXPECT_EQ("me", store.getString(ProfileProxyUser));
+        for (int position : {ProfileUnused, ProfileProxyAddress, ProfileProxyUser, ProfileProxyPassword})
+            EXPECT_TRUE(store.setString(position, longest)) << position;
+        ASSERT_TRUE(store.save());
+    }
+    ProfileStore again(path_);
+    EXPECT_FALSE(again.unreadable());
+    EXPECT_EQ(longest, again.getString(ProfileProxyPassword));
+    EXPECT_EQ(3128, again.getInt(ProfileProxyPort)) << "every setting read back";
+    EXPECT_EQ(std::vector<int>({146, 149}), again.getColumns());
 }

@@ -81,6 +81,12 @@ int MyService::run()
         }
         items_->load(dataFolder);
         for (MonitorItemManager::ItemIterator it = items_->begin(); it != items_->end(); ++it) {
+            // The stored flag is the item's suspension, set by the user in the GUI.
+            if (!(*it)->getGeneral().enabled) {
+                LOG4CXX_INFO(serviceLogger_, (boost::format("Item %1% is suspended: it is not watched") %
+                                              (*it)->getGeneral().name).str());
+                continue;
+            }
             Worker* worker = workers_->createWorker(*it);
             if (!worker)
                 continue;   // a type with no check

@@ -311,6 +311,7 @@ struct NewItem {
     int threshold;
     std::vector<std::string> recipients;
     int timeoutMs = 3000;
+    bool active = true;   // false: suspended by the user in the GUI
 };
 
 // Creates the items through the store (so the files are what the GUI would write); returns the
@@ -330,7 +331,7 @@ std::vector<std::string> createItems(const std::string& dataFolder, const std::v
         general.interval = 1;
         general.intervalUnit = UnitSeconds;
         general.timeoutMs = plan.timeoutMs;
-        general.enabled = true;
+        general.enabled = plan.active;
         item->getAlarmTrigger().enabled = true;
         item->getAlarmTrigger().failureThreshold = plan.threshold;
         item->getMailAction().enabled = true;
@@ -503,7 +504,8 @@ TEST_F(ServiceNetTest, RunsEveryItemAndMailsEachAlarmFromTheThresholdOnUntilStop
     const std::vector<std::string> folders = createItems(
         dataFolder, {{"Closed port", "127.0.0.1", ItemPort, 9, 2, recipients},
                      {"Unknown kind", "127.0.0.1", 9, 9, 1, {"ops@mail.test"}},
-                     {"Sink port", "127.0.0.21", ItemPort, 25, 0, {"quiet@mail.test"}}});
+                     {"Sink port", "127.0.0.21", ItemPort, 25, 0, {"quiet@mail.test"}},
+                     {"Suspended port", "127.0.0.1", ItemPort, 9, 1, {"held@mail.test"}, 3000, false}});
 
     orvtest::FixtureServer mx("smtp_sink", {"127.0.0.21", "25", sinkUnix});
     MailNameServers names;
@@ -544,6 +546,8 @@ TEST_F(ServiceNetTest, RunsEveryItemAndMailsEachAlarmFromTheThresholdOnUntilStop
     EXPECT_EQ(0, unknown.totalChecks);
     EXPECT_GE(open.totalChecks, 2);
     EXPECT_EQ(0, open.failedChecks);
+    EXPECT_EQ(1u, items.count("Suspended port"));
+    EXPECT_EQ(0, items["Suspended port"].totalChecks) << "the user's suspension holds in the service";
 
     // The activity logs show the cycles; the item with no check has none.
     const std::string closedLog = readFile(folders[0] + "actlog.txt");
@@ -580,11 +584,14 @@ TEST_F(ServiceNetTest, RunsEveryItemAndMailsEachAlarmFromTheThresholdOnUntilStop
         EXPECT_EQ(size_t(closed.failedChecks - 1), got.size() + replaced) << recipient;
     }
     EXPECT_EQ(0u, counts.count("quiet@mail.test"));
+    EXPECT_EQ(0u, counts.count("held@mail.test"));
     EXPECT_EQ(2u, counts.size());
 
     const std::string log = program_.logText();
     EXPECT_THAT(log, HasSubstr("INFO service.MyService - Starting job"));
     EXPECT_THAT(log, HasSubstr("INFO service.MyService - Ending job"));
+    EXPECT_THAT(log, HasSubstr("INFO service.MyService - Item Suspended port is suspended: it is not watched"));
+    EXPECT_FALSE(exists(folders[3] + "actlog.txt"));
     EXPECT_THAT(log, Not(HasSubstr("not sent")));
 }
 

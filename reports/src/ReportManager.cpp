@@ -200,6 +200,7 @@ bool ReportManager::setDataFolder(const std::string& dataFolder)
     std::string defaultName;
     std::istringstream lines(text);
     std::string line;
+    int damagedLines = 0;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -208,8 +209,10 @@ bool ReportManager::setDataFolder(const std::string& dataFolder)
             defaultName = decode(f[1]);
             continue;
         }
-        if (f.size() < 8 || f[0] != "report")
+        if (f.size() < 8 || f[0] != "report") {
+            damagedLines += !line.empty();
             continue;
+        }
         Report* report = makeReport(decode(f[1]), f[4] == "1", f[5] == "1", {});
         report->outputPath = decode(f[2]);
         report->outputType = std::atoi(f[3].c_str());
@@ -233,6 +236,8 @@ bool ReportManager::setDataFolder(const std::string& dataFolder)
         reports_.push_back(report);
     }
     default_ = find(defaultName);
+    if (damagedLines > 0)
+        LOG4CXX_ERROR(logger(), (boost::format("%1%: %2% damaged lines are left out") % path % damagedLines).str());
     if (reports_.empty()) {
         // An empty or damaged file must not cost the user the built-in reports for good.
         LOG4CXX_WARN(logger(), (boost::format("%1% holds no report: the built-in reports are "

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "orv/log4cxx.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 
@@ -177,6 +178,27 @@ TEST_F(ReportStoreTest, AFileHoldingNoReportGivesTheBuiltInsBack)
         EXPECT_TRUE(next.setDataFolder(folder_)) << c.what;
         EXPECT_EQ(builtIns, names(next)) << c.what;
     }
+}
+
+// Lines that are no report definition are left out, and how many is named in the log.
+TEST_F(ReportStoreTest, DamagedLinesAreLeftOutAndNamedInTheLog)
+{
+    const std::string logPath = orvtest::fixtureDir() + "/report-store.log";
+    log4cxx::AppenderPtr appender(
+        new log4cxx::FileAppender(log4cxx::LayoutPtr(new log4cxx::PatternLayout("%p %m%n")), logPath, false));
+    log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("reports.ReportManager");
+    logger->addAppender(appender);
+    ASSERT_TRUE(writeBytes(path_, std::string("report|Weekly||0|1|1|0|0~0|61209~\r\nrep\0rt|cut\r\n\xff\xfe|x|y\r\n", 55)));
+    {
+        ReportManager manager;
+        EXPECT_TRUE(manager.setDataFolder(folder_));
+        EXPECT_EQ(std::vector<std::string>{"Weekly"}, names(manager));
+    }
+    logger->removeAppender(appender);
+    appender->close();
+    EXPECT_NE(std::string::npos,
+              orvtest::readFile(orvtest::windowsPath(logPath)).find("ERROR " + path_ + ": 2 damaged lines are left out"))
+        << orvtest::readFile(orvtest::windowsPath(logPath));
 }
 
 TEST_F(ReportStoreTest, AFileThatCannotBeReadIsKeptUntilAReportChanges)

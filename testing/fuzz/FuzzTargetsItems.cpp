@@ -44,6 +44,7 @@ void loadAndSaveTwice(const std::string& options, const std::string& statistics)
 {
     writeFile(g_folder + "\\options.cfg", options);
     writeFile(g_folder + "\\statistics.cfg", statistics);
+    DeleteFileA((g_folder + "\\statistics.cfg.damaged").c_str());   // set aside by the last mutant
     {
         MonitorItemSettingsImpl item(g_folder);
         item.save();

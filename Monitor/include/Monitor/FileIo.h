@@ -23,6 +23,9 @@ public:
     // moment leaves either the old or the new file. False when any step fails; the old file is
     // then as it was. Never creates the folder.
     static bool replaceContents(const std::string& path, const std::string& contents);
+    // Deletes path + ".tmp" when a save of path left it behind (the process was killed while
+    // saving). One that a save is writing is held open without sharing: it is left alone.
+    static void removeStaleTemporary(const std::string& path);
 
     static bool exists(const std::string& path);
     static bool isDirectory(const std::string& path);

@@ -1,0 +1,170 @@
+// A long-running program's windows: once a handle slot has been reused 32,768 times its handles
+// have bit 31 set, and Wine hands the same window back in two forms, sign-extended (CreateWindowEx,
+// GetAncestor, GetFocus) and zero-extended (GetParent, GetTopWindow). The framework must find its
+// objects through either form: the frame from its bars, docking, the permanent and temporary maps
+// and the handle-keyed tables.
+//
+// Its own program: the slot it wears out stays worn for every later window of the wineserver.
+#include "orv/gtest.h"
+#include "orv/TestEnv.h"
+#include "DockingFixture.h"
+
+using namespace docktest;
+
+namespace {
+
+bool HighBit(HANDLE h)
+{
+    return ((ULONG_PTR)h & 0x80000000u) != 0;
+}
+
+HWND SignExtended(HWND h)
+{
+    return (HWND)(INT_PTR)(LONG)(ULONG_PTR)h;
+}
+
+HWND ZeroExtended(HWND h)
+{
+    return (HWND)(ULONG_PTR)(DWORD)(ULONG_PTR)h;
+}
+
+// Wears out the handle slots at the head of the free list until their next handles have bit 31
+// set, then frees them, so the next user objects made take them: a frame's creation makes a
+// hook before its window, so more than one slot is worn. A menu is the cheapest user object to
+// make and free (some 2 s for the 32,767 rounds a fresh slot needs); a window takes minutes.
+bool WearOutNextHandleSlots(int nSlots)
+{
+    DWORD dwStart = ::GetTickCount();
+    for (int nRound = 0; nRound < 0x10000; ++nRound) {
+        HMENU menus[8];
+        bool bWorn = true;
+        for (int i = 0; i < nSlots; ++i) {
+            HMENU& hMenu = menus[i];
+            hMenu = ::CreateMenu();
+            if (hMenu == NULL)
+                return false;
+            bWorn = bWorn && HighBit(hMenu);
+        }
+        for (int i = nSlots - 1; i >= 0; --i)
+            ::DestroyMenu(menus[i]);   // the first one made is the first one taken again
+        if (bWorn) {
+            printf("handle slots worn out after %d rounds in %lu ms\n", nRound, (unsigned long)(::GetTickCount() - dwStart));
+            return true;
+        }
+    }
+    return false;
+}
+
+// A frame whose window has a handle with bit 31 set. What a first frame makes once for the
+// process (a cursor, a class) is made by a frame made and destroyed before; should something
+// else still take the worn slot first, another slot is worn for the next try.
+CDockFrame* FrameWithWornHandle()
+{
+    auto* pWarmUp = new CDockFrame;
+    if (pWarmUp->CreateAt(CRect(40, 40, 200, 200), "Warm-up"))
+        pWarmUp->DestroyWindow();   // deletes itself
+    for (int nTry = 0; nTry < 4; ++nTry) {
+        if (!WearOutNextHandleSlots(3))
+            return nullptr;
+        auto* pFrame = new CDockFrame;
+        if (!pFrame->CreateAt(CRect(40, 40, 520, 360), "Worn handles"))
+            return nullptr;
+        if (HighBit(pFrame->m_hWnd))
+            return pFrame;
+        printf("the frame took another slot: %p\n", (void*)pFrame->m_hWnd);
+        pFrame->DestroyWindow();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(HandleGeneration, AWindowWithBit31IsFoundThroughBothFormsAndItsBarsDock)
+{
+    App();
+    CDockFrame* pFrame = FrameWithWornHandle();
+    ASSERT_NE(nullptr, pFrame) << "no frame got a handle with bit 31 set";
+    HWND hWndFrame = pFrame->m_hWnd;
+    pFrame->EnableDocking(CBRS_ALIGN_ANY);
+
+    CFixedBar bar(160, 24, RGB(60, 90, 200));
+    ASSERT_TRUE(bar.Create(pFrame, CBRS_TOP, 0x101));
+    bar.SetWindowText("Tools");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    HWND hWndParent = ::GetParent(bar.m_hWnd);
+    ASSERT_EQ((ULONG_PTR)hWndFrame & 0xffffffffu, (ULONG_PTR)hWndParent & 0xffffffffu);
+
+    // every form of the frame's handle finds the frame
+    const struct {
+        const char* what;
+        HWND hWnd;
+    } forms[] = {
+        {"as CreateWindowEx gave it", hWndFrame},
+        {"sign-extended", SignExtended(hWndFrame)},
+        {"zero-extended", ZeroExtended(hWndFrame)},
+        {"from GetParent", hWndParent},
+        {"from GetAncestor", ::GetAncestor(bar.m_hWnd, GA_PARENT)},
+    };
+    for (const auto& form : forms) {
+        EXPECT_EQ(pFrame, CWnd::FromHandlePermanent(form.hWnd)) << form.what << " " << (void*)form.hWnd;
+        EXPECT_EQ(pFrame, CWnd::FromHandle(form.hWnd)) << form.what;
+    }
+    EXPECT_EQ(pFrame, bar.GetParent());
+    EXPECT_EQ(pFrame, bar.GetParentFrame());
+    EXPECT_EQ(pFrame, bar.GetOwner()) << "the bar's owner, taken from GetParent, is the frame";
+
+    // a window with no object of its own: one temporary, whatever the form, holding the normal form
+    HWND hWndLoose = ::CreateWindowExA(0, "STATIC", "loose", WS_CHILD, 0, 0, 10, 10, hWndFrame, NULL, NULL, NULL);
+    ASSERT_NE(HWND(NULL), hWndLoose);
+    CWnd* pLoose = CWnd::FromHandle(ZeroExtended(hWndLoose));
+    EXPECT_EQ(pLoose, CWnd::FromHandle(SignExtended(hWndLoose)));
+    EXPECT_EQ(SignExtended(hWndLoose), pLoose->m_hWnd);
+    ::DestroyWindow(hWndLoose);
+
+    // docking: the bar's dock site is the frame and it lies in the top dock bar's row
+    pFrame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    pFrame->RecalcLayout();
+    EXPECT_EQ(pFrame, bar.m_pDockSite);
+    auto* pTop = DYNAMIC_DOWNCAST(CDockBar, pFrame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    ASSERT_NE(nullptr, pTop);
+    EXPECT_EQ(pTop, bar.m_pDockBar);
+    EXPECT_EQ("Tools |", Rows(pTop, pFrame));
+    pFrame->FloatControlBar(&bar, CPoint(300, 300));
+    EXPECT_TRUE(bar.IsFloating());
+    EXPECT_EQ(pFrame, bar.m_pDockSite) << "a floating bar still belongs to the frame";
+    bar.m_pDockContext->ToggleDocking();
+    EXPECT_EQ("Tools |", Rows(pTop, pFrame)) << "docked back into its place";
+    pFrame->UpdateWindow();
+    orvtest::screenshot("framework_docking_worn_handles");
+
+    // the tables keyed on windows and menus
+    CMap<HWND, HWND, int, int> byWindow;
+    byWindow[ZeroExtended(hWndFrame)] = 7;
+    int nValue = 0;
+    EXPECT_TRUE(byWindow.Lookup(SignExtended(hWndFrame), nValue));
+    EXPECT_EQ(7, nValue);
+    byWindow[SignExtended(hWndFrame)] = 8;
+    EXPECT_EQ(1, byWindow.GetCount()) << "one window, one entry";
+    EXPECT_TRUE(byWindow.RemoveKey(hWndParent));
+    EXPECT_TRUE(byWindow.IsEmpty());
+
+    pFrame->DestroyWindow();
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hWndParent)) << "the frame's entry went with it";
+    EXPECT_EQ(nullptr, bar.m_pDockSite);
+}
+
+// A menu made from a worn slot comes back zero-extended from CreateMenu; its object is found
+// through either form.
+TEST(HandleGeneration, AMenuWithBit31IsFoundThroughBothForms)
+{
+    ASSERT_TRUE(WearOutNextHandleSlots(1));
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    ASSERT_TRUE(HighBit(menu.m_hMenu));
+    HMENU hMenu = menu.m_hMenu;
+    EXPECT_EQ(&menu, CMenu::FromHandlePermanent((HMENU)(INT_PTR)(LONG)(ULONG_PTR)hMenu));
+    EXPECT_EQ(&menu, CMenu::FromHandlePermanent((HMENU)(ULONG_PTR)(DWORD)(ULONG_PTR)hMenu));
+    EXPECT_EQ(&menu, CMenu::FromHandle((HMENU)(ULONG_PTR)(DWORD)(ULONG_PTR)hMenu));
+    menu.DestroyMenu();
+    EXPECT_EQ(nullptr, CMenu::FromHandlePermanent(hMenu));
+}
