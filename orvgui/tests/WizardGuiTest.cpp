@@ -451,6 +451,54 @@ TEST_F(WizardTest, CancelCreatesNothing)
     EXPECT_FALSE(wrappers->addressExists("cancelled.example.test"));
 }
 
+// The protocol page takes the ports the properties page takes, 1..65535, typed by the user; a
+// refused one shows the range and keeps the page. The item takes the last one accepted.
+TEST_F(WizardTest, TheProtocolPageTakesEveryPortFrom1To65535)
+{
+    const struct {
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {"0", false}, {"65536", false}, {"99999", false}, {"1", true}, {"10001", true}, {"65535", true}, {"27017", true},
+    };
+    NewItemWizard wizard(Store(), *wrappers);
+    Driver d{wizard};
+    std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {
+        {"first page", [&] { return d.on(wizard.first); }},
+        {"address", d.type(CWizardPageFirst::IDC_ADDRESS, "ports.example.test")},
+        {"second page", d.press(kNext, wizard.second)},
+        {"third page", d.press(kNext, wizard.third)},
+        {"Port", d.protocol(6, "0")},
+    };
+    std::vector<std::string> boxes;
+    for (const auto& c : cases) {
+        const std::string name = std::string("port ") + c.typed;
+        steps.push_back({name, d.type(CWizardPageThird::IDC_PORT, c.typed)});
+        if (c.accepted) {
+            steps.push_back({name + " taken", d.press(kNext, wizard.alarms)});
+            steps.push_back({name + " back", d.press(kBack, wizard.third)});
+        } else {
+            steps.push_back({name + " refused", d.refused(wizard.third)});
+            boxes.push_back("Please enter an integer between 1 and 65535.");
+        }
+    }
+    // Ping has no port: its edit is disabled and the item keeps 0
+    steps.push_back({"Ping", d.protocol(0, "0")});
+    steps.push_back({"Ping goes on", d.press(kNext, wizard.alarms)});
+    steps.push_back({"back to the protocol", d.press(kBack, wizard.third)});
+    steps.push_back({"Port again", d.protocol(6, "0")});
+    steps.push_back({"the last port", d.type(CWizardPageThird::IDC_PORT, "27017")});
+    steps.push_back({"to the alarms", d.press(kNext, wizard.alarms)});
+    steps.push_back({"cancel", [&] { return ClickItem(d.sheet(), IDCANCEL); }});
+    orvtest::Script script(steps);
+    d.script = &script;
+    EXPECT_EQ(nullptr, wizard.run());
+    EXPECT_TRUE(script.finished()) << script.failure;
+    EXPECT_EQ(boxes, script.boxes.texts);
+    EXPECT_EQ(ItemPort, wizard.third.type);
+    EXPECT_EQ(27017, wizard.third.port);
+}
+
 TEST_F(WizardTest, TheItemTakesThePagesValuesAndOnlyTheChosenAlarms)
 {
     struct Case {
