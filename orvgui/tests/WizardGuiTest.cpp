@@ -499,6 +499,73 @@ TEST_F(WizardTest, TheProtocolPageTakesEveryPortFrom1To65535)
     EXPECT_EQ(27017, wizard.third.port);
 }
 
+// The wizard from the keyboard: Enter goes on from every page (also from a check box of the
+// alarm choice, which it leaves as it was), and the last page has the focus on Finish, so Enter
+// ends the wizard and makes the item.
+TEST_F(WizardTest, EnterGoesOnFromEveryPageAndFinishesOnTheLast)
+{
+    NewItemWizard wizard(Store(), *wrappers);
+    Driver d{wizard};
+    // Enter once; done when the page is shown
+    auto enter = [&](CWizardPage& then) {
+        auto pressed = std::make_shared<bool>(false);
+        return orvtest::Script::Step([&d, &then, pressed] {
+            if (!*pressed) {
+                orvtest::pressKey(VK_RETURN);
+                *pressed = true;
+            }
+            return d.on(then);
+        });
+    };
+    // Tab until the control has the focus, one Tab at a time, each once the focus has moved
+    auto tabTo = [&](int id) {
+        auto last = std::make_shared<HWND>((HWND)-1);
+        return orvtest::Script::Step([&d, id, last] {
+            HWND focus = ::GetFocus();
+            if (focus == ::GetDlgItem(d.page(), id))
+                return true;
+            if (focus != *last) {
+                *last = focus;
+                orvtest::pressKey(VK_TAB);
+            }
+            return false;
+        });
+    };
+    HWND finish = NULL;
+    orvtest::Script script({
+        {"first page", [&] { return d.on(wizard.first); }},
+        {"address", d.type(CWizardPageFirst::IDC_ADDRESS, "keys.example.test")},
+        {"Enter: second", enter(wizard.second)},
+        {"Enter: third", enter(wizard.third)},
+        {"Enter: alarms", enter(wizard.alarms)},
+        {"on the email box", tabTo(CWizardPageAlarms::IDC_WANT_EMAIL)},
+        {"Enter: email, the box kept", enter(wizard.email)},
+        {"still chosen", d.expect("", [&] {
+             EXPECT_EQ(1, wizard.alarms.wantEmail);
+             EXPECT_TRUE(Checked(wizard.alarms.m_hWnd, CWizardPageAlarms::IDC_WANT_EMAIL));
+         })},
+        {"addresses", d.type(CWizardPageAlarmEmail::IDC_ADDRESSES, "keys@x.test")},
+        {"to visual", d.press(kNext, wizard.visual)},
+        {"to finished", d.press(kNext, wizard.fourth)},
+        {"Finish has the focus", [&] {
+             finish = ::GetDlgItem(d.sheet(), kFinish);
+             return VisibleAndEnabled(d.sheet(), kFinish) && ::GetFocus() == finish;
+         }},
+        {"Enter: finished", [&] {
+             orvtest::pressKey(VK_RETURN);
+             return true;
+         }},
+    });
+    d.script = &script;
+    MonitorItemWrapper* made = wizard.run();
+    EXPECT_TRUE(script.finished()) << script.failure;
+    EXPECT_TRUE(script.boxes.texts.empty()) << script.boxes.texts.front();
+    ASSERT_NE(nullptr, made) << "Enter on the last page did not finish the wizard";
+    EXPECT_EQ("keys.example.test", made->getItem()->getGeneral().address);
+    EXPECT_TRUE(made->getItem()->getMailAction().enabled);
+    EXPECT_EQ(std::vector<std::string>{"keys@x.test"}, made->getItem()->getMailAction().recipients);
+}
+
 TEST_F(WizardTest, TheItemTakesThePagesValuesAndOnlyTheChosenAlarms)
 {
     struct Case {
