@@ -49,6 +49,7 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     CDC& dc() { return m_dc; }
+    HDC hdc() const { return m_dc.m_hDC; }
     // Brightness 0..255 of a pixel.
     int lum(int x, int y) const
     {
@@ -114,11 +115,16 @@ TEST(ToolBarPictures, EveryDisabledButtonKeepsTheLinesOfItsGlyphInEveryLook)
         const char* name;
         UINT id;
     } bars[] = {{"large", IDR_TOOLBAR_LARGE}, {"small", IDR_TOOLBAR_SMALL}};
+    // every button enabled and disabled, a row each per look and bar, for a person to look at
+    const int kLooksCount = sizeof kLooks / sizeof kLooks[0];
+    Canvas board(9 * 40 + 8, kLooksCount * 2 * 80 + 8, RGB(255, 255, 255));
+    int row = 0;
     for (const Look& look : kLooks) {
         g_PaintManager.InstallPaintManager(look.make());
         CExtPaintManager* painter = g_PaintManager.GetPaintManager();
         const COLORREF face = painter->GetColor(COLOR_3DFACE);
         for (const auto& bar : bars) {
+            const int top = 4 + row++ * 80;
             // the images as the command manager cuts them from the strip for the tool bars
             CExtCmdProfile profile("pictures");
             UINT* ids = nullptr;
@@ -137,6 +143,10 @@ TEST(ToolBarPictures, EveryDisabledButtonKeepsTheLinesOfItsGlyphInEveryLook)
                 CRect caption;
                 painter->PaintIcon(enabled.dc(), true, CString(), icon, cell, caption, false, true, false, 0);
                 painter->PaintIcon(disabled.dc(), true, CString(), icon, cell, caption, false, false, false, 0);
+                const int left = 4 + (buttons - 1) * 40;
+                ::BitBlt(board.hdc(), left, top, cell.Width(), cell.Height(), enabled.hdc(), 0, 0, SRCCOPY);
+                ::BitBlt(board.hdc(), left, top + cell.Height() + 2, cell.Width(), cell.Height(), disabled.hdc(), 0, 0,
+                         SRCCOPY);
                 int lines = 0;
                 const double kept = KeptLines(enabled, disabled, lines);
                 EXPECT_GT(lines, 0) << look.name << " " << bar.name << " button " << ids[i] << " draws nothing";
@@ -148,6 +158,17 @@ TEST(ToolBarPictures, EveryDisabledButtonKeepsTheLinesOfItsGlyphInEveryLook)
         }
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    // the board on the screen: classic, XP, Office 2003, Studio 2005 from the top, large then
+    // small, each enabled above disabled
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), "tool bar pictures", WS_POPUP | WS_VISIBLE,
+                                CRect(0, 0, board.cx(), board.cy()), NULL, 0));
+    orvtest::pumpUntil([&] { return ::GetUpdateRect(window.m_hWnd, NULL, FALSE) == FALSE; });
+    HDC screen = ::GetDC(window.m_hWnd);
+    ::BitBlt(screen, 0, 0, board.cx(), board.cy(), board.hdc(), 0, 0, SRCCOPY);
+    ::ReleaseDC(window.m_hWnd, screen);
+    Picture("toolbar_buttons_enabled_disabled");
+    window.DestroyWindow();
 }
 
 // A picture's pixel as the resource holds it.
