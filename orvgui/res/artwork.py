@@ -48,6 +48,14 @@ def rect(img, x0, y0, x1, y1, colour):
             img[y][x] = colour
 
 
+def outline(img, x0, y0, x1, y1, colour):
+    """The one-pixel frame of a rectangle; its inside stays as it was (the transparent colour)."""
+    rect(img, x0, y0, x1, y0 + 1, colour)
+    rect(img, x0, y1 - 1, x1, y1, colour)
+    rect(img, x0, y0, x0 + 1, y1, colour)
+    rect(img, x1 - 1, y0, x1, y1, colour)
+
+
 def triangle(img, cx, top, half, height, colour, up=True):
     for i in range(height):
         y = top + i if up else top + height - 1 - i
@@ -157,9 +165,10 @@ TOOLS = [
     # new item: a plus
     lambda img, s, o: (rect(img, o + s // 2 - s // 12, s // 5, o + s // 2 + s // 12 + 1, s - s // 5, (40, 140, 60)),
                        rect(img, o + s // 5, s // 2 - s // 12, o + s - s // 5, s // 2 + s // 12 + 1, (40, 140, 60))),
-    # properties: a sheet with lines
-    lambda img, s, o: [rect(img, o + s // 5, s // 6, o + s - s // 5, s - s // 6, (250, 250, 250))] +
-                      [rect(img, o + s // 4, s // 6 + k * s // 6, o + s - s // 4, s // 6 + k * s // 6 + max(s // 16, 1),
+    # properties: a sheet with lines, drawn as lines only: the disabled image is every pixel that
+    # is not the background, so a filled sheet would turn into a plain grey block
+    lambda img, s, o: [outline(img, o + s // 5, s // 6, o + s - s // 5, s - s // 6, (60, 60, 110))] +
+                      [rect(img, o + s // 4 + 1, s // 6 + k * s // 6, o + s - s // 4 - 1, s // 6 + k * s // 6 + max(s // 16, 1),
                             (90, 90, 140)) for k in range(1, 5)],
     # delete: a red cross
     lambda img, s, o: [rect(img, o + s // 5 + k, s // 5 + k, o + s // 5 + k + max(s // 10, 2), s // 5 + k + 1, (200, 40, 40))
@@ -175,14 +184,14 @@ TOOLS = [
     # suspend: two bars
     lambda img, s, o: (rect(img, o + s // 4, s // 5, o + s // 4 + s // 6, s - s // 5, (200, 150, 30)),
                        rect(img, o + s - s // 4 - s // 6, s // 5, o + s - s // 4, s - s // 5, (200, 150, 30))),
-    # activate: a green disc
-    lambda img, s, o: disc_at(img, o + s / 2, s / 2, s / 3, (52, 168, 72), (20, 96, 36)),
+    # activate: a green disc (one colour: a darker rim would be lost in the disabled image)
+    lambda img, s, o: disc_at(img, o + s / 2, s / 2, s / 3, (40, 150, 60), (40, 150, 60)),
     # clear stats: a bar chart with a sweep
     lambda img, s, o: [rect(img, o + s // 5 + k * s // 5, s - s // 5 - (k + 1) * s // 6, o + s // 5 + k * s // 5 + s // 8,
                             s - s // 5, (60, 100, 200)) for k in range(3)],
-    # view log: a page with a magnifier edge
-    lambda img, s, o: [rect(img, o + s // 5, s // 8, o + s - s // 4, s - s // 8, (255, 255, 230))] +
-                      [rect(img, o + s // 4, s // 4 + k * s // 8, o + s - s // 3, s // 4 + k * s // 8 + 1, (120, 120, 120))
+    # view log: a page of text lines, drawn as lines only (as the properties sheet)
+    lambda img, s, o: [outline(img, o + s // 5, s // 8, o + s - s // 4, s - s // 8, (120, 96, 40))] +
+                      [rect(img, o + s // 4 + 1, s // 4 + k * s // 8, o + s - s // 3, s // 4 + k * s // 8 + 1, (110, 110, 110))
                        for k in range(5)],
 ]
 

@@ -102,3 +102,7 @@
 #ifndef ORV_BUILD_STRING
 #define ORV_BUILD_STRING          "1.0.0 (build 30)"
 #endif
+// the main frame's caption (string IDR_MAINFRAME); a resource library may carry another
+#ifndef ORV_FRAME_TITLE
+#define ORV_FRAME_TITLE           "Orvane"
+#endif

@@ -39,7 +39,8 @@ CItemPropertiesDlg::CItemPropertiesDlg()
       unit(1),
       wrapper(nullptr),
       m_activeAtOpen(1),
-      m_bFilling(false)
+      m_bFilling(false),
+      m_bCheckPort(true)
 {
 }
 
@@ -98,7 +99,8 @@ void CItemPropertiesDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_FREQUENCY, frequency);
     DDV_MinMaxInt(pDX, frequency, 0, 65535);
     DDX_Text(pDX, IDC_PORT, port);
-    DDV_MinMaxInt(pDX, port, 0, 10000);
+    if (m_bCheckPort && ItemSettingsRules::hasPort(type))
+        DDV_MinMaxInt(pDX, port, ItemSettingsRules::kMinPort, ItemSettingsRules::kMaxPort);
     DDX_Text(pDX, IDC_TIMEOUT, timeout);
 }
 
@@ -139,7 +141,9 @@ void CItemPropertiesDlg::OnModified()
 
 void CItemPropertiesDlg::OnProtocolChanged()
 {
+    m_bCheckPort = false;
     UpdateData(TRUE);   // a refused value keeps what was exchanged before it
+    m_bCheckPort = true;
     type = SelectedType();
     EnableForType();
     port = ItemSettingsRules::defaultPort(type, port);
@@ -204,7 +208,7 @@ void CItemPropertiesDlg::WriteGeneral(MonitorItemSettings* item) const
     general.intervalUnit = unit;
     general.type = type;
     general.name = (LPCTSTR)name;
-    general.port = port;
+    general.port = ItemSettingsRules::storedPort(type, port);
     general.timeoutMs = timeout;
     general.address = (LPCTSTR)address;
 }

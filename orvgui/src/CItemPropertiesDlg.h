@@ -6,9 +6,9 @@
 //
 // Apply refuses an empty address, another item's address (the comparison is exact; the address
 // the page opened with always passes) and a check interval outside 30 seconds .. 24 days in any
-// unit. Picking a protocol sets its usual port; opening the page keeps the stored one. Ticking or
-// clearing the Active box resumes or suspends the item's worker, as the Suspend and Activate
-// commands do.
+// unit, and a port outside 1..65535 (Ping has none: its item keeps port 0). Picking a protocol
+// sets its usual port; opening the page keeps the stored one. Ticking or clearing the Active box
+// resumes or suspends the item's worker, as the Suspend and Activate commands do.
 #pragma once
 
 #include <afxwin.h>
@@ -92,6 +92,10 @@ protected:
 
     int m_activeAtOpen;
     bool m_bFilling;   // the page shows its values: the edits' changes are not the user's
+    // The port is checked against the chosen protocol, except while a newly picked protocol takes
+    // the values: the port then belongs to the protocol before (Ping's 0 is no fault) and is about
+    // to be replaced by the new one's, or kept for Port and checked by Apply.
+    bool m_bCheckPort;
     CExtEdit m_timeoutEdit, m_addressEdit, m_portEdit, m_nameEdit, m_frequencyEdit;
     CExtLabel m_labels[5];
     CExtGroupBox m_howGroup, m_testGroup, m_propertiesGroup;

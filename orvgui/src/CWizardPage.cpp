@@ -38,6 +38,16 @@ void CWizardPage::setButtons(DWORD dwFlags)
         ::PostMessageA(sheet->m_hWnd, PSM_SETWIZBUTTONS, 0, dwFlags);
 }
 
+void CWizardPage::focusSheetButton(int nID)
+{
+    if (sheet == NULL || sheet->m_hWnd == NULL)
+        return;
+    HWND hButton = ::GetDlgItem(sheet->m_hWnd, nID);
+    // posted behind PSM_SETWIZBUTTONS, which shows and enables the button first
+    if (hButton != NULL)
+        ::PostMessageA(sheet->m_hWnd, WM_NEXTDLGCTL, (WPARAM)hButton, TRUE);
+}
+
 void CWizardPage::showBackButton(bool bShow)
 {
     if (sheet == NULL || sheet->m_hWnd == NULL)

@@ -27,6 +27,10 @@ protected:
     virtual const char* refusal() { return NULL; }
     // Posts PSM_SETWIZBUTTONS with PSWIZB_BACK, PSWIZB_NEXT, PSWIZB_FINISH.
     void setButtons(DWORD dwFlags);
+    // Gives the focus to a button of the sheet (ID_WIZNEXT, ID_WIZFINISH) once the buttons posted
+    // before have been set: a page with nothing to type into would otherwise leave the focus
+    // nowhere, and Enter, Tab and Esc would do nothing.
+    void focusSheetButton(int nID);
     // Shows or hides the sheet's Back button itself.
     void showBackButton(bool bShow);
     // A refused step: a plain message box; the page stays.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CExtButton.h"
-#include "CExtCheckBox.h"
+#include "CWizardCheckBox.h"
 #include "CExtEdit.h"
 #include "CWizardPage.h"
 
@@ -23,6 +23,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CExtEdit m_fileEdit;
-    CExtCheckBox m_loop;
+    CWizardCheckBox m_loop;
     CExtButton m_browse;
 };

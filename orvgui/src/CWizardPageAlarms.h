@@ -3,7 +3,7 @@
 // the first of them; at least one kind must be chosen.
 #pragma once
 
-#include "CExtCheckBox.h"
+#include "CWizardCheckBox.h"
 #include "CWizardPage.h"
 
 class CWizardPageAlarms : public CWizardPage {
@@ -31,7 +31,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     LRESULT OnWizardNext() override;
 
-    CExtCheckBox m_email, m_sound, m_visual, m_command;
+    CWizardCheckBox m_email, m_sound, m_visual, m_command;
     CWizardPage* m_pages[4];
     CWizardPage* m_finished;
 };

@@ -15,6 +15,8 @@ BOOL CWizardPageFourth::OnSetActive()
 {
     BOOL result = CWizardPage::OnSetActive();
     setButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    // the page has no control of its own: Enter finishes, as Enter goes on from the other pages
+    focusSheetButton(ID_WIZFINISH);
     return result;
 }
 

@@ -17,6 +17,8 @@ void CWizardPageThird::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_PORT, m_portEdit);
     DDX_Control(pDX, IDC_PROTOCOL, m_protocolList);
     DDX_Text(pDX, IDC_PORT, port);
+    if (ItemSettingsRules::hasPort(type))
+        DDV_MinMaxInt(pDX, port, ItemSettingsRules::kMinPort, ItemSettingsRules::kMaxPort);
 }
 
 BOOL CWizardPageThird::OnInitDialog()

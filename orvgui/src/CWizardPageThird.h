@@ -1,6 +1,6 @@
 // Wizard page 3, "Select Protocol To Monitor The Site": the protocol from a list and the port.
 // Picking a protocol gives the port its default (Port keeps the number typed); the port edit is
-// disabled for Ping.
+// disabled for Ping. Next refuses a port outside 1..65535 for every protocol but Ping.
 #pragma once
 
 #include "CExtEdit.h"

@@ -23,6 +23,14 @@ public:
     // The port a protocol takes when the user picks it: Ping 0, HTTP 80, HTTPS 443, SMTP 25,
     // POP3 110, FTP 21; Port (and anything else) keeps the current one.
     static int defaultPort(int type, int currentPort);
+    // Every protocol but Ping connects to a port, which is 1..65535; Ping has none and its item
+    // keeps port 0. The properties page and the wizard both refuse a port outside the range.
+    static bool hasPort(int type) { return type != TypePing; }
+    static const int kMinPort = 1;
+    static const int kMaxPort = 65535;
+    static bool portAccepted(int type, long long port) { return !hasPort(type) || (port >= kMinPort && port <= kMaxPort); }
+    // The port an item of the type keeps: the one given, or 0 for a protocol without one.
+    static int storedPort(int type, int port) { return hasPort(type) ? port : 0; }
     // Whether the protocol has a settings dialog (HTTP, HTTPS, SMTP, POP3, FTP).
     static bool hasSettings(int type) { return type >= TypeHttp && type <= TypeFtp; }
 

@@ -1,6 +1,7 @@
 #include "NewItemWizard.h"
 
 #include "AlarmRecipients.h"
+#include "ItemSettingsRules.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "MonitorItemWrapper.h"
@@ -54,7 +55,7 @@ MonitorItemWrapper* NewItemWizard::createItem()
     general.intervalUnit = second.unit;
     general.type = third.type;
     general.name = (LPCTSTR)first.name;
-    general.port = third.port;
+    general.port = ItemSettingsRules::storedPort(third.type, third.port);
     general.timeoutMs = second.timeout;
     general.address = (LPCTSTR)first.address;
     item->unlock();

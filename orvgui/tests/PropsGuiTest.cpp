@@ -289,7 +289,7 @@ TEST(PropertiesPage, ApplyChecksAndWritesTheGeneralRecord)
 {
     App();
     Items& items = TheItems();
-    const std::string rangeMessage = "Please enter an integer between 0 and 10000.";
+    const std::string rangeMessage = "Please enter an integer between 1 and 65535.";
     struct Case {
         const char* name;
         MonitorItemSettings* item;
@@ -321,8 +321,16 @@ TEST(PropertiesPage, ApplyChecksAndWritesTheGeneralRecord)
         {"24 days", items.shop, "shop.example.com", 24, R::UnitDays, 8080, R::TypeHttp, {}, true, "shop.example.com"},
         {"65535 days", items.shop, "shop.example.com", 65535, R::UnitDays, 8080, R::TypeHttp, {R::kTooLong}, false, ""},
         {"65535 hours", items.shop, "shop.example.com", 65535, R::UnitHours, 8080, R::TypeHttp, {R::kTooLong}, false, ""},
-        {"port 10000", items.shop, "shop.example.com", 5, R::UnitMinutes, 10000, R::TypeHttp, {}, true, "shop.example.com"},
-        {"port 10001", items.shop, "shop.example.com", 5, R::UnitMinutes, 10001, R::TypeHttp, {rangeMessage}, false, ""},
+        // every port of 1..65535, not only up to 10000 (a database on 27017)
+        {"port 10001", items.shop, "shop.example.com", 5, R::UnitMinutes, 10001, R::TypeHttp, {}, true, "shop.example.com"},
+        {"port 27017", items.shop, "shop.example.com", 5, R::UnitMinutes, 27017, R::TypePort, {}, true, "shop.example.com"},
+        {"port 65535", items.shop, "shop.example.com", 5, R::UnitMinutes, 65535, R::TypeHttp, {}, true, "shop.example.com"},
+        {"port 1", items.shop, "shop.example.com", 5, R::UnitMinutes, 1, R::TypeHttps, {}, true, "shop.example.com"},
+        {"port 65536", items.shop, "shop.example.com", 5, R::UnitMinutes, 65536, R::TypeHttp, {rangeMessage}, false, ""},
+        {"port 0 with a protocol that has one", items.shop, "shop.example.com", 5, R::UnitMinutes, 0, R::TypePort,
+         {rangeMessage}, false, ""},
+        {"Ping has no port: 0", items.shop, "shop.example.com", 5, R::UnitMinutes, 0, R::TypePing, {}, true,
+         "shop.example.com"},
         {"FTP to HTTP keeps the FTP record", items.ftp, "ftp.example.com", 60, R::UnitSeconds, 80, R::TypeHttp,
          {}, true, "ftp.example.com"},
     };
@@ -374,9 +382,11 @@ TEST(PropertiesPage, ApplyChecksAndWritesTheGeneralRecord)
             EXPECT_EQ(c.storedAddress, general.address);
             EXPECT_EQ(c.frequency, general.interval);
             EXPECT_EQ(c.unit, general.intervalUnit);
-            EXPECT_EQ(c.port, general.port);
+            EXPECT_EQ(R::storedPort(c.type, c.port), general.port);
             EXPECT_EQ(c.type, general.type);
-            EXPECT_EQ("in stock", c.item->getHttp().searchText);
+            if (c.type == R::TypeHttp || c.type == R::TypeHttps) {
+                EXPECT_EQ("in stock", c.item->getHttp().searchText);
+            }
         } else {
             EXPECT_EQ(saved.general.address, general.address);
             EXPECT_EQ(saved.general.interval, general.interval);

@@ -70,6 +70,37 @@ TEST(ItemSettingsRules, APickedProtocolTakesItsUsualPortAndPortKeepsTheTypedOne)
     }
 }
 
+TEST(ItemSettingsRules, EveryProtocolButPingTakesAPortFrom1To65535)
+{
+    const struct {
+        int type;
+        long long port;
+        bool accepted;
+        int stored;   // the port the item keeps when accepted
+    } cases[] = {
+        // a port above the old limit of 10000, as a database's
+        {R::TypePort, 27017, true, 27017},
+        {R::TypeHttp, 10001, true, 10001},
+        {R::TypeHttps, 8443, true, 8443},
+        {R::TypeSmtp, 1, true, 1},
+        {R::TypePop3, 65535, true, 65535},
+        {R::TypeFtp, 65536, false, 0},
+        {R::TypePort, 0, false, 0},
+        {R::TypeHttp, -1, false, 0},
+        {R::TypePort, 4294967297LL, false, 0},
+        // Ping has no port: whatever was typed or stored, its item keeps 0
+        {R::TypePing, 0, true, 0},
+        {R::TypePing, 8080, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " port " + std::to_string(c.port));
+        EXPECT_EQ(c.accepted, R::portAccepted(c.type, c.port));
+        if (c.accepted) {
+            EXPECT_EQ(c.stored, R::storedPort(c.type, (int)c.port));
+        }
+    }
+}
+
 TEST(ItemSettingsRules, CaptionsMapToTheirNumbersExactly)
 {
     const char* units[] = {"Seconds", "Minutes", "Hours", "Days"};

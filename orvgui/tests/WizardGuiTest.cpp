@@ -451,6 +451,121 @@ TEST_F(WizardTest, CancelCreatesNothing)
     EXPECT_FALSE(wrappers->addressExists("cancelled.example.test"));
 }
 
+// The protocol page takes the ports the properties page takes, 1..65535, typed by the user; a
+// refused one shows the range and keeps the page. The item takes the last one accepted.
+TEST_F(WizardTest, TheProtocolPageTakesEveryPortFrom1To65535)
+{
+    const struct {
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {"0", false}, {"65536", false}, {"99999", false}, {"1", true}, {"10001", true}, {"65535", true}, {"27017", true},
+    };
+    NewItemWizard wizard(Store(), *wrappers);
+    Driver d{wizard};
+    std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {
+        {"first page", [&] { return d.on(wizard.first); }},
+        {"address", d.type(CWizardPageFirst::IDC_ADDRESS, "ports.example.test")},
+        {"second page", d.press(kNext, wizard.second)},
+        {"third page", d.press(kNext, wizard.third)},
+        {"Port", d.protocol(6, "0")},
+    };
+    std::vector<std::string> boxes;
+    for (const auto& c : cases) {
+        const std::string name = std::string("port ") + c.typed;
+        steps.push_back({name, d.type(CWizardPageThird::IDC_PORT, c.typed)});
+        if (c.accepted) {
+            steps.push_back({name + " taken", d.press(kNext, wizard.alarms)});
+            steps.push_back({name + " back", d.press(kBack, wizard.third)});
+        } else {
+            steps.push_back({name + " refused", d.refused(wizard.third)});
+            boxes.push_back("Please enter an integer between 1 and 65535.");
+        }
+    }
+    // Ping has no port: its edit is disabled and the item keeps 0
+    steps.push_back({"Ping", d.protocol(0, "0")});
+    steps.push_back({"Ping goes on", d.press(kNext, wizard.alarms)});
+    steps.push_back({"back to the protocol", d.press(kBack, wizard.third)});
+    steps.push_back({"Port again", d.protocol(6, "0")});
+    steps.push_back({"the last port", d.type(CWizardPageThird::IDC_PORT, "27017")});
+    steps.push_back({"to the alarms", d.press(kNext, wizard.alarms)});
+    steps.push_back({"cancel", [&] { return ClickItem(d.sheet(), IDCANCEL); }});
+    orvtest::Script script(steps);
+    d.script = &script;
+    EXPECT_EQ(nullptr, wizard.run());
+    EXPECT_TRUE(script.finished()) << script.failure;
+    EXPECT_EQ(boxes, script.boxes.texts);
+    EXPECT_EQ(ItemPort, wizard.third.type);
+    EXPECT_EQ(27017, wizard.third.port);
+}
+
+// The wizard from the keyboard: Enter goes on from every page (also from a check box of the
+// alarm choice, which it leaves as it was), and the last page has the focus on Finish, so Enter
+// ends the wizard and makes the item.
+TEST_F(WizardTest, EnterGoesOnFromEveryPageAndFinishesOnTheLast)
+{
+    NewItemWizard wizard(Store(), *wrappers);
+    Driver d{wizard};
+    // Enter once; done when the page is shown
+    auto enter = [&](CWizardPage& then) {
+        auto pressed = std::make_shared<bool>(false);
+        return orvtest::Script::Step([&d, &then, pressed] {
+            if (!*pressed) {
+                orvtest::pressKey(VK_RETURN);
+                *pressed = true;
+            }
+            return d.on(then);
+        });
+    };
+    // Tab until the control has the focus, one Tab at a time, each once the focus has moved
+    auto tabTo = [&](int id) {
+        auto last = std::make_shared<HWND>((HWND)-1);
+        return orvtest::Script::Step([&d, id, last] {
+            HWND focus = ::GetFocus();
+            if (focus == ::GetDlgItem(d.page(), id))
+                return true;
+            if (focus != *last) {
+                *last = focus;
+                orvtest::pressKey(VK_TAB);
+            }
+            return false;
+        });
+    };
+    HWND finish = NULL;
+    orvtest::Script script({
+        {"first page", [&] { return d.on(wizard.first); }},
+        {"address", d.type(CWizardPageFirst::IDC_ADDRESS, "keys.example.test")},
+        {"Enter: second", enter(wizard.second)},
+        {"Enter: third", enter(wizard.third)},
+        {"Enter: alarms", enter(wizard.alarms)},
+        {"on the email box", tabTo(CWizardPageAlarms::IDC_WANT_EMAIL)},
+        {"Enter: email, the box kept", enter(wizard.email)},
+        {"still chosen", d.expect("", [&] {
+             EXPECT_EQ(1, wizard.alarms.wantEmail);
+             EXPECT_TRUE(Checked(wizard.alarms.m_hWnd, CWizardPageAlarms::IDC_WANT_EMAIL));
+         })},
+        {"addresses", d.type(CWizardPageAlarmEmail::IDC_ADDRESSES, "keys@x.test")},
+        {"to visual", d.press(kNext, wizard.visual)},
+        {"to finished", d.press(kNext, wizard.fourth)},
+        {"Finish has the focus", [&] {
+             finish = ::GetDlgItem(d.sheet(), kFinish);
+             return VisibleAndEnabled(d.sheet(), kFinish) && ::GetFocus() == finish;
+         }},
+        {"Enter: finished", [&] {
+             orvtest::pressKey(VK_RETURN);
+             return true;
+         }},
+    });
+    d.script = &script;
+    MonitorItemWrapper* made = wizard.run();
+    EXPECT_TRUE(script.finished()) << script.failure;
+    EXPECT_TRUE(script.boxes.texts.empty()) << script.boxes.texts.front();
+    ASSERT_NE(nullptr, made) << "Enter on the last page did not finish the wizard";
+    EXPECT_EQ("keys.example.test", made->getItem()->getGeneral().address);
+    EXPECT_TRUE(made->getItem()->getMailAction().enabled);
+    EXPECT_EQ(std::vector<std::string>{"keys@x.test"}, made->getItem()->getMailAction().recipients);
+}
+
 TEST_F(WizardTest, TheItemTakesThePagesValuesAndOnlyTheChosenAlarms)
 {
     struct Case {
