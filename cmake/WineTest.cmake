@@ -30,8 +30,8 @@ set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine ENVIRONME
 
 # orv_add_test(NAME name LABEL unit|net|gui COMMAND exe args... [TIMEOUT s] [HOSTS file] [TMPFS size] [DEPTH bits] [SERIAL] [NET])
 #   COMMAND is a Winelib target or the path of a Windows module; it runs under Wine.
-#   net and gui tests run through testing/isolate.sh, which enforces the time limit itself
-#   (TIMEOUT) and stops every process it started. TMPFS (net only) gives the test a small disk of
+#   Every test runs through testing/isolate.sh, which enforces the time limit itself (TIMEOUT)
+#   and leaves nothing that holds the test's output. TMPFS (net only) gives the test a small disk of
 #   its own, named by ORV_SMALL_DISK. DEPTH is the colour depth of a gui test's display (24
 #   unless given; 8 gives a palette display). NET (gui only) runs the window test inside a network
 #   namespace of its own as well, so it reaches fixture servers on fixed ports (HOSTS applies);
@@ -73,7 +73,9 @@ function(orv_add_test)
     message(FATAL_ERROR "orv_add_test ${T_NAME}: LABEL must be unit, net or gui")
   endif()
   add_test(NAME ${T_NAME} COMMAND ${_cmd})
-  math(EXPR _outer "${T_TIMEOUT} + 60")
+  # isolate.sh ends the test itself, with a TIMEOUT line, within its limit + 5 s + 90 s of getting
+  # it ready + 10 s of clearing up; ctest's own limit comes only after that
+  math(EXPR _outer "${T_TIMEOUT} + 120")
   # A failed test case fails the test whatever the exit code: Wine turns a crash in a static
   # destructor at exit into exit code 0, which would hide the failures reported before it.
   set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${WINE_TEST_ENV}"

@@ -13,7 +13,11 @@
 #   --display-netns  both: a private network and PID namespace as --netns gives (with --hosts and
 #              the fixture manager) and an Xvfb of its own as --display gives (with --depth), so
 #              a window test reaches fixture servers on fixed ports (80, 21, 110, 25, 53)
-# The module's exit code is passed through; a time-out exits 124 with a message.
+# The module's exit code is passed through; a time-out exits 124 with a "TIMEOUT:" message.
+# Getting the test ready (the prefix's copy or the shared prefix's processes, the fixture manager,
+# the X server, the desktop) has a budget of its own, SETUP_BUDGET s; ctest's limit of a test
+# (cmake/WineTest.cmake) is its --timeout + that budget + a margin, so a test that hangs anywhere
+# is ended here, with its TIMEOUT line, before ctest would end it without one.
 # Environment: ORV_WINE_TEMPLATE, WINEPREFIX (the shared prefix), the test's own variables.
 # Inside the run ORV_FIXTURE_DIR is a scratch folder that is removed afterwards.
 set -u
@@ -32,6 +36,29 @@ done
 [ -n "$MODE" ] && [ $# -gt 0 ] || { echo "usage: isolate.sh --shared|--netns|--display|--display-netns [--hosts F] --timeout S -- MODULE [ARGS]" >&2; exit 2; }
 MODULE="$1"; shift
 
+SETUP_BUDGET=90
+# an absolute time, so that it holds across the re-run inside the namespaces
+export ORV_SETUP_END="${ORV_SETUP_END:-$(( $(date +%s) + SETUP_BUDGET ))}"
+setup_timeout() {
+  echo "TIMEOUT: $(basename "$MODULE"): getting the test ready ($1) took more than $SETUP_BUDGET s" >&2
+  exit 124
+}
+setup_left() {   # seconds left of the set-up budget; a TIMEOUT when none is
+  local left=$(( ORV_SETUP_END - $(date +%s) ))
+  [ $left -gt 0 ] || setup_timeout "$1"
+  echo $left
+}
+wait_for() {   # wait_for WHAT SECONDS COMMAND...: until COMMAND succeeds, within SECONDS and the budget
+  local what="$1" limit="$2" left; shift 2
+  left=$(setup_left "$what") || exit 124
+  [ "$limit" -gt "$left" ] && limit=$left
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.05
+  done
+}
+
 run_limited() {   # run wine MODULE ARGS with the time limit; report a time-out clearly
   timeout -k 5 "$LIMIT" wine "$MODULE" "$@"
   local rc=$?
@@ -42,18 +69,40 @@ run_limited() {   # run wine MODULE ARGS with the time limit; report a time-out 
   return $rc
 }
 
+run_limited_to_file() {   # run_limited with the program's output in a file, copied to ours as it grows
+  # Whatever the program starts, or Wine starts for it (a desktop, services, a server), inherits
+  # its standard output and error. Given ctest's pipe, such a process that outlives the program
+  # keeps ctest waiting for the end of the test's output; given a file, it keeps nothing waiting.
+  local out="$SCRATCH/output" rc pid copier
+  : >"$out"
+  run_limited "$@" >"$out" 2>&1 &
+  pid=$!
+  tail -n +1 -s 0.1 -f --pid=$pid "$out" &
+  copier=$!
+  wait $pid; rc=$?
+  wait $copier
+  return $rc
+}
+
 private_prefix() {   # a copy of the template, removed on exit
   SCRATCH="$(mktemp -d /tmp/orv-test.XXXXXX)"
+  trap 'rm -rf "$SCRATCH"' EXIT   # until the mode's own trap
   export WINEPREFIX="$SCRATCH/prefix" ORV_FIXTURE_DIR="$SCRATCH/fixture"
   mkdir -p "$ORV_FIXTURE_DIR"
-  cp -a "$ORV_WINE_TEMPLATE" "$WINEPREFIX" || { echo "isolate.sh: no template prefix (run the wine_prefix_up fixture)" >&2; exit 1; }
+  local left; left=$(setup_left "copying the template prefix") || exit 124
+  timeout "$left" cp -a "$ORV_WINE_TEMPLATE" "$WINEPREFIX"
+  case $? in
+    0) ;;
+    124) setup_timeout "copying the template prefix" ;;
+    *) echo "isolate.sh: no template prefix (run the wine_prefix_up fixture)" >&2; exit 1 ;;
+  esac
 }
 
 start_fixture_manager() {   # inside the namespace: the manager that starts fixture servers for the test
   export ORV_FIXTURE_PORT=7999
   /usr/bin/python3 -u "$ORV_TESTING/fixtures/manager.py" "$ORV_FIXTURE_PORT" >"$SCRATCH/manager.log" 2>&1 &
-  for _ in $(seq 100); do grep -q '^ready' "$SCRATCH/manager.log" 2>/dev/null && break; sleep 0.05; done
-  grep -q '^ready' "$SCRATCH/manager.log" || { echo "isolate.sh: the fixture manager did not start" >&2; cat "$SCRATCH/manager.log" >&2; exit 1; }
+  wait_for "the fixture manager" 10 grep -qs '^ready' "$SCRATCH/manager.log" ||
+    { echo "isolate.sh: the fixture manager did not start" >&2; cat "$SCRATCH/manager.log" >&2; exit 1; }
 }
 
 wait_for_desktop() {   # the private prefix's desktop up with its display driver, held for the test
@@ -64,7 +113,10 @@ wait_for_desktop() {   # the private prefix's desktop up with its display driver
   local tool="$ORV_BINARY_DIR/testing/orv_desktop_ready.exe.so"
   [ -f "$tool" ] || return 0
   wineserver -p >/dev/null 2>&1 </dev/null
-  local deadline=$((SECONDS + 50)) tries=0 pid
+  local left tries=0 pid
+  left=$(setup_left "the desktop") || exit 124
+  [ $left -gt 50 ] && left=50
+  local deadline=$((SECONDS + left))
   while [ $SECONDS -lt $deadline ]; do
     tries=$((tries + 1))
     wine "$tool" --hold >"$SCRATCH/desktop" 2>/dev/null </dev/null &
@@ -77,6 +129,7 @@ wait_for_desktop() {   # the private prefix's desktop up with its display driver
     kill $pid 2>/dev/null
     sleep 0.2
   done
+  [ $left -lt 50 ] && setup_timeout "the desktop"
   echo "isolate.sh: the test prefix's desktop did not come up within 50 s ($tries tries; desktop program" \
        "$(pgrep -f 'explorer.exe /desktop' >/dev/null && echo running || echo not running))" >&2
   return 1
@@ -95,8 +148,8 @@ start_xvfb() {   # an X server of our own at DEPTH bits; sets XVFB_PID, DISPLAY 
   Xvfb -displayfd 3 -screen 0 "1280x1024x$DEPTH" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 </dev/null &
   XVFB_PID=$!
   exec 3>&-
-  for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.1; done
-  [ -s "$SCRATCH/display" ] || { echo "isolate.sh: Xvfb did not start" >&2; cat "$SCRATCH/xvfb.log" >&2; exit 1; }
+  wait_for "the X server" 10 test -s "$SCRATCH/display" ||
+    { echo "isolate.sh: Xvfb did not start" >&2; cat "$SCRATCH/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$SCRATCH/display")" ORV_DISPLAY_DEPTH="$DEPTH"
   # screenshots the test writes (orvtest::screenshot) are kept as PNG files in the build folder
   export ORV_SCREENSHOT_DIR="${ORV_SCREENSHOT_DIR:-$ORV_BINARY_DIR/screenshots}"
@@ -107,7 +160,16 @@ case "$MODE" in
   shared)
     SCRATCH="$(mktemp -d /tmp/orv-test.XXXXXX)"; export ORV_FIXTURE_DIR="$SCRATCH"
     trap 'rm -rf "$SCRATCH"' EXIT
-    run_limited "$@"; exit $?
+    # the prefix's server, system processes and desktop, started again without this test's
+    # output if an earlier test or a crash ended them
+    left=$(setup_left "the shared prefix's processes") || exit 124
+    timeout "$left" "$ORV_TESTING/wine-prefix.sh" ensure >"$SCRATCH/ensure.log" 2>&1 </dev/null
+    case $? in
+      0) ;;
+      124) cat "$SCRATCH/ensure.log" >&2; setup_timeout "the shared prefix's processes" ;;
+      *) cat "$SCRATCH/ensure.log" >&2; exit 1 ;;
+    esac
+    run_limited_to_file "$@"; exit $?
     ;;
   netns)
     if [ -z "${ORV_IN_NETNS:-}" ]; then
@@ -120,17 +182,14 @@ case "$MODE" in
     # more loopback addresses are there already (127.0.0.0/8); fixtures bind 127.0.0.x as they need
     if [ -n "$HOSTS" ]; then mount --bind "$HOSTS" /etc/hosts || exit 1; fi
     private_prefix
-    trap 'wineserver -k 2>/dev/null; [ -n "$TMPFS" ] && umount "$SCRATCH/disk"; rm -rf "$SCRATCH"' EXIT
+    trap 'timeout 10 wineserver -k 2>/dev/null; [ -n "$TMPFS" ] && umount "$SCRATCH/disk"; rm -rf "$SCRATCH"' EXIT
     if [ -n "$TMPFS" ]; then
       # the mount lives in this mount namespace only and goes with it
       mkdir -p "$SCRATCH/disk" && mount -t tmpfs -o size="$TMPFS" orv-small-disk "$SCRATCH/disk" || exit 1
       export ORV_SMALL_DISK="$SCRATCH/disk"
     fi
     # the fixture manager starts and stops fixture servers for the test (testing/fixtures/manager.py)
-    export ORV_FIXTURE_PORT=7999
-    /usr/bin/python3 -u "$ORV_TESTING/fixtures/manager.py" "$ORV_FIXTURE_PORT" >"$SCRATCH/manager.log" 2>&1 &
-    for _ in $(seq 100); do grep -q '^ready' "$SCRATCH/manager.log" 2>/dev/null && break; sleep 0.05; done
-    grep -q '^ready' "$SCRATCH/manager.log" || { echo "isolate.sh: the fixture manager did not start" >&2; cat "$SCRATCH/manager.log" >&2; exit 1; }
+    start_fixture_manager
     run_limited "$@"; rc=$?
     exit $rc
     ;;
@@ -141,7 +200,7 @@ case "$MODE" in
     fi
     private_prefix
     XVFB_PID=""
-    trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$SCRATCH"' EXIT
+    trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; rm -rf "$SCRATCH"' EXIT
     start_xvfb
     wait_for_desktop || exit 1
     run_limited "$@"; exit $?
@@ -156,7 +215,7 @@ case "$MODE" in
     if [ -n "$HOSTS" ]; then mount --bind "$HOSTS" /etc/hosts || exit 1; fi
     private_prefix
     XVFB_PID=""
-    trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$SCRATCH"' EXIT
+    trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; rm -rf "$SCRATCH"' EXIT
     start_fixture_manager
     # the X server listens on a Unix socket only: its file is in the shared /tmp/.X11-unix, and
     # the abstract socket belongs to this network namespace, so it needs no network of the host

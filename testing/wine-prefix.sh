@@ -1,15 +1,19 @@
 #!/bin/bash
 # Test prefixes of one build folder (ctest fixture "wine").
-#   up:   make the template prefix once (fonts, virtual desktop, the test CA trusted, quiet),
-#         copy it to the shared prefix, start Xvfb on $DISPLAY and one persistent wineserver
-#         for the shared prefix (started with DISPLAY set, so explorer can draw the desktop)
-#   down: stop that wineserver and the Xvfb it started (by pid)
+#   up:     make the template prefix once (fonts, virtual desktop, the test CA trusted, quiet),
+#           copy it to the shared prefix, start Xvfb on $DISPLAY, one persistent wineserver for
+#           the shared prefix (started with DISPLAY set, so explorer can draw the desktop) and
+#           its system processes and desktop, held for the whole run (see start_shared)
+#   ensure: the same server, system processes and desktop again when they are gone (isolate.sh
+#           runs it before every unit test); returns at once when they are there
+#   down:   stop that wineserver and the Xvfb it started (by pid)
 # Needs WINEPREFIX (the shared prefix), ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING, DISPLAY.
 set -u
 TEMPLATE="$ORV_WINE_TEMPLATE"
 SHARED="$WINEPREFIX"
 ROOT="$(dirname "$SHARED")"
 PIDFILE="$ROOT/xvfb.pid"
+HOLDER_PIDFILE="$ROOT/desktop-holder.pid"
 mkdir -p "$ROOT"
 
 make_template() {
@@ -21,6 +25,51 @@ make_template() {
     wine "$ORV_BINARY_DIR/testing/orv_trust_ca.exe.so" "$(winepath -w "$ROOT/certs/ca.pem" 2>/dev/null)" >/dev/null || exit 1
     wineserver -w ) || { echo "wine-prefix.sh: could not trust the test CA" >&2; return 1; }
   rm -rf "$TEMPLATE" && mv "$TEMPLATE.new" "$TEMPLATE"
+}
+
+shared_up() {   # the desktop holder of the shared prefix runs (so its server and desktop do)
+  local pid
+  pid="$(cat "$HOLDER_PIDFILE" 2>/dev/null)" || return 1
+  [ -n "$pid" ] && grep -qa orv_desktop_ready "/proc/$pid/cmdline" 2>/dev/null
+}
+
+start_shared() {
+  # The shared prefix's server, its system processes (services and the drivers they start) and
+  # its desktop program, started from here with no test's output. A Wine process that finds one
+  # of them missing starts it itself, and it inherits that process's standard error: a unit test
+  # that started the desktop gave it ctest's pipe, and the desktop stays while any program uses
+  # it (it closes a second after the last one ends), so with other unit tests running ctest
+  # waited for that pipe until its own limit, long after the test had passed. A holder attached
+  # to the desktop keeps it, and with it the server, for the whole run; being a client, it also
+  # keeps a server that some process started without persistence.
+  local log="$ROOT/shared-processes.log"
+  timeout 20 setsid wineserver -p >>"$log" 2>&1 </dev/null
+  case $? in
+    0|2) ;;   # started, or one is running already
+    *) echo "wine-prefix.sh: cannot start the wineserver" >&2; return 1 ;;
+  esac
+  # services.exe and the drivers under the persistent server
+  timeout 60 setsid wine cmd /c exit 0 >>"$log" 2>&1 </dev/null ||
+    { echo "wine-prefix.sh: wine does not start in $SHARED" >&2; return 1; }
+  local tool="$ORV_BINARY_DIR/testing/orv_desktop_ready.exe.so"
+  [ -f "$tool" ] || return 0
+  # ready, or the holder ended at once: its start gave up on a desktop still coming up
+  local deadline=$((SECONDS + 50)) pid
+  while [ $SECONDS -lt $deadline ]; do
+    setsid wine "$tool" --hold >"$ROOT/desktop-holder.out" 2>>"$log" </dev/null &
+    pid=$!
+    while kill -0 $pid 2>/dev/null && ! grep -q '^ready' "$ROOT/desktop-holder.out" && [ $SECONDS -lt $deadline ]; do
+      sleep 0.1
+    done
+    if grep -q '^ready' "$ROOT/desktop-holder.out"; then
+      echo $pid >"$HOLDER_PIDFILE"
+      return 0
+    fi
+    kill $pid 2>/dev/null
+    sleep 0.2
+  done
+  echo "wine-prefix.sh: the shared prefix's desktop did not come up within 50 s" >&2
+  return 1
 }
 
 case "${1:-}" in
@@ -47,15 +96,23 @@ case "${1:-}" in
     # (no inherited output: a server holding ctest's pipe makes ctest wait for ever)
     timeout 20 wineserver -k >/dev/null 2>&1 </dev/null
     timeout 30 wineserver -w >/dev/null 2>&1 </dev/null
-    timeout 20 wineserver -p >/dev/null 2>&1 </dev/null || { echo "wine-prefix.sh: cannot start the wineserver" >&2; exit 1; }
-    # services.exe and explorer under the persistent server
-    timeout 60 wine cmd /c exit 0 >/dev/null 2>&1 || { echo "wine-prefix.sh: wine does not start in $SHARED" >&2; exit 1; }
+    rm -f "$HOLDER_PIDFILE"
+    start_shared || exit 1
     echo "shared prefix $SHARED ready on $DISPLAY"
+    ;;
+  ensure)
+    shared_up && exit 0
+    # one test starts them; the others that found them gone wait for it
+    exec 9>"$ROOT/shared.lock"
+    flock -w 90 9 || { echo "wine-prefix.sh: the shared prefix's lock was held for 90 s" >&2; exit 1; }
+    shared_up && exit 0
+    start_shared || exit 1
     ;;
   down)
     timeout 20 wineserver -k >/dev/null 2>&1 </dev/null
+    rm -f "$HOLDER_PIDFILE"
     if [ -f "$PIDFILE" ]; then kill "$(cat "$PIDFILE")" 2>/dev/null; rm -f "$PIDFILE"; fi
     exit 0
     ;;
-  *) echo "usage: $0 up|down" >&2; exit 2 ;;
+  *) echo "usage: $0 up|ensure|down" >&2; exit 2 ;;
 esac

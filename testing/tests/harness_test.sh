@@ -1,0 +1,155 @@
+#!/bin/bash
+# The test harness itself: isolate.sh and wine-prefix.sh on a shared prefix, an X server and a PID
+# namespace of this test's own (the build folder's shared prefix serves other tests meanwhile),
+# and the limits ctest gives the tests.
+#   - a unit test that starts the desktop, while another program keeps using the desktop after
+#     the test ended, and the same after the shared server was ended between two tests: the
+#     test's output ends when the test does, and nothing Wine started holds it
+#   - a test that hangs, and a test whose preparation takes too long: ended by isolate.sh with
+#     its TIMEOUT line
+#   - every test's ctest limit comes after isolate.sh's own worst case
+# Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
+set -u
+if [ -z "${ORV_HARNESS_NS:-}" ]; then
+  export ORV_HARNESS_NS=1
+  exec unshare --pid --mount --fork --kill-child --mount-proc "$0" "$@"
+fi
+
+WORK="$(mktemp -d /tmp/orv-harness.XXXXXX)"
+PROBE="$ORV_BINARY_DIR/testing/orv_harness_probe.exe.so"
+ISOLATE="$ORV_TESTING/isolate.sh"
+PREFIXES="$ORV_TESTING/wine-prefix.sh"
+export WINEPREFIX="$WORK/shared"
+XVFB_PID=""
+trap 'timeout 20 "$PREFIXES" down >/dev/null 2>&1; [ -n "$XVFB_PID" ] && kill $XVFB_PID; rm -rf "$WORK"' EXIT
+failures=0
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+pass() { echo "passed: $*"; }
+
+# within SECONDS, until COMMAND succeeds
+wait_until() {
+  local end=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done
+}
+
+# our own X server, its keyboard map in a folder of this mount namespace (see isolate.sh)
+mkdir -p "$WORK/xkb" && mount --bind "$WORK/xkb" /var/lib/xkb || { echo "cannot bind /var/lib/xkb"; exit 1; }
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 </dev/null &
+XVFB_PID=$!
+exec 3>&-
+wait_until 20 test -s "$WORK/display" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+timeout 120 "$PREFIXES" up || { echo "wine-prefix.sh up failed"; exit 1; }
+
+# the processes of this PID namespace whose standard input, output or error is the pipe PIPE
+holders_of() {
+  local pipe="$1" p fd
+  for p in /proc/[0-9]*; do
+    for fd in 0 1 2; do
+      [ "$(readlink "$p/fd/$fd" 2>/dev/null)" = "$pipe" ] && echo "${p#/proc/} $(tr '\0' ' ' <"$p/cmdline")"
+    done
+  done | sort -u
+}
+
+desktop_running() { pgrep -f 'explorer.exe /desktop' >/dev/null; }
+desktop_gone() { ! desktop_running; }
+
+# A test in the shared prefix takes the desktop; once it has, another program takes it too and
+# lets the test end, then keeps the desktop 60 s. The test's output must end with the test.
+test_output_ends_with_the_test() {
+  local what="$1" out="$WORK/$2"
+  rm -f "$out".*
+  # one pipe for the output and the errors, as ctest gives; its name is read by the process whose
+  # output it is, before isolate.sh inherits it
+  ( readlink /proc/$BASHPID/fd/1 >"$out.pipe"
+    timeout 150 "$ISOLATE" --shared --timeout 60 -- "$PROBE" desktop-then-wait
+    echo $? >"$out.rc" ) 2>&1 | cat >"$out" &
+  local test=$!
+  # the other program connects to the server the test found or started (the events live there)
+  wait_until 60 pgrep -x wineserver64 >/dev/null || fail "$what: no server came up"
+  wine "$PROBE" hold-desktop 60 >"$out.other" 2>&1 </dev/null &
+  local other=$!
+  wait $test
+  local rc; rc="$(cat "$out.rc")"
+  if kill -0 $other 2>/dev/null; then
+    pass "$what: the test's output ended while another program still used the desktop"
+  else
+    fail "$what: the test's output stayed open until the other program had left the desktop"
+  fi
+  if [ $rc -eq 0 ] && grep -q '^released' "$out"; then
+    pass "$what: the test ran and passed ($(tr '\n' ' ' <"$out"))"
+  else
+    fail "$what: the test ended $rc with: $(cat "$out")"
+  fi
+  local held; held="$(holders_of "$(cat "$out.pipe")")"
+  if [ -z "$held" ]; then
+    pass "$what: no process holds the test's output"
+  else
+    fail "$what: these hold the test's output: $held"
+  fi
+  kill $other 2>/dev/null
+  wait $other 2>/dev/null
+}
+
+# 1. the server runs, the desktop is gone: the desktop closes a second after its last program
+kill "$(cat "$(dirname "$WINEPREFIX")/desktop-holder.pid")"
+wait_until 30 desktop_gone || fail "the desktop did not close after its holder ended"
+test_output_ends_with_the_test "desktop gone" desktop
+
+# 2. the shared server ended between two tests
+timeout 20 wineserver -k >/dev/null 2>&1 </dev/null
+wait_until 30 desktop_gone
+test_output_ends_with_the_test "server gone" server
+if pgrep -x wineserver64 >/dev/null && pgrep -f 'services.exe' >/dev/null && desktop_running; then
+  pass "server gone: the server, services and desktop run again for the tests after"
+else
+  fail "server gone: after the test, server/services/desktop: $(pgrep -x wineserver64 | wc -l)/$(pgrep -f services.exe | wc -l)/$(pgrep -f 'explorer.exe /desktop' | wc -l)"
+fi
+
+# 3. a test that hangs is ended by isolate.sh's limit, with its TIMEOUT line
+start=$SECONDS
+timeout 60 "$ISOLATE" --shared --timeout 5 -- "$PROBE" hang >"$WORK/hang.out" 2>&1
+rc=$?
+if [ $rc -eq 124 ] && grep -q '^TIMEOUT: ' "$WORK/hang.out"; then
+  pass "hang: ended after $((SECONDS - start)) s with a TIMEOUT line"
+else
+  fail "hang: ended $rc after $((SECONDS - start)) s with: $(cat "$WORK/hang.out")"
+fi
+
+# 4. a test whose preparation outlasts the budget is ended the same way, before its program runs
+for mode in --shared --netns --display --display-netns; do
+  ORV_SETUP_END=$(date +%s) timeout 60 "$ISOLATE" $mode --timeout 30 -- "$PROBE" hang >"$WORK/setup.out" 2>&1
+  rc=$?
+  if [ $rc -eq 124 ] && grep -q '^TIMEOUT: ' "$WORK/setup.out" && ! grep -q '^hanging' "$WORK/setup.out"; then
+    pass "set-up budget $mode: a TIMEOUT line"
+  else
+    fail "set-up budget $mode: ended $rc with: $(cat "$WORK/setup.out")"
+  fi
+done
+
+# 5. ctest's limit of every test comes after isolate.sh's: its limit, 5 s to kill, the set-up
+# budget and 10 s to clear up
+budget="$(sed -n 's/^SETUP_BUDGET=\([0-9]*\)$/\1/p' "$ISOLATE")"
+late="$(cd "$ORV_BINARY_DIR" && ctest --show-only=json-v1 | python3 -c '
+import json, sys
+budget = int(sys.argv[1])
+for t in json.load(sys.stdin)["tests"]:
+    cmd = t.get("command", [])
+    if not any(c.endswith("/isolate.sh") for c in cmd):
+        continue
+    limit = int(cmd[cmd.index("--timeout") + 1])
+    props = {p["name"]: p["value"] for p in t.get("properties", [])}
+    if float(props.get("TIMEOUT", 0)) < limit + 5 + budget + 10:
+        print(t["name"], limit, props.get("TIMEOUT"))
+' "${budget:-0}")"
+if [ -n "$budget" ] && [ -z "$late" ]; then
+  pass "limits: ctest ends no test before isolate.sh would (set-up budget $budget s)"
+else
+  fail "limits: set-up budget '$budget'; tests whose ctest limit comes first (name, limit, ctest's): $late"
+fi
+
+[ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
+echo "all passed"
