@@ -1,7 +1,8 @@
 // Lifetimes of bars and of the windows and objects that hold them, on a heap that makes freed
 // memory fault (GuardedHeap): a bar leaving a floating frame it was alone in (docked by code, by
 // a double click on the frame's caption, by applying a stored layout) touches nothing of the
-// frame or its dock bar once they are gone.
+// frame or its dock bar once they are gone; a bar object deleted while its window lives frees its
+// caption buttons.
 #include "orv/gtest.h"
 #include "orv/UiTest.h"
 #include "orv/DesktopPointer.h"
@@ -127,4 +128,31 @@ TEST(Lifetime, ABarLeavingAFloatingFrameItWasAloneInTouchesNothingOfTheFrameOnce
         EXPECT_TRUE(pBar->IsWindowVisible());
         EXPECT_NE(pFloatingDock, pBar->m_pDockBar);
     }
+}
+
+TEST(Lifetime, ABarObjectDeletedWhileItsWindowLivesFreesItsCaptionButtons) {
+    Docking d;
+    ColourPanel* p = new ColourPanel(RGB(80, 170, 80));
+    std::vector<void*> buttons;
+    HWND hBar = NULL;
+    {
+        GuardedHeap::Scope guard;
+        ASSERT_TRUE(p->CreateIn(d.pFrame, ID_PANEL_FIRST + 9, "Loose"));
+        p->m_dwStyle |= CBRS_GRIPPER;
+        d.Dock(AFX_IDW_DOCKBAR_TOP, 1)->DockControlBar(p);
+        d.pFrame->RecalcLayout();
+        p->RecalcNonClientArea();
+    }
+    hBar = p->m_hWnd;
+    ASSERT_GT(p->GetCaptionButtonCount(), 0) << "a docked bar with a caption has its buttons";
+    for (INT_PTR i = 0; i < p->GetCaptionButtonCount(); i++)
+        buttons.push_back(p->GetCaptionButton(i));
+    // the dock bar forgets it first, as its owner would before deleting it
+    d.pFrame->RemoveControlBar(p);
+    static_cast<CDockBar*>(p->m_pDockBar)->RemoveControlBar(p);
+    delete p;
+    EXPECT_FALSE(::IsWindow(hBar));
+    for (void* pButton : buttons)
+        EXPECT_TRUE(GuardedHeap::WasFreed(pButton)) << "caption button " << pButton << " leaked";
+    d.pFrame->RecalcLayout();
 }
