@@ -353,6 +353,93 @@ TEST(BarStateArchive, SaveLoadSaveGivesTheSameBytesWithEveryBarBackInItsPlace) {
                                          : std::string());
 }
 
+namespace {
+
+// A container inside a container: P1 above a container holding P2 and D, all of it docked at
+// the right in circle 1.
+CExtDynControlBar* NewContainer(Docking& d, UINT nID) {
+    CExtDynControlBar* p = new CExtDynControlBar;
+    EXPECT_TRUE(p->Create("Container", d.pFrame, nID,
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP));
+    p->EnableDocking(CBRS_ALIGN_ANY);
+    return p;
+}
+
+// Equal bytes, or where they first differ (the four-byte values there, and which record).
+::testing::AssertionResult SameBytes(const Bytes& first, const Bytes& second) {
+    if (first == second)
+        return ::testing::AssertionSuccess();
+    size_t n = 0;
+    while (n < first.size() && n < second.size() && first[n] == second[n])
+        n++;
+    const Parts parts = Parse(first);
+    std::ostringstream out;
+    out << "sizes " << first.size() << " and " << second.size() << ", first difference at " << n;
+    for (const Parts::Record& r : parts.records)
+        if (n >= r.nStart && n < r.nStart + 128)
+            out << " (record at " << r.nStart << " of depth " << r.nDepth << ", offset " << n - r.nStart << ")";
+    const size_t nAt = n & ~(size_t)3;
+    if (nAt + 4 <= first.size() && nAt + 4 <= second.size())
+        out << ": " << (int)DwordAt(first, nAt) << " against " << (int)DwordAt(second, nAt);
+    return ::testing::AssertionFailure() << out.str();
+}
+
+void ArrangeNested(Docking& d, Layout& l, CExtDynControlBar** ppInner) {
+    l.pContainer = NewContainer(d, ID_CONTAINER);
+    d.Dock(AFX_IDW_DOCKBAR_RIGHT, 1)->DockControlBar(l.pContainer);
+    l.pContainer->GetInnerDockBar()->DockControlBar(l.p1);
+    CExtDynControlBar* pInner = NewContainer(d, AFX_IDW_DOCKBAR_LEFT);
+    l.pContainer->GetInnerDockBar()->DockControlBar(pInner);
+    pInner->GetInnerDockBar()->DockControlBar(l.p2);
+    pInner->GetInnerDockBar()->DockControlBar(l.d);
+    d.pFrame->RecalcLayout();
+    l.pContainer->GetInnerDockBar()->RecalcNestedLayout();
+    Idle();
+    *ppInner = pInner;
+}
+
+}  // namespace
+
+TEST(BarStateArchive, AContainerInsideAContainerComesBackAndSavesTheSameBytes) {
+    Bytes first;
+    {
+        Docking d(CRect(20, 20, 580, 460));
+        Layout l = MakeBars(d);
+        CExtDynControlBar* pInner = nullptr;
+        ArrangeNested(d, l, &pInner);
+        ASSERT_EQ(pInner, DYNAMIC_DOWNCAST(CExtDynControlBar, l.p2->m_pDockBar->GetParent()));
+        ASSERT_EQ(l.pContainer, DYNAMIC_DOWNCAST(CExtDynControlBar, pInner->m_pDockBar->GetParent()));
+        first = Save(d.pFrame);
+    }
+    const Parts parts = Parse(first);
+    int nNested = 0;
+    for (const Parts::Record& r : parts.records)
+        nNested += r.nDepth == 1 && (r.dwFlags & 0x0F) == 2;
+    ASSERT_EQ(1, nNested) << "the stored form holds the container inside the container";
+
+    Docking d(CRect(20, 20, 580, 460));
+    Layout l = MakeBars(d);
+    ASSERT_TRUE(Load(d.pFrame, first)) << "the nested layout loads";
+    d.pFrame->RecalcLayout();
+    Idle();
+    CExtDynControlBar* pOuter = DYNAMIC_DOWNCAST(CExtDynControlBar, l.p1->m_pDockBar->GetParent());
+    ASSERT_NE(nullptr, pOuter);
+    EXPECT_EQ(ID_CONTAINER, (UINT)pOuter->GetDlgCtrlID());
+    EXPECT_TRUE(pOuter->IsDockedAtRight());
+    CExtDynControlBar* pInner = DYNAMIC_DOWNCAST(CExtDynControlBar, l.p2->m_pDockBar->GetParent());
+    ASSERT_NE(nullptr, pInner);
+    EXPECT_EQ(pOuter, DYNAMIC_DOWNCAST(CExtDynControlBar, pInner->m_pDockBar->GetParent()));
+    EXPECT_EQ(pInner, DYNAMIC_DOWNCAST(CExtDynControlBar, l.d->m_pDockBar->GetParent()));
+    for (ColourPanel* p : {l.p1, l.p2, l.d})
+        EXPECT_TRUE(p->IsWindowVisible()) << p->GetDlgCtrlID();
+    EXPECT_TRUE(SameBytes(first, Save(d.pFrame))) << "save -> load -> save gives the same bytes";
+    // and once more into the frame that holds it already
+    ASSERT_TRUE(Load(d.pFrame, first));
+    d.pFrame->RecalcLayout();
+    Idle();
+    EXPECT_TRUE(SameBytes(first, Save(d.pFrame)));
+}
+
 TEST(BarStateArchive, ASaveInsideALoadOfTheSameFrameAnswersFalse) {
     Bytes bytes;
     {
@@ -468,8 +555,8 @@ TEST(BarStateArchive, DamagedArchivesAreRefusedWholeWithEveryBarWhereItWas) {
         {"kind 0", with([&](Bytes& b) { PutDword(b, nBar + 20, (DwordAt(b, nBar + 20) & ~0x0Fu)); })},
         {"kind 3", with([&](Bytes& b) { PutDword(b, nBar + 20, (DwordAt(b, nBar + 20) & ~0x0Fu) | 3); })},
         {"unknown flag bits", with([&](Bytes& b) { PutDword(b, nBar + 20, DwordAt(b, nBar + 20) | 0x100); })},
-        {"a container inside a container", with([&](Bytes& b) {
-             PutDword(b, nChild + 20, (DwordAt(b, nChild + 20) & ~0x0Fu) | 2);
+        {"a floating container inside a container", with([&](Bytes& b) {
+             PutDword(b, nChild + 20, (DwordAt(b, nChild + 20) & ~0x0Fu) | 2 | 0x20);
          })},
         {"a bar of a container at the top", with([&](Bytes& b) { PutDword(b, nBar + 20, DwordAt(b, nBar + 20) | 0x80); })},
         {"children of a plain bar", with([&](Bytes& b) { PutDword(b, nBar + 124, 1); })},
