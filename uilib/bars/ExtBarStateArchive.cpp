@@ -414,7 +414,10 @@ void CExtControlBar::InternalDockStateBar::RestoreBar(CFrameWnd* pFrame, Interna
     pFrame->ShowControlBar(pBar, (m_dwFlags & flagVisible) != 0, TRUE);
     if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pBar->GetParentFrame()))
         KeepOnWorkArea(pMini);
-    pBar->m_dwStyle = m_dwBarStyle | (pBar->m_dwStyle & CBRS_FLOATING);
+    // the floating bit tells where the bar is now, never what a record says: a docked bar laid
+    // out at its floating size would push its neighbours aside until the next load
+    const bool bInFloatingDock = pBar->m_pDockBar != NULL && pBar->m_pDockBar->m_bFloating;
+    pBar->m_dwStyle = (m_dwBarStyle & ~(DWORD)CBRS_FLOATING) | (bInFloatingDock ? CBRS_FLOATING : 0);
     CopyAttributes(*this, pBar);
 }
 

@@ -594,6 +594,92 @@ TEST(BarStateArchive, DamagedArchivesAreRefusedWholeWithEveryBarWhereItWas) {
     EXPECT_TRUE(Load(d.pFrame, other));
 }
 
+namespace {
+
+// Where every bar of the frame is, by what holds it rather than by window handles (a load makes
+// new containers and floating frames): its id, its parent's class and id, its rectangle, its
+// visibility and its style's floating bit.
+std::string Where(CFrameWnd* pFrame) {
+    std::ostringstream out;
+    POSITION pos = pFrame->m_listControlBars.GetHeadPosition();
+    while (pos != NULL) {
+        CControlBar* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (pBar->m_hWnd == NULL || pBar->IsDockBar())
+            continue;
+        CRect rc;
+        pBar->GetWindowRect(&rc);
+        const HWND hParent = ::GetParent(pBar->m_hWnd);
+        out << std::hex << pBar->GetDlgCtrlID() << std::dec << " in " << orvtest::className(hParent) << " "
+            << std::hex << ::GetDlgCtrlID(hParent) << std::dec << " " << rc.left << "," << rc.top << "," << rc.right
+            << "," << rc.bottom << (pBar->IsWindowVisible() ? " shown" : " hidden")
+            << ((pBar->m_dwStyle & CBRS_FLOATING) ? " floating" : "") << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+TEST(BarStateArchive, EverySingleByteChangeIsRefusedWithNothingMovedOrUndoneByTheGoodArchive) {
+    Docking d(CRect(20, 20, 580, 460));
+    Layout l = MakeBars(d);
+    Arrange(d, l);
+    const Bytes good = Save(d.pFrame);
+    ASSERT_TRUE(Load(d.pFrame, good));
+    d.pFrame->RecalcLayout();
+    Idle();
+    const std::string whereGood = Where(d.pFrame);
+    const Bytes savedGood = Save(d.pFrame);
+    // The lowest bit of every field of the library's own records: each bar's record (its flags
+    // and its style, whose lowest bit is the floating bit, among them) and each row.
+    const Parts p = Parse(good);
+    std::vector<size_t> offsets;
+    for (const Parts::Record& r : p.records)
+        for (size_t n = 0; n < 128; n += 4)
+            offsets.push_back(r.nStart + n);
+    for (size_t nRow : p.rows) {
+        for (size_t n : {0, 2, 6, 10, 14, 18, 22, 26, 30, 34, 38})
+            offsets.push_back(nRow + n);
+        if ((good[nRow + 38] & 1) == 0)
+            for (size_t n : {40, 44, 48, 52, 56, 60, 64, 68})
+                offsets.push_back(nRow + n);
+    }
+    int nFailures = 0, nRefused = 0, nTaken = 0;
+    for (size_t n : offsets) {
+        if (nFailures >= 5)
+            break;
+        Bytes bytes(good);
+        bytes[n] ^= 0x01;
+        const std::string before = Placement(d.pFrame);
+        const std::string what = "byte " + std::to_string(n);
+        if (!Load(d.pFrame, bytes)) {
+            nRefused++;
+            if (before != Placement(d.pFrame)) {
+                ADD_FAILURE() << what << ": refused, but bars moved\n" << before << "->\n" << Placement(d.pFrame);
+                nFailures++;
+            }
+            continue;
+        }
+        nTaken++;
+        d.pFrame->RecalcLayout();
+        if (!Load(d.pFrame, good)) {
+            ADD_FAILURE() << what << ": the good archive no longer loads";
+            nFailures++;
+            continue;
+        }
+        d.pFrame->RecalcLayout();
+        Idle();
+        const std::string where = Where(d.pFrame);
+        const ::testing::AssertionResult same = SameBytes(savedGood, Save(d.pFrame));
+        if (where != whereGood || !same) {
+            ADD_FAILURE() << what << ": the good archive does not restore the frame\n" << whereGood << "->\n"
+                          << where << (same ? "" : same.message());
+            nFailures++;
+        }
+    }
+    EXPECT_GT(nRefused, 0);
+    EXPECT_GT(nTaken, 0);
+}
+
 TEST(BarStateArchive, ARecordOfABarTheFrameLacksIsSkipped) {
     Bytes bytes;
     {
