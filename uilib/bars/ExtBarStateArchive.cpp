@@ -784,12 +784,21 @@ void CExtControlBar::ApplyFrameDockState(CFrameWnd* pFrame, CDockState& state,
         }
         CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, MiniFrameOf(pBar));
         if (pMini != NULL) {
-            CRect rcNow;
+            // the frame is kept on the work area at the size it will have, the stored one: the
+            // size it has now (the bar's before the load) would move it off its place
+            CRect rcNow, rcBar;
             pMini->GetWindowRect(&rcNow);
-            if (rcNow.TopLeft() != row.m_ptFloatPos)
-                pMini->SetWindowPos(NULL, row.m_ptFloatPos.x, row.m_ptFloatPos.y, 0, 0,
-                                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            KeepOnWorkArea(pMini);
+            pBar->GetWindowRect(&rcBar);
+            CSize sizeFrame = row.m_sizeFloated;
+            if (!pBar->IsFixedSizeBar())
+                sizeFrame += rcNow.Size() - rcBar.Size();   // stored as the bar's own size
+            if (sizeFrame.cx <= 0 || sizeFrame.cy <= 0)
+                sizeFrame = rcNow.Size();
+            const CRect rcWanted(row.m_ptFloatPos, sizeFrame);
+            if (rcNow != rcWanted)
+                KeepOnWorkArea(pMini, &rcWanted);
+            else
+                KeepOnWorkArea(pMini);
         } else {
             pFrame->FloatControlBar(pBar, row.m_ptFloatPos);
         }
