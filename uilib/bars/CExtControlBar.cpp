@@ -107,6 +107,8 @@ CExtControlBar::~CExtControlBar() {
             break;
         }
     }
+    // an object deleted while its window lives never sees that window's WM_NCDESTROY
+    DestroyCaptionButtons();
 }
 
 void CExtControlBar::GetAllBars(CArray<CExtControlBar*, CExtControlBar*>& arr) {

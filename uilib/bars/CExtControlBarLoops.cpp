@@ -408,13 +408,17 @@ void CExtControlBar::ColumnResizingStop(BOOL bCancel) {
         return;
     CArray<CControlBar*, CControlBar*> arr;
     GetRowBars(arr);
+    // The splitter moves the border to the nearest resizable bar on its side: the leading
+    // splitter exists only where fixed-size bars stand between this bar and an earlier resizable
+    // one, and those keep their size.
     CExtControlBar* pNeighbour = NULL;
     for (INT_PTR i = 0; i < arr.GetSize(); i++) {
         if (arr[i] != this)
             continue;
-        const INT_PTR n = (m_nStates & 2) ? i - 1 : i + 1;
-        if (n >= 0 && n < arr.GetSize() && IsResizableExtBar(arr[n]))
-            pNeighbour = static_cast<CExtControlBar*>(arr[n]);
+        const INT_PTR nStep = (m_nStates & 2) ? -1 : 1;
+        for (INT_PTR n = i + nStep; n >= 0 && n < arr.GetSize() && pNeighbour == NULL; n += nStep)
+            if (IsResizableExtBar(arr[n]))
+                pNeighbour = static_cast<CExtControlBar*>(arr[n]);
         break;
     }
     if (pNeighbour == NULL)

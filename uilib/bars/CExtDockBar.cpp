@@ -398,8 +398,15 @@ void CExtDockBar::LeaveFormerDockBar(CControlBar* pBar, CDockBar* pFormer, bool 
         return;
     CExtDockBar* pExtFormer = DYNAMIC_DOWNCAST(CExtDockBar, pFormer);
     if (pExtFormer != NULL) {
-        pExtFormer->RemoveControlBar(pBar, -1, (m_bFloating && !pFormer->m_bFloating) ? 1 : 0, bDelayLayout);
-        if (!pFormer->m_bFloating && !m_bLockedLayout)
+        // Removing the last bar of a floating frame destroys the frame, and the auto-deleting
+        // former dock bar with it: everything needed afterwards is read before, and the former
+        // is touched again only while its window is still the one it had.
+        const bool bFormerFloating = pFormer->m_bFloating != FALSE;
+        const HWND hWndFormer = pFormer->m_hWnd;
+        pExtFormer->RemoveControlBar(pBar, -1, (m_bFloating && !bFormerFloating) ? 1 : 0, bDelayLayout);
+        const bool bFormerAlive = hWndFormer == NULL || (::IsWindow(hWndFormer) &&
+                                                         CWnd::FromHandlePermanent(hWndFormer) == pExtFormer);
+        if (!bFormerFloating && !m_bLockedLayout && bFormerAlive)
             pExtFormer->CompactNestedContainers();
     } else {
         pFormer->RemoveControlBar(pBar);

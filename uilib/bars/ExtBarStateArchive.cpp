@@ -23,6 +23,8 @@ const ULONGLONG kMinRowBytes = 2 + 4 + 8 * 4 + 2;
 const ULONGLONG kMinRecordBytes = 128;
 // Circles beyond this are not made from a file.
 const int kMaxCircle = 32;
+// Containers nested deeper than this are not made from a file (a user's drops never come near).
+const int kMaxNesting = 16;
 
 // Frames being saved or loaded: frame -> 1 for a load, 0 for a save.
 CMapPtrToWord& SerializingFrames() {
@@ -281,8 +283,10 @@ void CExtControlBar::InternalDockStateBar::Serialize(CArchive& ar, int nDepth) {
         Damaged();
     if (bFloating && (dwKind != kindContainer || nDepth != 0))
         Damaged();
-    if (nDepth > 0 && (dwKind != kindBar || !bInContainer))
-        Damaged();   // containers hold plain bars only: one level of nesting
+    if (nDepth > 0 && !bInContainer)
+        Damaged();
+    if (nDepth > kMaxNesting || (nDepth == kMaxNesting && dwKind == kindContainer))
+        Damaged();
     if (nChildren < 0 || (nChildren > 0 && dwKind != kindContainer) ||
         (ULONGLONG)nChildren > ar.GetBytesLeft() / kMinRecordBytes)
         Damaged();
@@ -356,6 +360,15 @@ void CExtControlBar::InternalDockStateBar::RestoreBar(CFrameWnd* pFrame, Interna
             return;
         InsertIntoDockBar(pDock, pBar, *this, (m_dwFlags & flagInContainer) != 0);
     } else {
+        // a container inside a container goes into the parent's inner dock bar
+        CExtDockDynBar* pParentInner = NULL;
+        if ((m_dwFlags & flagInContainer) != 0) {
+            if (pParent == NULL || pParent->m_pRestoredBar == NULL)
+                return;
+            pParentInner = static_cast<CExtDynControlBar*>(pParent->m_pRestoredBar)->GetInnerDockBar();
+            if (pParentInner == NULL)
+                return;
+        }
         CExtMiniDockFrameWnd* pMini = NULL;
         if (m_dwFlags & flagFloating) {
             pMini = NewMiniFrame(pFrame, (m_dwBarStyle & CBRS_ALIGN_ANY) != 0 ? (m_dwBarStyle & CBRS_ALIGN_ANY) : CBRS_ALIGN_TOP);
@@ -378,6 +391,8 @@ void CExtControlBar::InternalDockStateBar::RestoreBar(CFrameWnd* pFrame, Interna
         pFrame->AddControlBar(pContainer);
         if (pMini != NULL) {
             static_cast<CExtDockBar*>(pMini->GetDockBar())->DockControlBar(pContainer, NULL);
+        } else if (pParentInner != NULL) {
+            InsertIntoDockBar(pParentInner, pContainer, *this, true);
         } else {
             CExtDockBar* pOuter = CExtDockBar::GetOuterDockBar(pFrame, (UINT)m_nDockBarID);
             CExtDockBar* pDock = pOuter != NULL ? pOuter->GetCircleDockBar((UINT)m_nCircleNo) : NULL;
@@ -399,7 +414,10 @@ void CExtControlBar::InternalDockStateBar::RestoreBar(CFrameWnd* pFrame, Interna
     pFrame->ShowControlBar(pBar, (m_dwFlags & flagVisible) != 0, TRUE);
     if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pBar->GetParentFrame()))
         KeepOnWorkArea(pMini);
-    pBar->m_dwStyle = m_dwBarStyle | (pBar->m_dwStyle & CBRS_FLOATING);
+    // the floating bit tells where the bar is now, never what a record says: a docked bar laid
+    // out at its floating size would push its neighbours aside until the next load
+    const bool bInFloatingDock = pBar->m_pDockBar != NULL && pBar->m_pDockBar->m_bFloating;
+    pBar->m_dwStyle = (m_dwBarStyle & ~(DWORD)CBRS_FLOATING) | (bInFloatingDock ? CBRS_FLOATING : 0);
     CopyAttributes(*this, pBar);
 }
 
@@ -766,12 +784,21 @@ void CExtControlBar::ApplyFrameDockState(CFrameWnd* pFrame, CDockState& state,
         }
         CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, MiniFrameOf(pBar));
         if (pMini != NULL) {
-            CRect rcNow;
+            // the frame is kept on the work area at the size it will have, the stored one: the
+            // size it has now (the bar's before the load) would move it off its place
+            CRect rcNow, rcBar;
             pMini->GetWindowRect(&rcNow);
-            if (rcNow.TopLeft() != row.m_ptFloatPos)
-                pMini->SetWindowPos(NULL, row.m_ptFloatPos.x, row.m_ptFloatPos.y, 0, 0,
-                                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            KeepOnWorkArea(pMini);
+            pBar->GetWindowRect(&rcBar);
+            CSize sizeFrame = row.m_sizeFloated;
+            if (!pBar->IsFixedSizeBar())
+                sizeFrame += rcNow.Size() - rcBar.Size();   // stored as the bar's own size
+            if (sizeFrame.cx <= 0 || sizeFrame.cy <= 0)
+                sizeFrame = rcNow.Size();
+            const CRect rcWanted(row.m_ptFloatPos, sizeFrame);
+            if (rcNow != rcWanted)
+                KeepOnWorkArea(pMini, &rcWanted);
+            else
+                KeepOnWorkArea(pMini);
         } else {
             pFrame->FloatControlBar(pBar, row.m_ptFloatPos);
         }

@@ -38,7 +38,10 @@ BOOL CExtGroupBox::OnEraseBkgnd(CDC*)
 
 LRESULT CExtGroupBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_SETTEXT && message != WM_ENABLE && message != WM_UPDATEUISTATE)
+    // WM_SETREDRAW TRUE makes a window visible: a hidden control is left to the system (it
+    // paints nothing while hidden) and stays hidden
+    if ((message != WM_SETTEXT && message != WM_ENABLE && message != WM_UPDATEUISTATE) ||
+        (GetStyle() & WS_VISIBLE) == 0)
         return CButton::WindowProc(message, wParam, lParam);
     // the system's button paints itself on these; one repaint of ours instead
     HWND hWnd = m_hWnd;

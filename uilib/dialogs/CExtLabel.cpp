@@ -115,7 +115,9 @@ void CExtLabel::DrawLabelText(CDC& dc, const RECT& rcText, LPCTSTR strText, UINT
 
 LRESULT CExtLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_SETTEXT && message != WM_ENABLE)
+    // WM_SETREDRAW TRUE makes a window visible: a hidden control is left to the system (it
+    // paints nothing while hidden) and stays hidden
+    if ((message != WM_SETTEXT && message != WM_ENABLE) || (GetStyle() & WS_VISIBLE) == 0)
         return CStatic::WindowProc(message, wParam, lParam);
     // the system's static repaints itself on both; one repaint of ours instead
     HWND hWnd = m_hWnd;

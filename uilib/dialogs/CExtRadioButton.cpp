@@ -111,10 +111,15 @@ bool CExtRadioButton::SelectNextInGroup(bool bForward)
         return false;
     CExtRadioButton* pTarget = NULL;
     HWND h = m_hWnd;
+    // The system's walk skips hidden and disabled windows, so from a hidden or disabled radio
+    // it never comes back to this one: the walk ends when it meets its first window again.
+    HWND hFirstMet = NULL;
     for (;;) {
         h = ::GetNextDlgGroupItem(hParent, h, !bForward);
-        if (h == NULL || h == m_hWnd)
+        if (h == NULL || h == m_hWnd || h == hFirstMet)
             return false;
+        if (hFirstMet == NULL)
+            hFirstMet = h;
         CExtRadioButton* pRadio = RadioOf(h);
         const DWORD dwStyle = (DWORD)::GetWindowLongA(h, GWL_STYLE);
         if (pRadio != NULL && (dwStyle & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE) {

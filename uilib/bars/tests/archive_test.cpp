@@ -353,6 +353,93 @@ TEST(BarStateArchive, SaveLoadSaveGivesTheSameBytesWithEveryBarBackInItsPlace) {
                                          : std::string());
 }
 
+namespace {
+
+// A container inside a container: P1 above a container holding P2 and D, all of it docked at
+// the right in circle 1.
+CExtDynControlBar* NewContainer(Docking& d, UINT nID) {
+    CExtDynControlBar* p = new CExtDynControlBar;
+    EXPECT_TRUE(p->Create("Container", d.pFrame, nID,
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP));
+    p->EnableDocking(CBRS_ALIGN_ANY);
+    return p;
+}
+
+// Equal bytes, or where they first differ (the four-byte values there, and which record).
+::testing::AssertionResult SameBytes(const Bytes& first, const Bytes& second) {
+    if (first == second)
+        return ::testing::AssertionSuccess();
+    size_t n = 0;
+    while (n < first.size() && n < second.size() && first[n] == second[n])
+        n++;
+    const Parts parts = Parse(first);
+    std::ostringstream out;
+    out << "sizes " << first.size() << " and " << second.size() << ", first difference at " << n;
+    for (const Parts::Record& r : parts.records)
+        if (n >= r.nStart && n < r.nStart + 128)
+            out << " (record at " << r.nStart << " of depth " << r.nDepth << ", offset " << n - r.nStart << ")";
+    const size_t nAt = n & ~(size_t)3;
+    if (nAt + 4 <= first.size() && nAt + 4 <= second.size())
+        out << ": " << (int)DwordAt(first, nAt) << " against " << (int)DwordAt(second, nAt);
+    return ::testing::AssertionFailure() << out.str();
+}
+
+void ArrangeNested(Docking& d, Layout& l, CExtDynControlBar** ppInner) {
+    l.pContainer = NewContainer(d, ID_CONTAINER);
+    d.Dock(AFX_IDW_DOCKBAR_RIGHT, 1)->DockControlBar(l.pContainer);
+    l.pContainer->GetInnerDockBar()->DockControlBar(l.p1);
+    CExtDynControlBar* pInner = NewContainer(d, AFX_IDW_DOCKBAR_LEFT);
+    l.pContainer->GetInnerDockBar()->DockControlBar(pInner);
+    pInner->GetInnerDockBar()->DockControlBar(l.p2);
+    pInner->GetInnerDockBar()->DockControlBar(l.d);
+    d.pFrame->RecalcLayout();
+    l.pContainer->GetInnerDockBar()->RecalcNestedLayout();
+    Idle();
+    *ppInner = pInner;
+}
+
+}  // namespace
+
+TEST(BarStateArchive, AContainerInsideAContainerComesBackAndSavesTheSameBytes) {
+    Bytes first;
+    {
+        Docking d(CRect(20, 20, 580, 460));
+        Layout l = MakeBars(d);
+        CExtDynControlBar* pInner = nullptr;
+        ArrangeNested(d, l, &pInner);
+        ASSERT_EQ(pInner, DYNAMIC_DOWNCAST(CExtDynControlBar, l.p2->m_pDockBar->GetParent()));
+        ASSERT_EQ(l.pContainer, DYNAMIC_DOWNCAST(CExtDynControlBar, pInner->m_pDockBar->GetParent()));
+        first = Save(d.pFrame);
+    }
+    const Parts parts = Parse(first);
+    int nNested = 0;
+    for (const Parts::Record& r : parts.records)
+        nNested += r.nDepth == 1 && (r.dwFlags & 0x0F) == 2;
+    ASSERT_EQ(1, nNested) << "the stored form holds the container inside the container";
+
+    Docking d(CRect(20, 20, 580, 460));
+    Layout l = MakeBars(d);
+    ASSERT_TRUE(Load(d.pFrame, first)) << "the nested layout loads";
+    d.pFrame->RecalcLayout();
+    Idle();
+    CExtDynControlBar* pOuter = DYNAMIC_DOWNCAST(CExtDynControlBar, l.p1->m_pDockBar->GetParent());
+    ASSERT_NE(nullptr, pOuter);
+    EXPECT_EQ(ID_CONTAINER, (UINT)pOuter->GetDlgCtrlID());
+    EXPECT_TRUE(pOuter->IsDockedAtRight());
+    CExtDynControlBar* pInner = DYNAMIC_DOWNCAST(CExtDynControlBar, l.p2->m_pDockBar->GetParent());
+    ASSERT_NE(nullptr, pInner);
+    EXPECT_EQ(pOuter, DYNAMIC_DOWNCAST(CExtDynControlBar, pInner->m_pDockBar->GetParent()));
+    EXPECT_EQ(pInner, DYNAMIC_DOWNCAST(CExtDynControlBar, l.d->m_pDockBar->GetParent()));
+    for (ColourPanel* p : {l.p1, l.p2, l.d})
+        EXPECT_TRUE(p->IsWindowVisible()) << p->GetDlgCtrlID();
+    EXPECT_TRUE(SameBytes(first, Save(d.pFrame))) << "save -> load -> save gives the same bytes";
+    // and once more into the frame that holds it already
+    ASSERT_TRUE(Load(d.pFrame, first));
+    d.pFrame->RecalcLayout();
+    Idle();
+    EXPECT_TRUE(SameBytes(first, Save(d.pFrame)));
+}
+
 TEST(BarStateArchive, ASaveInsideALoadOfTheSameFrameAnswersFalse) {
     Bytes bytes;
     {
@@ -468,8 +555,8 @@ TEST(BarStateArchive, DamagedArchivesAreRefusedWholeWithEveryBarWhereItWas) {
         {"kind 0", with([&](Bytes& b) { PutDword(b, nBar + 20, (DwordAt(b, nBar + 20) & ~0x0Fu)); })},
         {"kind 3", with([&](Bytes& b) { PutDword(b, nBar + 20, (DwordAt(b, nBar + 20) & ~0x0Fu) | 3); })},
         {"unknown flag bits", with([&](Bytes& b) { PutDword(b, nBar + 20, DwordAt(b, nBar + 20) | 0x100); })},
-        {"a container inside a container", with([&](Bytes& b) {
-             PutDword(b, nChild + 20, (DwordAt(b, nChild + 20) & ~0x0Fu) | 2);
+        {"a floating container inside a container", with([&](Bytes& b) {
+             PutDword(b, nChild + 20, (DwordAt(b, nChild + 20) & ~0x0Fu) | 2 | 0x20);
          })},
         {"a bar of a container at the top", with([&](Bytes& b) { PutDword(b, nBar + 20, DwordAt(b, nBar + 20) | 0x80); })},
         {"children of a plain bar", with([&](Bytes& b) { PutDword(b, nBar + 124, 1); })},
@@ -505,6 +592,92 @@ TEST(BarStateArchive, DamagedArchivesAreRefusedWholeWithEveryBarWhereItWas) {
     Bytes other(good);
     other[5] = 'X';
     EXPECT_TRUE(Load(d.pFrame, other));
+}
+
+namespace {
+
+// Where every bar of the frame is, by what holds it rather than by window handles (a load makes
+// new containers and floating frames): its id, its parent's class and id, its rectangle, its
+// visibility and its style's floating bit.
+std::string Where(CFrameWnd* pFrame) {
+    std::ostringstream out;
+    POSITION pos = pFrame->m_listControlBars.GetHeadPosition();
+    while (pos != NULL) {
+        CControlBar* pBar = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (pBar->m_hWnd == NULL || pBar->IsDockBar())
+            continue;
+        CRect rc;
+        pBar->GetWindowRect(&rc);
+        const HWND hParent = ::GetParent(pBar->m_hWnd);
+        out << std::hex << pBar->GetDlgCtrlID() << std::dec << " in " << orvtest::className(hParent) << " "
+            << std::hex << ::GetDlgCtrlID(hParent) << std::dec << " " << rc.left << "," << rc.top << "," << rc.right
+            << "," << rc.bottom << (pBar->IsWindowVisible() ? " shown" : " hidden")
+            << ((pBar->m_dwStyle & CBRS_FLOATING) ? " floating" : "") << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+TEST(BarStateArchive, EverySingleByteChangeIsRefusedWithNothingMovedOrUndoneByTheGoodArchive) {
+    Docking d(CRect(20, 20, 580, 460));
+    Layout l = MakeBars(d);
+    Arrange(d, l);
+    const Bytes good = Save(d.pFrame);
+    ASSERT_TRUE(Load(d.pFrame, good));
+    d.pFrame->RecalcLayout();
+    Idle();
+    const std::string whereGood = Where(d.pFrame);
+    const Bytes savedGood = Save(d.pFrame);
+    // The lowest bit of every field of the library's own records: each bar's record (its flags
+    // and its style, whose lowest bit is the floating bit, among them) and each row.
+    const Parts p = Parse(good);
+    std::vector<size_t> offsets;
+    for (const Parts::Record& r : p.records)
+        for (size_t n = 0; n < 128; n += 4)
+            offsets.push_back(r.nStart + n);
+    for (size_t nRow : p.rows) {
+        for (size_t n : {0, 2, 6, 10, 14, 18, 22, 26, 30, 34, 38})
+            offsets.push_back(nRow + n);
+        if ((good[nRow + 38] & 1) == 0)
+            for (size_t n : {40, 44, 48, 52, 56, 60, 64, 68})
+                offsets.push_back(nRow + n);
+    }
+    int nFailures = 0, nRefused = 0, nTaken = 0;
+    for (size_t n : offsets) {
+        if (nFailures >= 5)
+            break;
+        Bytes bytes(good);
+        bytes[n] ^= 0x01;
+        const std::string before = Placement(d.pFrame);
+        const std::string what = "byte " + std::to_string(n);
+        if (!Load(d.pFrame, bytes)) {
+            nRefused++;
+            if (before != Placement(d.pFrame)) {
+                ADD_FAILURE() << what << ": refused, but bars moved\n" << before << "->\n" << Placement(d.pFrame);
+                nFailures++;
+            }
+            continue;
+        }
+        nTaken++;
+        d.pFrame->RecalcLayout();
+        if (!Load(d.pFrame, good)) {
+            ADD_FAILURE() << what << ": the good archive no longer loads";
+            nFailures++;
+            continue;
+        }
+        d.pFrame->RecalcLayout();
+        Idle();
+        const std::string where = Where(d.pFrame);
+        const ::testing::AssertionResult same = SameBytes(savedGood, Save(d.pFrame));
+        if (where != whereGood || !same) {
+            ADD_FAILURE() << what << ": the good archive does not restore the frame\n" << whereGood << "->\n"
+                          << where << (same ? "" : same.message());
+            nFailures++;
+        }
+    }
+    EXPECT_GT(nRefused, 0);
+    EXPECT_GT(nTaken, 0);
 }
 
 TEST(BarStateArchive, ARecordOfABarTheFrameLacksIsSkipped) {

@@ -16,6 +16,7 @@
 #include "CExtPaintManagerXP.h"
 #include "CExtPopupMenuWnd.h"
 #include "RenderHarness.h"
+#include <CMemFile.h>
 #include <functional>
 
 // These tests read what a bar asked a menu for (a right click on a caption, a right button that
@@ -442,6 +443,67 @@ TEST(MiniFrame, ACaptionDoubleClickDocksTheBarBackAndTheFrameGoes) {
     orvtest::pumpWaiting();
     EXPECT_FALSE(::IsWindow(hMiniY));
     EXPECT_EQ(0, CountWindowsOfClass(cls.c_str(), d.hWndFrame));
+}
+
+TEST(MiniFrame, AFloatingToolBarReloadedFromItsLayoutComesBackToItsPlaceAtItsStoredSize) {
+    auto save = [](CFrameWnd* pFrame) {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        EXPECT_TRUE(CExtControlBar::SerializeFrameBarState(ar, pFrame));
+        ar.Close();
+        std::vector<BYTE> bytes((size_t)file.GetLength());
+        file.SeekToBegin();
+        file.Read(bytes.data(), (UINT)bytes.size());
+        return bytes;
+    };
+    auto load = [](CFrameWnd* pFrame, std::vector<BYTE> bytes) {
+        CMemFile file(bytes.data(), (UINT)bytes.size());
+        CArchive ar(&file, CArchive::load);
+        const bool bResult = CExtControlBar::SerializeFrameBarState(ar, pFrame);
+        ar.Abort();
+        return bResult;
+    };
+    CRect rcWork;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    struct Case {
+        const char* what;
+        int nButtonsLater;   // the tool bar's width (in buttons of 20 pixels) before the load
+    } cases[] = {
+        {"wider before the load", 8},
+        {"narrower before the load", 2},
+    };
+    for (const Case& c : cases) {
+        Docking d;
+        auto* pTool = new WrappingTool;
+        pTool->m_nButtons = 8;
+        d.AddTool(ID_TOOL_FIRST, "Tools", CSize(80, 44), pTool);
+        pTool->m_sizeFloated = CSize(80, 44);
+        CExtDockBar::GetOuterDockBar(d.pFrame, AFX_IDW_DOCKBAR_TOP)->DockControlBar(pTool);
+        d.pFrame->RecalcLayout();
+        d.pFrame->FloatControlBar(pTool, CPoint(200, 200));
+        d.pFrame->RecalcLayout();
+        orvtest::pumpWaiting();
+        CExtMiniDockFrameWnd* pMini = MiniOf(pTool);
+        ASSERT_NE(nullptr, pMini) << c.what;
+        pMini->RecalcLayout();
+        // at the work area's right edge
+        CRect rc = WindowOf(pMini);
+        pMini->SetWindowPos(NULL, rcWork.right - rc.Width(), rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const CRect rcSaved = WindowOf(pMini);
+        const std::vector<BYTE> saved = save(d.pFrame);
+        // its size changes: the layout gives it back
+        pTool->m_sizeFloated = CSize(c.nButtonsLater * 20, (8 / c.nButtonsLater) * 22);
+        pMini->RecalcLayout();
+        if (c.nButtonsLater == 8) {
+            ASSERT_GT(WindowOf(pMini).Width(), rcSaved.Width()) << c.what;
+        }
+        ASSERT_TRUE(load(d.pFrame, saved)) << c.what;
+        d.pFrame->RecalcLayout();
+        orvtest::pumpWaiting();
+        ASSERT_EQ(pMini, MiniOf(pTool)) << c.what;
+        EXPECT_EQ(rcSaved, WindowOf(pMini)) << c.what << ": the frame where and as large as it was saved";
+        EXPECT_EQ(CSize(80, 44), pTool->m_sizeFloated) << c.what;
+    }
 }
 
 TEST(MiniFrame, TheCaptionsRightClickShowsTheBarsMenuButNotInHelpMode) {

@@ -276,6 +276,46 @@ TEST(ColumnResizing, TheBorderMovesAndWhatTheNeighbourCannotGiveStaysWithTheBar)
     }
 }
 
+TEST(ColumnResizing, TheLeadingSplitterAfterAToolBarMovesTheBorderToTheResizableBarBefore) {
+    struct Case {
+        const char* what;
+        int dx;   // the splitter's move
+    } cases[] = {
+        {"30 pixels left", -30},
+        {"30 pixels right", 30},
+    };
+    for (const Case& c : cases) {
+        Docking d;
+        ColourPanel* a = CaptionPanel(d, ID_PANEL_FIRST, "A", kRed, CSize(220, 100));
+        SizedToolBar* t = d.AddTool(ID_TOOL_FIRST, "T", CSize(60, 100));
+        ColourPanel* b = CaptionPanel(d, ID_PANEL_FIRST + 1, "B", kGreen, CSize(220, 100));
+        SetRows(d.Dock(AFX_IDW_DOCKBAR_TOP, 1), {a, t, b});
+        d.pFrame->RecalcLayout();
+        d.pFrame->SetForegroundWindow();
+        b->SetFocus();
+        orvtest::pumpWaiting();
+        ASSERT_FALSE(b->m_rcRowRecalcUp.IsRectEmpty()) << "B has a leading splitter";
+        const int la = a->m_sizeDockedH.cx, lb = b->m_sizeDockedH.cx, lt = WindowOf(t).Width();
+        const CPoint from = ScreenRect(b, b->m_rcRowRecalcUp).CenterPoint();
+        const CPoint to = from + CPoint(c.dx, 0);
+        Gesture g;
+        g.pBar = b;
+        g.from = from;
+        g.to = to;
+        g.inMode = [&] { return (b->m_nTracking & CExtControlBar::trackColumnResizing) != 0; };
+        g.moved = [&] { return b->m_nMetricOffset == c.dx; };
+        g.trigger = [&] { MouseAt(to, MOUSEEVENTF_LEFTUP); };
+        g.ended = [&] { return (b->m_nTracking & CExtControlBar::trackColumnResizing) == 0; };
+        g.cleanup = [] {};
+        ASSERT_TRUE(RunGesture(g)) << c.what;
+        EXPECT_EQ(lb - c.dx, b->m_sizeDockedH.cx) << c.what << ": B's left edge follows the splitter";
+        EXPECT_EQ(la + c.dx, a->m_sizeDockedH.cx) << c.what << ": A gives or takes the difference";
+        EXPECT_EQ(lt, WindowOf(t).Width()) << c.what << ": the tool bar keeps its size";
+        EXPECT_EQ(lb - c.dx, WindowOf(b).Width()) << c.what;
+        EXPECT_EQ(la + c.dx, WindowOf(a).Width()) << c.what;
+    }
+}
+
 // ---- the drag loop ------------------------------------------------------------------------------
 
 TEST(Dragging, StartedFromTheCaptionEveryEndLeavesTheBarWhereItWas) {

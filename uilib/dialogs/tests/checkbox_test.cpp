@@ -9,6 +9,7 @@
 #include "DialogsTestApp.h"
 #include "dialogs_test_resources.h"
 #include <set>
+#include <cstdio>
 
 using orvtest::Expected;
 
@@ -348,6 +349,80 @@ TEST(RadioButton, ArrowKeysMoveTheCheckWithinTheGroup)
         for (int i = 0; i < 4; i++)
             EXPECT_EQ(i == k.focusAfter, (c.radio[i].GetStyle() & WS_TABSTOP) != 0) << k.name << " " << i;
         EXPECT_EQ((DWORD)BST_UNCHECKED, (DWORD)c.other.SendMessage(BM_GETCHECK, 0, 0)) << k.name;
+    }
+}
+
+namespace {
+
+// Ends the program with a message when done() is not called within ten seconds.
+class Watchdog {
+public:
+    explicit Watchdog(const char* pszWhat) : m_pszWhat(pszWhat), m_hDone(::CreateEventA(NULL, TRUE, FALSE, NULL))
+    {
+        m_hThread = ::CreateThread(NULL, 0, &Watchdog::Run, this, 0, NULL);
+    }
+    ~Watchdog() { done(); }
+    void done()
+    {
+        if (m_hThread == NULL)
+            return;
+        ::SetEvent(m_hDone);
+        ::WaitForSingleObject(m_hThread, INFINITE);
+        ::CloseHandle(m_hThread);
+        ::CloseHandle(m_hDone);
+        m_hThread = NULL;
+    }
+
+private:
+    static DWORD WINAPI Run(void* pParam)
+    {
+        Watchdog* p = static_cast<Watchdog*>(pParam);
+        if (::WaitForSingleObject(p->m_hDone, 10000) == WAIT_TIMEOUT) {
+            fprintf(stderr, "%s: SelectNextInGroup never returned\n", p->m_pszWhat);
+            fflush(stderr);
+            ::TerminateProcess(::GetCurrentProcess(), 3);
+        }
+        return 0;
+    }
+    const char* m_pszWhat;
+    HANDLE m_hDone;
+    HANDLE m_hThread;
+};
+
+}  // namespace
+
+TEST(RadioButton, FromAHiddenOrDisabledRadioTheWalkEndsWhenOnlyAnotherKindOfWindowIsAvailable)
+{
+    struct Case {
+        const char* name;
+        bool bHidden;  // else disabled
+        bool bForward;
+    } cases[] = {
+        {"hidden, forwards", true, true},
+        {"hidden, backwards", true, false},
+        {"disabled, forwards", false, true},
+        {"disabled, backwards", false, false},
+    };
+    for (const Case& k : cases) {
+        Checks c;
+        c.setChecked("A");
+        // D becomes a plain radio button of the system; B and C are not available
+        const HWND hD = c.radio[3].m_hWnd;
+        ASSERT_EQ(hD, c.radio[3].UnsubclassWindow()) << k.name;
+        c.radio[1].EnableWindow(FALSE);
+        c.radio[2].ShowWindow(SW_HIDE);
+        if (k.bHidden)
+            c.radio[0].ShowWindow(SW_HIDE);
+        else
+            c.radio[0].EnableWindow(FALSE);
+        orvtest::pumpWaiting();
+        // a walk that never ends is reported, not waited for until the test's time runs out
+        Watchdog watchdog(k.name);
+        const bool bMoved = c.radio[0].SelectNextInGroup(k.bForward);
+        watchdog.done();
+        EXPECT_FALSE(bMoved) << k.name;
+        EXPECT_EQ((LRESULT)BST_CHECKED, c.radio[0].SendMessage(BM_GETCHECK, 0, 0)) << k.name;
+        EXPECT_EQ((LRESULT)BST_UNCHECKED, ::SendMessageA(hD, BM_GETCHECK, 0, 0)) << k.name;
     }
 }
 

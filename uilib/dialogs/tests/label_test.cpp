@@ -2,6 +2,7 @@
 // class's DrawLabelText), an empty text that paints only the background, and one repaint for a
 // text or enabled-state change.
 #include "CExtLabel.h"
+#include "CExtGroupBox.h"
 #include "CExtResDlg.h"
 #include "DialogsTestApp.h"
 #include "dialogs_test_resources.h"
@@ -140,5 +141,51 @@ TEST(Label, ATextOrEnabledChangeRepaintsOnce)
         ASSERT_EQ(1u, label.calls.size()) << c.name;
         EXPECT_STREQ(c.text, label.calls[0].text) << c.name;
         EXPECT_EQ(c.enabled, label.calls[0].enabled) << c.name;
+    }
+}
+
+TEST(Label, AHiddenLabelOrGroupBoxStaysHiddenWhenItsTextOrStateChanges)
+{
+    struct Case {
+        const char* what;
+        bool bGroup;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    static const char kText[] = "Changed";
+    const Case cases[] = {
+        {"label, new text", false, WM_SETTEXT, 0, (LPARAM)kText},
+        {"label, disabled", false, WM_ENABLE, FALSE, 0},
+        {"label, enabled", false, WM_ENABLE, TRUE, 0},
+        {"group box, new text", true, WM_SETTEXT, 0, (LPARAM)kText},
+        {"group box, disabled", true, WM_ENABLE, FALSE, 0},
+        {"group box, enabled", true, WM_ENABLE, TRUE, 0},
+        {"group box, keyboard cues", true, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0},
+    };
+    for (const Case& c : cases) {
+        Labels f;
+        CExtLabel label;
+        CExtGroupBox group;
+        CWnd* pWnd = &label;
+        if (c.bGroup) {
+            ASSERT_TRUE(group.Create("Group", WS_CHILD | BS_GROUPBOX, CRect(20, 20, 200, 120), &f.dlg, 0xFFFE)) << c.what;
+            pWnd = &group;
+        } else {
+            ASSERT_TRUE(label.Create("Label", WS_CHILD | SS_LEFT, CRect(20, 20, 200, 60), &f.dlg, 0xFFFE)) << c.what;
+        }
+        ASSERT_FALSE(pWnd->IsWindowVisible()) << c.what;
+        pWnd->SendMessage(c.message, c.wParam, c.lParam);
+        orvtest::pumpWaiting();
+        EXPECT_EQ(0u, pWnd->GetStyle() & WS_VISIBLE) << c.what << ": the control stays hidden";
+        if (c.message == WM_SETTEXT) {
+            CString str;
+            pWnd->GetWindowText(str);
+            EXPECT_STREQ(kText, (LPCTSTR)str) << c.what;
+        }
+        // shown again, it shows and takes changes as before
+        pWnd->ShowWindow(SW_SHOWNA);
+        pWnd->SendMessage(c.message, c.wParam, c.lParam);
+        EXPECT_NE(0u, pWnd->GetStyle() & WS_VISIBLE) << c.what;
     }
 }
