@@ -551,5 +551,6 @@ protected:
     bool m_bExcludeGiven;      // opened beside an exclude rectangle (else at a point)
     bool m_bCombine;           // joined to the exclude rectangle
     bool m_bWindowMade;        // its window was made once: closing gives the idle prompt back
+    bool m_bMakingWindow;      // inside CreateEx: a window that fails to come up ends nothing
     CArray<MENUITEMDATA, MENUITEMDATA&> m_items_all;
 };

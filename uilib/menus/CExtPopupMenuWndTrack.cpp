@@ -253,8 +253,14 @@ bool CExtPopupMenuWnd::CreatePopupWindow(CWnd* pWndParent)
     const CRect rc = CalcWindowRect();
     LPCTSTR lpszClass = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_3DFACE + 1));
     const DWORD dwExStyle = IsTrackedWithoutSite() ? 0 : WS_EX_TOPMOST;
-    if (!CreateEx(dwExStyle, lpszClass, "", WS_POPUP, rc.left, rc.top, rc.Width(), rc.Height(),
-                  pWndParent != NULL ? pWndParent->GetSafeHwnd() : NULL, NULL))
+    // A creation that fails still ends in PostNcDestroy (the framework's last call, or
+    // WM_NCDESTROY of a window refused at WM_NCCREATE): that must not end the site, which would
+    // delete the menu its caller still owns.
+    m_bMakingWindow = true;
+    const BOOL bMade = CreateEx(dwExStyle, lpszClass, "", WS_POPUP, rc.left, rc.top, rc.Width(), rc.Height(),
+                                pWndParent != NULL ? pWndParent->GetSafeHwnd() : NULL, NULL);
+    m_bMakingWindow = false;
+    if (!bMade)
         return false;
     m_bWindowMade = true;
     RecalcServiceRects();
@@ -1286,8 +1292,9 @@ void CExtPopupMenuWnd::OnShowWindow(BOOL bShow, UINT nStatus)
 void CExtPopupMenuWnd::PostNcDestroy()
 {
     CExtPopupBaseWnd::PostNcDestroy();
-    // Only the root of a tree tracked with the site tells its owner that the menu is gone.
-    if (IsTrackedWithoutSite() || !IsTopLevel())
+    // Only the root of a tree tracked with the site tells its owner that the menu is gone; a
+    // window that never came up closed no menu (its TrackPopupMenu answers false).
+    if (m_bMakingWindow || IsTrackedWithoutSite() || !IsTopLevel())
         return;
     const HWND hWndOwner = GetOwnerHwnd();
     if (hWndOwner != NULL && ::IsWindow(hWndOwner))
