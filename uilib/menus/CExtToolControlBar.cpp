@@ -1,5 +1,6 @@
 #include "CExtToolControlBar.h"
 #include "CExtBarContentExpandButton.h"
+#include "CExtBarMdiRightButton.h"
 #include "CExtPopupMenuWnd.h"
 #include "CExtCmdManager.h"
 #include "CExtPaintManagerHolder.h"
@@ -214,6 +215,9 @@ int CExtToolControlBar::GetVisibleButtonNext(int nFrom, bool bForward, bool bSki
         if (i == nFrom)
             break;
         if (!p->IsVisible() || (p->GetStyle() & TBBS_HIDDEN) != 0 || p->IsSeparator())
+            continue;
+        // the MDI control area opens no menu, and Enter on it would act on the document window
+        if (p->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton)))
             continue;
         if (bSkipDisabled && p->IsDisabled())
             continue;

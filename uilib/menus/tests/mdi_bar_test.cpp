@@ -332,6 +332,46 @@ TEST_F(MdiBarTest, DocumentButtonOpensTheDocumentsSystemMenu) {
     EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking);
 }
 
+// 2b. The keyboard highlight of the bar (a lone Alt) never rests on the control area: Left from
+// the document button goes round to the last pull-down, Right from there back to the document
+// button, and Enter there opens the pull-down; the document window stays maximised throughout.
+TEST_F(MdiBarTest, KeyboardHighlightPassesTheControlArea) {
+    Open();
+    DocWnd* pDoc = MakeDoc("Keys");
+    ASSERT_NE(nullptr, pDoc);
+    const HWND hDoc = pDoc->m_hWnd;
+    pDoc->MDIMaximize();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return HasMdiButtons(); }));
+    const int nRight = Bar().GetButtonsCount() - 1;
+    const int nLastPullDown = kMenuButtons;   // Help, right before the control area
+    const struct {
+        const char* name;
+        WORD vk;
+        int highlight;   // the keyboard highlight afterwards
+    } keys[] = {
+        {"a lone Alt highlights the document button", VK_MENU, 0},
+        {"Left from the document button reaches the last pull-down", VK_LEFT, nLastPullDown},
+        {"Right from the last pull-down goes round to the document button", VK_RIGHT, 0},
+        {"Left again", VK_LEFT, nLastPullDown},
+    };
+    for (const auto& k : keys) {
+        Settle();
+        orvtest::pressKey(k.vk);
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return Bar().IsKeyboardTracking() && Bar().GetFlatTrackingIndex() == k.highlight; },
+                                       3000))
+            << k.name << ": highlight " << Bar().GetFlatTrackingIndex() << " (the control area is " << nRight << ")";
+        EXPECT_TRUE(::IsZoomed(hDoc)) << k.name;
+    }
+    Settle();
+    orvtest::pressKey(VK_RETURN);
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == nLastPullDown; }, 3000)) << "Enter opens the pull-down: " << OpenMenu();
+    Settle();
+    EXPECT_TRUE(::IsWindow(hDoc) && ::IsZoomed(hDoc)) << "Enter acted on the document window's caption buttons";
+    EXPECT_TRUE(HasMdiButtons());
+    orvtest::pressKey(VK_ESCAPE);
+    EXPECT_TRUE(orvtest::pumpUntil([] { return Closed(); }));
+}
+
 // 3. A press on a caption button of the control area ends on every path without acting, and the
 // bar gives the capture back: the release elsewhere, Esc, another window taking the capture, the
 // document window or the bar going.
