@@ -160,6 +160,12 @@ bool CExtToolControlBar::OnMouseClickEvent(UINT nFlags, int x, int y) {
     SyncMenuTracking();
     if (CExtPopupMenuWnd::IsAnyMenuTracked() && !g_bMenuTracking)
         return true;
+    if (g_bBringToTop && IsFloating()) {
+        // without activation: the frame the user works in keeps the keyboard
+        CFrameWnd* pMini = GetParentFrame();
+        if (pMini != NULL && pMini->GetSafeHwnd() != NULL)
+            pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     const bool bBusy = (m_nTracking & (trackRowResizing | trackColumnResizing | trackDragging)) != 0;
     if (!bBusy && GetCurrentDragBar() == NULL) {
         if (m_nBtnIdxCapture >= 0) {

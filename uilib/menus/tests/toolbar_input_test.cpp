@@ -346,6 +346,51 @@ TEST(ToolBarInput, ChevronTellsTheFrameBeforeAndAfterFilling) {
     EXPECT_TRUE(orvtest::pumpUntil([&] { return f.Quiet(); }));
 }
 
+// 2c. A floating bar under another window of the program: with the bring-to-top switch on, the
+// pointer moving over the bar brings its mini frame above that window (without activating it);
+// off, the order stays.
+TEST(ToolBarInput, FloatingBarComesToTheTopUnderThePointer) {
+    FrameHolder f(CRect(40, 40, 640, 380));
+    CExtToolControlBar& bar = f.Bar();
+    bar.FloatControlBar(300, 440);
+    orvtest::pumpWaiting();
+    ASSERT_TRUE(bar.IsFloating());
+    CFrameWnd* pMini = bar.GetParentFrame();
+    ASSERT_NE(nullptr, pMini);
+    const HWND hMini = pMini->m_hWnd;
+    auto above = [](HWND hTop, HWND hBelow) {
+        for (HWND h = ::GetWindow(hTop, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (h == hBelow)
+                return true;
+        return false;
+    };
+    for (bool bOn : {false, true}) {
+        SCOPED_TRACE(bOn ? "switch on" : "switch off");
+        // a window of the program over the bar's right half
+        const CRect rcMini = WindowOf(pMini);
+        const HWND hOver = ::CreateWindowExA(0, "STATIC", "over", WS_POPUP | WS_BORDER | WS_VISIBLE, rcMini.CenterPoint().x,
+                                             rcMini.top - 10, rcMini.Width(), rcMini.Height() + 20, f.hWnd, NULL, NULL, NULL);
+        ASSERT_NE(nullptr, hOver);
+        ::SetWindowPos(hOver, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        orvtest::pumpWaiting();
+        ASSERT_TRUE(above(hOver, hMini));
+        const HWND hActive = ::GetActiveWindow();
+        CExtControlBar::g_bBringToTop = bOn;
+        // the first button, left of the covering window
+        const int nFirst = bar.GetVisibleButtonNext(bar.GetButtonsCount() - 1, true, true);
+        CPoint pt = bar.GetButton(nFirst)->GetRect().CenterPoint();
+        bar.ClientToScreen(&pt);
+        ASSERT_LT(pt.x, rcMini.CenterPoint().x);
+        EXPECT_TRUE(MoveExactly(pt, [&] { return bar.m_nBtnIdxHover == nFirst; })) << orvtest::recentMouseMessages();
+        orvtest::pumpWaiting();
+        EXPECT_EQ(bOn, above(hMini, hOver));
+        EXPECT_EQ(hActive, ::GetActiveWindow()) << "nothing was activated";
+        CExtControlBar::g_bBringToTop = false;
+        Away(f);
+        ::DestroyWindow(hOver);
+    }
+}
+
 // 3. The bar dragged by its gripper to the left side, floated (it wraps) and docked back at the
 // top, through the control bars' drag path.
 TEST(ToolBarInput, GripperDragsToASideFloatsAndDocksBack) {
