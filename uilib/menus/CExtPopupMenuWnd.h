@@ -468,6 +468,7 @@ public:
     // ---- the base window's questions ----
     // Track flag 0x4000 here or in a parent menu.
     bool IsTrackedWithoutSite() const override;
+    void BringToTopOnClick() override;
     // Track flag 0x2000 (context-help mode) here or in a parent menu.
     bool IsHelpCursorForced() const override;
     // The base's switch, unless tracked with flag 0x1000 (no shadow).

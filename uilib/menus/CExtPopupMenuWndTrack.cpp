@@ -1289,6 +1289,33 @@ void CExtPopupMenuWnd::OnShowWindow(BOOL bShow, UINT nStatus)
         Invalidate(FALSE);
 }
 
+void CExtPopupMenuWnd::BringToTopOnClick()
+{
+    // The open chain, from the tree's top menu down to its deepest open sub-menu.
+    CExtPopupMenuWnd* pTop = this;
+    while (pTop->m_pWndParentMenu != NULL && pTop->m_pWndParentMenu->GetSafeHwnd() != NULL)
+        pTop = pTop->m_pWndParentMenu;
+    CArray<HWND, HWND> chain;
+    for (CExtPopupMenuWnd* p = pTop; p != NULL && p->GetSafeHwnd() != NULL;) {
+        chain.Add(p->m_hWnd);
+        CExtPopupMenuWnd* pOpen = NULL;
+        for (int i = 0; i < p->GetItemCount() && pOpen == NULL; i++) {
+            CExtPopupMenuWnd* pChild = p->m_items_all[i].m_pWndChild;
+            if (p->m_items_all[i].IsPopup() && pChild != NULL && pChild->GetSafeHwnd() != NULL &&
+                ::IsWindowVisible(pChild->m_hWnd))
+                pOpen = pChild;
+        }
+        p = pOpen;
+    }
+    // The deepest first on top, then each one right under the one it opened; each repainted.
+    HWND hWndAbove = HWND_TOPMOST;
+    for (INT_PTR i = chain.GetSize() - 1; i >= 0; i--) {
+        ::SetWindowPos(chain[i], hWndAbove, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::RedrawWindow(chain[i], NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        hWndAbove = chain[i];
+    }
+}
+
 void CExtPopupMenuWnd::PostNcDestroy()
 {
     CExtPopupBaseWnd::PostNcDestroy();
