@@ -394,6 +394,9 @@ public:
     static IExtPopupSiteMenu* GetCapturedMenu() { return CExtPopupMenuSite::g_DefPopupMenuSite.GetCapturedMenu(); }
     bool IsTipVisible() const;
     void HideTip(bool bStopDelay = true);
+    // Shows the menu's tip with a text of the caller's, pointing at a rectangle (screen
+    // coordinates), a second later (a derived popup naming what is under the mouse).
+    void ShowTipAt(LPCTSTR lpszText, const CRect& rcScreen);
 
     // ---- layout ----
     // Upper bound of the scroll offset is 0; this is its lower bound.

@@ -445,6 +445,12 @@ void CExtPopupMenuWnd::HideTip(bool bStopDelay)
     m_wndToolTip.Hide();
 }
 
+void CExtPopupMenuWnd::ShowTipAt(LPCTSTR lpszText, const CRect& rcScreen)
+{
+    m_wndToolTip.SetText(lpszText);
+    m_wndToolTip.Show(this, rcScreen);
+}
+
 bool CExtPopupMenuWnd::IsItemSelectable(int nPos) const
 {
     if (nPos < 0 || nPos >= GetItemCount())
