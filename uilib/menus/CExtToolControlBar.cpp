@@ -434,6 +434,10 @@ void CExtToolControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndl
     }
     if (pWndTarget == NULL || GetSafeHwnd() == NULL || !IsWindowVisible())
         return;
+    const HWND hWnd = m_hWnd;
     for (int i = 0; i < GetButtonsCount(); i++)
         m_buttons[i]->UpdateCommandUI(pWndTarget, bDisableIfNoHndler, i);
+    // the bar's own child controls (a hosted combo box, an edit) follow their commands too
+    if (::IsWindow(hWnd))
+        UpdateDialogControls(pWndTarget, bDisableIfNoHndler);
 }
