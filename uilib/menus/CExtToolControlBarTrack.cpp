@@ -1,5 +1,6 @@
 // The tool bar's mouse: hover, press and release, the drop-down menus moving between buttons,
 // the ends of a press (release, Esc, cancel, lost capture, the bar going), and its painting.
+#include "CExtBarMdiRightButton.h"
 #include "CExtToolControlBar.h"
 #include "CExtBarContentExpandButton.h"
 #include "CExtPopupMenuWnd.h"
@@ -145,7 +146,9 @@ bool CExtToolControlBar::UpdateHover(int x, int y) {
     CExtBarButton* pNew = GetButton(nHit);
     if (pNew != NULL) {
         m_nBtnIdxHover = nHit;
-        if (!(g_bMenuTracking && pNew->IsDisabled()))
+        // while a button's menu is open the MDI control area (which opens none) and a disabled
+        // button show no hover
+        if (!(g_bMenuTracking && (pNew->IsDisabled() || pNew->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton)))))
             pNew->SetHover(true);
         InvalidateButton(nHit);
         UpdateWindow();

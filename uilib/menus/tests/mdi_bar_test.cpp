@@ -372,6 +372,37 @@ TEST_F(MdiBarTest, KeyboardHighlightPassesTheControlArea) {
     EXPECT_TRUE(orvtest::pumpUntil([] { return Closed(); }));
 }
 
+// 2c. While a pull-down is open the pointer over the control area shows no hover there (the area
+// opens no menu); with no menu open it does.
+TEST_F(MdiBarTest, NoHoverOnTheControlAreaWhileAMenuIsOpen) {
+    Open();
+    DocWnd* pDoc = MakeDoc("Hover");
+    ASSERT_NE(nullptr, pDoc);
+    pDoc->MDIMaximize();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return HasMdiButtons(); }));
+    CExtBarMdiRightButton* pRight = Bar().GetMdiRightButton();
+    const int nRight = Bar().GetButtonIndex(pRight);
+    const POINT ptArea = CaptionButtonPoint(SC_CLOSE);
+    const POINT ptAway = orvtest::screenPoint(hFrame, POINT{300, 250});
+    // no menu open: the area shows its hover
+    ASSERT_TRUE(orvtest::moveUntil(ptArea, [&] { return Bar().m_nBtnIdxHover == nRight; })) << "hot " << Bar().m_nBtnIdxHover;
+    EXPECT_TRUE(pRight->IsHover());
+    ASSERT_TRUE(orvtest::moveUntil(ptAway, [&] { return Bar().m_nBtnIdxHover < 0; }));
+    // a click opens File's pull-down
+    const int nFile = 1;
+    const POINT ptFile = orvtest::screenPoint(Bar().m_hWnd, Bar().GetButton(nFile)->GetRect().CenterPoint());
+    ASSERT_TRUE(orvtest::queueClick(ptFile, Bar().m_hWnd));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == nFile; })) << orvtest::recentMouseMessages();
+    ASSERT_TRUE(CExtToolControlBar::g_bMenuTracking);
+    // the pointer onto the control area: the bar sees it (its hot index), the area shows no hover
+    ASSERT_TRUE(orvtest::moveUntil(ptArea, [&] { return Bar().m_nBtnIdxHover == nRight; })) << "hot " << Bar().m_nBtnIdxHover;
+    orvtest::pumpWaiting();
+    EXPECT_FALSE(pRight->IsHover()) << "the control area is drawn hot while a menu is open";
+    EXPECT_EQ(nFile, OpenMenu()) << "the open pull-down stays";
+    orvtest::pressKey(VK_ESCAPE);
+    EXPECT_TRUE(orvtest::pumpUntil([] { return Closed(); }));
+}
+
 // 3. A press on a caption button of the control area ends on every path without acting, and the
 // bar gives the capture back: the release elsewhere, Esc, another window taking the capture, the
 // document window or the bar going.
