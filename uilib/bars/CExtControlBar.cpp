@@ -34,6 +34,8 @@ const UINT CExtControlBar::g_nMsgPutToPopupMenu = ::RegisterWindowMessageA("CExt
 const UINT CExtControlBar::g_nMsgConstructPopupMenu =
     ::RegisterWindowMessageA("CExtControlBar::g_nMsgConstructPopupMenu");
 const UINT CExtControlBar::g_nMsgDrawTackedArea = ::RegisterWindowMessageA("CExtControlBar::g_nMsgDrawTackedArea");
+bool CExtControlBar::g_bUseCommandPrompts = true;
+bool CExtControlBar::g_bBringToTop = false;
 
 namespace {
 

@@ -88,6 +88,11 @@ public:
     static const UINT g_nMsgPutToPopupMenu;
     static const UINT g_nMsgConstructPopupMenu;
     static const UINT g_nMsgDrawTackedArea;
+    // Command prompts from the command profile into the status bar's pane 0 (initially on; off,
+    // the frame is asked for its own prompt).
+    static bool g_bUseCommandPrompts;
+    // A mouse move over a floating bar brings its mini frame to the top (initially off).
+    static bool g_bBringToTop;
 
     // ---- Creation ----
     // No name and an id that is neither 0 nor 0xFFFFFFFF: the command's menu text (without "&")

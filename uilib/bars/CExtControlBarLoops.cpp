@@ -756,6 +756,11 @@ bool CExtControlBar::OnMouseClickEvent(UINT nFlags, int x, int y) {
         UpdateDraggingState(&ptScreen, ::GetKeyState(VK_CONTROL) < 0);
         return true;
     }
+    if (g_bBringToTop && IsFloating()) {
+        CFrameWnd* pMini = GetParentFrame();
+        if (pMini != NULL && pMini->GetSafeHwnd() != NULL)
+            pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     return false;
 }
 

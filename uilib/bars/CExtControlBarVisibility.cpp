@@ -210,7 +210,7 @@ void CExtControlBar::ShowCommandPrompt(CWnd* pWnd, UINT nCmdID) {
         pFrame = pFrame->GetParentFrame();
     if (pFrame == NULL)
         pFrame = pWnd;   // a top-level window that is no frame
-    if (nCmdID != AFX_IDS_IDLEMESSAGE) {
+    if (g_bUseCommandPrompts && nCmdID != AFX_IDS_IDLEMESSAGE) {
         const CExtCmdManager::ProfileName profile = g_CmdManager->ProfileNameFromWnd(pFrame->m_hWnd);
         CExtCmdItem* pCmd = profile.IsFound() ? g_CmdManager->GetCommand(profile, nCmdID) : NULL;
         CWnd* pStatus = pFrame->GetDlgItem(AFX_IDW_STATUS_BAR);

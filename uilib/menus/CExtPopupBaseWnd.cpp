@@ -223,13 +223,18 @@ void CExtPopupBaseWnd::GetExpandBands(CArray<ExpandBand, const ExpandBand&>& arr
 
 // ---- messages ------------------------------------------------------------------------------------
 
+void CExtPopupBaseWnd::BringToTopOnClick()
+{
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 int CExtPopupBaseWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
     (void)pDesktopWnd;
     (void)nHitTest;
     (void)message;
     if (IsTrackedWithoutSite()) {
-        SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        BringToTopOnClick();
         return MA_NOACTIVATEANDEAT;
     }
     if (::GetWindow(m_hWnd, GW_CHILD) != NULL) {

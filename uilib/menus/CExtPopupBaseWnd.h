@@ -74,6 +74,9 @@ public:
     virtual void PaintPopup(CDC& dc, bool bFinal);
     virtual void GetAnimationRect(CRect& rc) const;
     virtual bool IsHelpCursorForced() const;
+    // A click on a popup tracked without the site brings it to the top (a popup menu its whole
+    // open chain).
+    virtual void BringToTopOnClick();
     // The items of a menu for the expand effect (-2), top to bottom, in client coordinates of
     // the finished popup: each row range and whether it grows in. The base has none.
     struct ExpandBand {

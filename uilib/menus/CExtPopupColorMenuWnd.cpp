@@ -310,6 +310,19 @@ void CExtPopupColorMenuWnd::HideColorTip()
     HideTip();
 }
 
+void CExtPopupColorMenuWnd::ShowColorTip()
+{
+    if (!g_bMenuShowItemTips || m_hWnd == NULL || m_nColorIdxCurr < 0 || m_nColorIdxCurr >= COLOR_COUNT)
+        return;
+    CString strName = g_Palette[m_nColorIdxCurr].m_lpszName;
+    strName.TrimRight();
+    if (strName.IsEmpty() || GetSite().GetCapturedMenu() != this || IsAnimating())
+        return;
+    CRect rcCell = GetCellRect(m_nColorIdxCurr);
+    ClientToScreen(&rcCell);
+    ShowTipAt(strName, rcCell);
+}
+
 bool CExtPopupColorMenuWnd::IsAnimating() const
 {
     const IExtPopupSiteMenu* pAnimated = GetSite().GetAnimatedMenu();
@@ -355,10 +368,13 @@ bool CExtPopupColorMenuWnd::HandleMouseMove(UINT nMsg, CPoint ptClient, bool& bP
         }
     }
     (void)bPass;
-    if (SetHotIndex(HitTestColor(ptClient)))
+    const bool bChanged = SetHotIndex(HitTestColor(ptClient));
+    if (bChanged)
         NotifyHotColor();
     if (m_nColorIdxCurr < 0)
         HideColorTip();
+    else if (bChanged)
+        ShowColorTip();
     return true;
 }
 

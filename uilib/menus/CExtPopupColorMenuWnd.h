@@ -98,6 +98,9 @@ protected:
     // Ends the menu after a choice or Esc (no command).
     void FinishTracking();
     void HideColorTip();
+    // The hot colour's name as the menu's tip at its cell (with item tips on, while this menu
+    // holds the input and nothing animates).
+    void ShowColorTip();
     bool IsAnimating() const;
     int GetSeparatorHeight() const;
     int GetMenuBorder() const;

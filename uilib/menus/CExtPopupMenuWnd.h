@@ -394,6 +394,9 @@ public:
     static IExtPopupSiteMenu* GetCapturedMenu() { return CExtPopupMenuSite::g_DefPopupMenuSite.GetCapturedMenu(); }
     bool IsTipVisible() const;
     void HideTip(bool bStopDelay = true);
+    // Shows the menu's tip with a text of the caller's, pointing at a rectangle (screen
+    // coordinates), a second later (a derived popup naming what is under the mouse).
+    void ShowTipAt(LPCTSTR lpszText, const CRect& rcScreen);
 
     // ---- layout ----
     // Upper bound of the scroll offset is 0; this is its lower bound.
@@ -468,6 +471,7 @@ public:
     // ---- the base window's questions ----
     // Track flag 0x4000 here or in a parent menu.
     bool IsTrackedWithoutSite() const override;
+    void BringToTopOnClick() override;
     // Track flag 0x2000 (context-help mode) here or in a parent menu.
     bool IsHelpCursorForced() const override;
     // The base's switch, unless tracked with flag 0x1000 (no shadow).
@@ -551,5 +555,6 @@ protected:
     bool m_bExcludeGiven;      // opened beside an exclude rectangle (else at a point)
     bool m_bCombine;           // joined to the exclude rectangle
     bool m_bWindowMade;        // its window was made once: closing gives the idle prompt back
+    bool m_bMakingWindow;      // inside CreateEx: a window that fails to come up ends nothing
     CArray<MENUITEMDATA, MENUITEMDATA&> m_items_all;
 };

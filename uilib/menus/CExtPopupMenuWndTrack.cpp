@@ -253,8 +253,14 @@ bool CExtPopupMenuWnd::CreatePopupWindow(CWnd* pWndParent)
     const CRect rc = CalcWindowRect();
     LPCTSTR lpszClass = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_3DFACE + 1));
     const DWORD dwExStyle = IsTrackedWithoutSite() ? 0 : WS_EX_TOPMOST;
-    if (!CreateEx(dwExStyle, lpszClass, "", WS_POPUP, rc.left, rc.top, rc.Width(), rc.Height(),
-                  pWndParent != NULL ? pWndParent->GetSafeHwnd() : NULL, NULL))
+    // A creation that fails still ends in PostNcDestroy (the framework's last call, or
+    // WM_NCDESTROY of a window refused at WM_NCCREATE): that must not end the site, which would
+    // delete the menu its caller still owns.
+    m_bMakingWindow = true;
+    const BOOL bMade = CreateEx(dwExStyle, lpszClass, "", WS_POPUP, rc.left, rc.top, rc.Width(), rc.Height(),
+                                pWndParent != NULL ? pWndParent->GetSafeHwnd() : NULL, NULL);
+    m_bMakingWindow = false;
+    if (!bMade)
         return false;
     m_bWindowMade = true;
     RecalcServiceRects();
@@ -437,6 +443,12 @@ void CExtPopupMenuWnd::HideTip(bool bStopDelay)
 {
     (void)bStopDelay;   // hiding the tip also drops its pending show
     m_wndToolTip.Hide();
+}
+
+void CExtPopupMenuWnd::ShowTipAt(LPCTSTR lpszText, const CRect& rcScreen)
+{
+    m_wndToolTip.SetText(lpszText);
+    m_wndToolTip.Show(this, rcScreen);
 }
 
 bool CExtPopupMenuWnd::IsItemSelectable(int nPos) const
@@ -1283,11 +1295,39 @@ void CExtPopupMenuWnd::OnShowWindow(BOOL bShow, UINT nStatus)
         Invalidate(FALSE);
 }
 
+void CExtPopupMenuWnd::BringToTopOnClick()
+{
+    // The open chain, from the tree's top menu down to its deepest open sub-menu.
+    CExtPopupMenuWnd* pTop = this;
+    while (pTop->m_pWndParentMenu != NULL && pTop->m_pWndParentMenu->GetSafeHwnd() != NULL)
+        pTop = pTop->m_pWndParentMenu;
+    CArray<HWND, HWND> chain;
+    for (CExtPopupMenuWnd* p = pTop; p != NULL && p->GetSafeHwnd() != NULL;) {
+        chain.Add(p->m_hWnd);
+        CExtPopupMenuWnd* pOpen = NULL;
+        for (int i = 0; i < p->GetItemCount() && pOpen == NULL; i++) {
+            CExtPopupMenuWnd* pChild = p->m_items_all[i].m_pWndChild;
+            if (p->m_items_all[i].IsPopup() && pChild != NULL && pChild->GetSafeHwnd() != NULL &&
+                ::IsWindowVisible(pChild->m_hWnd))
+                pOpen = pChild;
+        }
+        p = pOpen;
+    }
+    // The deepest first on top, then each one right under the one it opened; each repainted.
+    HWND hWndAbove = HWND_TOPMOST;
+    for (INT_PTR i = chain.GetSize() - 1; i >= 0; i--) {
+        ::SetWindowPos(chain[i], hWndAbove, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::RedrawWindow(chain[i], NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        hWndAbove = chain[i];
+    }
+}
+
 void CExtPopupMenuWnd::PostNcDestroy()
 {
     CExtPopupBaseWnd::PostNcDestroy();
-    // Only the root of a tree tracked with the site tells its owner that the menu is gone.
-    if (IsTrackedWithoutSite() || !IsTopLevel())
+    // Only the root of a tree tracked with the site tells its owner that the menu is gone; a
+    // window that never came up closed no menu (its TrackPopupMenu answers false).
+    if (m_bMakingWindow || IsTrackedWithoutSite() || !IsTopLevel())
         return;
     const HWND hWndOwner = GetOwnerHwnd();
     if (hWndOwner != NULL && ::IsWindow(hWndOwner))

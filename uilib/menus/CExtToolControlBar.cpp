@@ -1,5 +1,6 @@
 #include "CExtToolControlBar.h"
 #include "CExtBarContentExpandButton.h"
+#include "CExtBarMdiRightButton.h"
 #include "CExtPopupMenuWnd.h"
 #include "CExtCmdManager.h"
 #include "CExtPaintManagerHolder.h"
@@ -214,6 +215,9 @@ int CExtToolControlBar::GetVisibleButtonNext(int nFrom, bool bForward, bool bSki
         if (i == nFrom)
             break;
         if (!p->IsVisible() || (p->GetStyle() & TBBS_HIDDEN) != 0 || p->IsSeparator())
+            continue;
+        // the MDI control area opens no menu, and Enter on it would act on the document window
+        if (p->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton)))
             continue;
         if (bSkipDisabled && p->IsDisabled())
             continue;
@@ -430,6 +434,10 @@ void CExtToolControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndl
     }
     if (pWndTarget == NULL || GetSafeHwnd() == NULL || !IsWindowVisible())
         return;
+    const HWND hWnd = m_hWnd;
     for (int i = 0; i < GetButtonsCount(); i++)
         m_buttons[i]->UpdateCommandUI(pWndTarget, bDisableIfNoHndler, i);
+    // the bar's own child controls (a hosted combo box, an edit) follow their commands too
+    if (::IsWindow(hWnd))
+        UpdateDialogControls(pWndTarget, bDisableIfNoHndler);
 }

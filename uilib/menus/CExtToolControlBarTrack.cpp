@@ -1,5 +1,6 @@
 // The tool bar's mouse: hover, press and release, the drop-down menus moving between buttons,
 // the ends of a press (release, Esc, cancel, lost capture, the bar going), and its painting.
+#include "CExtBarMdiRightButton.h"
 #include "CExtToolControlBar.h"
 #include "CExtBarContentExpandButton.h"
 #include "CExtPopupMenuWnd.h"
@@ -145,7 +146,9 @@ bool CExtToolControlBar::UpdateHover(int x, int y) {
     CExtBarButton* pNew = GetButton(nHit);
     if (pNew != NULL) {
         m_nBtnIdxHover = nHit;
-        if (!(g_bMenuTracking && pNew->IsDisabled()))
+        // while a button's menu is open the MDI control area (which opens none) and a disabled
+        // button show no hover
+        if (!(g_bMenuTracking && (pNew->IsDisabled() || pNew->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton)))))
             pNew->SetHover(true);
         InvalidateButton(nHit);
         UpdateWindow();
@@ -160,6 +163,12 @@ bool CExtToolControlBar::OnMouseClickEvent(UINT nFlags, int x, int y) {
     SyncMenuTracking();
     if (CExtPopupMenuWnd::IsAnyMenuTracked() && !g_bMenuTracking)
         return true;
+    if (g_bBringToTop && IsFloating()) {
+        // without activation: the frame the user works in keeps the keyboard
+        CFrameWnd* pMini = GetParentFrame();
+        if (pMini != NULL && pMini->GetSafeHwnd() != NULL)
+            pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     const bool bBusy = (m_nTracking & (trackRowResizing | trackColumnResizing | trackDragging)) != 0;
     if (!bBusy && GetCurrentDragBar() == NULL) {
         if (m_nBtnIdxCapture >= 0) {

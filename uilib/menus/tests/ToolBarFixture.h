@@ -12,6 +12,7 @@
 #include "CExtPopupMenuWnd.h"
 #include "ExtToolBarStandIns.h"
 #include "toolbar_test_resources.h"
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -46,8 +47,15 @@ public:
     std::vector<UINT> m_commands;        // commands that reached the frame, in order
     std::map<UINT, bool> m_enabled;      // update handlers' enable states (absent: enabled)
     std::map<UINT, int> m_checks;        // update handlers' check states (absent: not set)
+    // Answers the bars' popup-menu notifications when set (true: the frame took the menu).
+    std::function<bool(CExtControlBar::POPUP_MENU_EVENT_DATA&)> m_onConstructMenu;
 
 protected:
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override {
+        if (nMsg == CExtControlBar::g_nMsgConstructPopupMenu && m_onConstructMenu)
+            return m_onConstructMenu(*reinterpret_cast<CExtControlBar::POPUP_MENU_EVENT_DATA*>(wParam)) ? 1 : 0;
+        return CFrameWnd::WindowProc(nMsg, wParam, lParam);
+    }
     afx_msg void OnToolCommand(UINT nID) { m_commands.push_back(nID); }
     afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI) {
         const auto e = m_enabled.find(pCmdUI->m_nID);

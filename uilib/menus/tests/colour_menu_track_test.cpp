@@ -2,6 +2,7 @@
 // keys: what reaches the notification target, what the result pointer gets, and that the menu
 // closes with no hook or capture left.
 #include "orv/UiTest.h"
+#include "orv/TestEnv.h"
 #include "CExtPaintManagerXP.h"
 #include "CExtPopupColorMenuWnd.h"
 #include "CExtPopupMenuSite.h"
@@ -259,6 +260,43 @@ TEST_F(ColourMenuTrack, GoneTargetAndTheMenuStillCloses)
 }
 
 // The open menu as the display shows it, hot cell and selected cell.
+// A pointer resting on a colour shows the colour's name as the menu's tip, pointing at the cell;
+// moving onto a gap takes it away, and another colour names that one.
+TEST_F(ColourMenuTrack, ARestingPointerShowsTheColoursName)
+{
+    const bool bTips = CExtPopupMenuWnd::g_bMenuShowItemTips;
+    CExtPopupMenuWnd::g_bMenuShowItemTips = true;
+    Open();
+    auto tip = [&]() -> CExtPopupMenuTipWnd* {
+        const HWND h = pMenu->GetTipHwnd();
+        return h != NULL ? dynamic_cast<CExtPopupMenuTipWnd*>(CWnd::FromHandlePermanent(h)) : NULL;
+    };
+    auto shown = [&] { return IsShown() && tip() != NULL && ::IsWindowVisible(tip()->m_hWnd); };
+    const struct {
+        int nCell;
+        const char* name;   // the palette's name ("Pale green " ends with a blank)
+    } cells[] = {{13, "Blue"}, {35, "Pale green"}};
+    for (const auto& c : cells) {
+        ASSERT_TRUE(MoveTo(Cell(c.nCell), c.nCell)) << c.name;
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return shown() && tip()->GetText() == c.name; }, 5000))
+            << c.name << ": " << (tip() != NULL ? (LPCTSTR)tip()->GetText() : "no tip");
+        CRect rcTip, rcCell = pMenu->GetCellRect(c.nCell);
+        ::MapWindowPoints(hWndMenu, NULL, reinterpret_cast<POINT*>(&rcCell), 2);
+        ::GetWindowRect(tip()->m_hWnd, &rcTip);
+        EXPECT_TRUE(rcTip.left <= rcCell.right && rcTip.right >= rcCell.left) << c.name << ": the tip is not at its cell";
+        // the balloon lies above the cell (or below it, flipped), its tail pointing into it
+        EXPECT_TRUE(rcTip.top < rcCell.top || rcTip.bottom > rcCell.bottom) << c.name;
+        if (c.nCell == 13) {
+            EXPECT_TRUE(orvtest::screenshot("colour_menu_tip_" + std::to_string(orvtest::DisplayDepth())));
+        }
+        // a gap between cells names nothing
+        const CRect rc = pMenu->GetCellRect(c.nCell);
+        ASSERT_TRUE(MoveTo(Screen(CPoint(rc.right + 1, rc.top + 4)), -1)) << c.name;
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return !shown(); }, 2000)) << c.name << ": the tip stays on a gap";
+    }
+    CExtPopupMenuWnd::g_bMenuShowItemTips = bTips;
+}
+
 TEST_F(ColourMenuTrack, Picture)
 {
     pMenu = new Menu;

@@ -332,6 +332,77 @@ TEST_F(MdiBarTest, DocumentButtonOpensTheDocumentsSystemMenu) {
     EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking);
 }
 
+// 2b. The keyboard highlight of the bar (a lone Alt) never rests on the control area: Left from
+// the document button goes round to the last pull-down, Right from there back to the document
+// button, and Enter there opens the pull-down; the document window stays maximised throughout.
+TEST_F(MdiBarTest, KeyboardHighlightPassesTheControlArea) {
+    Open();
+    DocWnd* pDoc = MakeDoc("Keys");
+    ASSERT_NE(nullptr, pDoc);
+    const HWND hDoc = pDoc->m_hWnd;
+    pDoc->MDIMaximize();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return HasMdiButtons(); }));
+    const int nRight = Bar().GetButtonsCount() - 1;
+    const int nLastPullDown = kMenuButtons;   // Help, right before the control area
+    const struct {
+        const char* name;
+        WORD vk;
+        int highlight;   // the keyboard highlight afterwards
+    } keys[] = {
+        {"a lone Alt highlights the document button", VK_MENU, 0},
+        {"Left from the document button reaches the last pull-down", VK_LEFT, nLastPullDown},
+        {"Right from the last pull-down goes round to the document button", VK_RIGHT, 0},
+        {"Left again", VK_LEFT, nLastPullDown},
+    };
+    for (const auto& k : keys) {
+        Settle();
+        orvtest::pressKey(k.vk);
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return Bar().IsKeyboardTracking() && Bar().GetFlatTrackingIndex() == k.highlight; },
+                                       3000))
+            << k.name << ": highlight " << Bar().GetFlatTrackingIndex() << " (the control area is " << nRight << ")";
+        EXPECT_TRUE(::IsZoomed(hDoc)) << k.name;
+    }
+    Settle();
+    orvtest::pressKey(VK_RETURN);
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == nLastPullDown; }, 3000)) << "Enter opens the pull-down: " << OpenMenu();
+    Settle();
+    EXPECT_TRUE(::IsWindow(hDoc) && ::IsZoomed(hDoc)) << "Enter acted on the document window's caption buttons";
+    EXPECT_TRUE(HasMdiButtons());
+    orvtest::pressKey(VK_ESCAPE);
+    EXPECT_TRUE(orvtest::pumpUntil([] { return Closed(); }));
+}
+
+// 2c. While a pull-down is open the pointer over the control area shows no hover there (the area
+// opens no menu); with no menu open it does.
+TEST_F(MdiBarTest, NoHoverOnTheControlAreaWhileAMenuIsOpen) {
+    Open();
+    DocWnd* pDoc = MakeDoc("Hover");
+    ASSERT_NE(nullptr, pDoc);
+    pDoc->MDIMaximize();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return HasMdiButtons(); }));
+    CExtBarMdiRightButton* pRight = Bar().GetMdiRightButton();
+    const int nRight = Bar().GetButtonIndex(pRight);
+    const POINT ptArea = CaptionButtonPoint(SC_CLOSE);
+    const POINT ptAway = orvtest::screenPoint(hFrame, POINT{300, 250});
+    // no menu open: the area shows its hover
+    ASSERT_TRUE(orvtest::moveUntil(ptArea, [&] { return Bar().m_nBtnIdxHover == nRight; })) << "hot " << Bar().m_nBtnIdxHover;
+    EXPECT_TRUE(pRight->IsHover());
+    ASSERT_TRUE(orvtest::moveUntil(ptAway, [&] { return Bar().m_nBtnIdxHover < 0; }));
+    // a click opens File's pull-down
+    const int nFile = 1;
+    const POINT ptFile = orvtest::screenPoint(Bar().m_hWnd, Bar().GetButton(nFile)->GetRect().CenterPoint());
+    ASSERT_TRUE(orvtest::queueClick(ptFile, Bar().m_hWnd));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == nFile; })) << orvtest::recentMouseMessages();
+    ASSERT_TRUE(CExtToolControlBar::g_bMenuTracking);
+    // the pointer onto the control area: the bar sees it (its hot index), the area shows no hover
+    ASSERT_TRUE(orvtest::moveUntil(ptArea, [&] { return Bar().m_nBtnIdxHover == nRight; })) << "hot " << Bar().m_nBtnIdxHover;
+    orvtest::pumpWaiting();
+    EXPECT_FALSE(pRight->IsHover()) << "the control area is drawn hot while a menu is open";
+    EXPECT_EQ(nFile, OpenMenu()) << "the open pull-down stays";
+    orvtest::pressKey(VK_ESCAPE);
+    EXPECT_TRUE(orvtest::pumpUntil([] { return Closed(); }));
+}
+
 // 3. A press on a caption button of the control area ends on every path without acting, and the
 // bar gives the capture back: the release elsewhere, Esc, another window taking the capture, the
 // document window or the bar going.

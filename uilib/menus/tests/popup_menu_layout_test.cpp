@@ -470,34 +470,91 @@ public:
     bool CreatePopupWindow(CWnd*) override { return false; }
 };
 
+// A window class whose windows refuse to be made (WM_NCCREATE answers FALSE).
+LRESULT CALLBACK RefusingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_NCCREATE)
+        return FALSE;
+    return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
+
+const char* RefusingClass()
+{
+    static bool bRegistered = false;
+    if (!bRegistered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = RefusingProc;
+        wc.hInstance = ::GetModuleHandleA(NULL);
+        wc.lpszClassName = "OrvRefusingPopup";
+        bRegistered = ::RegisterClassA(&wc) != 0;
+    }
+    return "OrvRefusingPopup";
+}
+
+// A popup whose real window creation fails: its class refuses WM_NCCREATE (the framework's
+// creation then ends through WM_NCDESTROY), or its parent is a window that is gone (the system
+// refuses before any window exists). The menu's own CreatePopupWindow runs unchanged.
+class RefusedPopup : public CExtPopupMenuWnd {
+public:
+    bool bDeadParent = false;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        if (bDeadParent) {
+            HWND hWndGone = ::CreateWindowExA(0, "STATIC", "gone", WS_POPUP, 0, 0, 5, 5, NULL, NULL, NULL, NULL);
+            ::DestroyWindow(hWndGone);
+            cs.hwndParent = hWndGone;
+            cs.style = (cs.style & ~WS_POPUP) | WS_CHILD;
+        } else {
+            cs.lpszClass = RefusingClass();
+        }
+        return TRUE;
+    }
+};
+
 TEST_F(LayoutFixture, AFailedTrackLeavesTheMenuToItsCaller)
 {
     CancellingOwner cancelling;
     ASSERT_TRUE(cancelling.CreateEx(0, AfxRegisterWndClass(0), "cancelling", WS_POPUP, 0, 0, 40, 40, NULL, NULL));
     ASSERT_TRUE(g_CmdManager->ProfileWndAdd(profile, cancelling.m_hWnd));
+    enum Failure { kCancel, kNoWindow, kClassRefuses, kParentGone };
     const struct {
         const char* name;
-        bool bCancel;   // cancelled through the prepare message, else the window fails
+        Failure failure;
         UINT flags;
     } cases[] = {
-        {"cancelled by the owner", true, 0x0180},
-        {"cancelled by the owner, not modal", true, 0x0100},
-        {"no window", false, 0x0180},
-        {"no window, not modal", false, 0},
+        {"cancelled by the owner", kCancel, 0x0180},
+        {"cancelled by the owner, not modal", kCancel, 0x0100},
+        {"no window", kNoWindow, 0x0180},
+        {"no window, not modal", kNoWindow, 0},
+        {"the window's class refuses it", kClassRefuses, 0x0180},
+        {"the window's class refuses it, not modal", kClassRefuses, 0},
+        {"the window's parent is gone", kParentGone, 0x0180},
+        {"the window's parent is gone, not modal", kParentGone, 0},
     };
     for (const auto& c : cases) {
+        const bool bCancel = c.failure == kCancel;
         const int nLive = CExtPopupMenuWnd::standIn().nLive;
-        CExtPopupMenuWnd* pTracked = c.bCancel ? new CExtPopupMenuWnd : new WindowlessPopup;
-        ASSERT_TRUE(pTracked->CreatePopupMenu(c.bCancel ? cancelling.m_hWnd : owner));
+        CExtPopupMenuWnd* pTracked = NULL;
+        if (bCancel) {
+            pTracked = new CExtPopupMenuWnd;
+        } else if (c.failure == kNoWindow) {
+            pTracked = new WindowlessPopup;
+        } else {
+            RefusedPopup* pRefused = new RefusedPopup;
+            pRefused->bDeadParent = c.failure == kParentGone;
+            pTracked = pRefused;
+        }
+        ASSERT_TRUE(pTracked->CreatePopupMenu(bCancel ? cancelling.m_hWnd : owner));
         ASSERT_TRUE(pTracked->InsertCustomItem(3594, -1, "Item", "", CExtCmdIcon()));
         const int nPrepared = cancelling.nPrepared;
         UINT nResult = 77;
         EXPECT_FALSE(pTracked->TrackPopupMenu(c.flags, 100, 100, NULL, NULL, NULL, &nResult)) << c.name;
-        if (c.bCancel) {
+        if (bCancel) {
             EXPECT_EQ(nPrepared + 1, cancelling.nPrepared) << c.name;
         }
         EXPECT_EQ(0u, nResult) << c.name;
-        EXPECT_EQ(nLive + 1, CExtPopupMenuWnd::standIn().nLive) << c.name << ": the menu is still there";
+        // a menu deleted behind the caller's back cannot be deleted again here
+        ASSERT_EQ(nLive + 1, CExtPopupMenuWnd::standIn().nLive) << c.name << ": the menu is still there";
         EXPECT_TRUE(CExtPopupMenuSite::g_DefPopupMenuSite.IsEmpty()) << c.name << ": the site let go of it";
         EXPECT_FALSE(CExtPopupMenuSite::g_DefPopupMenuSite.AreHooksInstalled()) << c.name;
         EXPECT_FALSE(CExtPopupMenuWnd::IsAnyMenuTracked()) << c.name;

@@ -8,6 +8,7 @@
 #include "CExtCmdManager.h"
 #include "CExtPopupMenuWnd.h"
 #include "menus_track_resources.h"
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -603,6 +604,51 @@ TEST_F(TrackTest, TheOwnerGoingEndsTheMenu)
     owner.DestroyWindow();
     EXPECT_TRUE(orvtest::pumpUntil([] { return Closed(); })) << "the menu went with its owner";
     EXPECT_EQ(nLive, CExtPopupMenuWnd::standIn().nLive) << "and was deleted";
+}
+
+// A menu tracked without the site (flag 0x4000) under a top-most window of another kind: a real
+// click on it brings its whole open chain to the top, the open sub-menu above its parent.
+TEST_F(TrackTest, AClickRaisesAMenuTrackedWithoutTheSiteWithItsOpenChain)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 300, 300, 60, 60, NULL, NULL));
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->LoadMenu(owner.m_hWnd, IDR_MENU_CONTEXT));
+    ASSERT_TRUE(pMenu->TrackPopupMenu(0x4000, 320, 320));
+    const HWND hMenu = pMenu->GetSafeHwnd();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return ::IsWindowVisible(hMenu) && pMenu->IsAnimationFinished(); }));
+    pMenu->ItemFocusSet(kSubmenu, true, true);
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return ChildShown(pMenu, kSubmenu); }));
+    const HWND hSub = ChildOf(pMenu, kSubmenu)->GetSafeHwnd();
+    auto above = [](HWND hTop, HWND hBelow) {
+        for (HWND h = ::GetWindow(hTop, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (h == hBelow)
+                return true;
+        return false;
+    };
+    // a top-most window over the sub-menu and the parent's right edge
+    CRect rcMenu, rcSub;
+    ::GetWindowRect(hMenu, &rcMenu);
+    ::GetWindowRect(hSub, &rcSub);
+    CRect rcCover(rcMenu.right - 12, std::min(rcMenu.top, rcSub.top), std::max(rcMenu.right, rcSub.right) + 5,
+                  std::max(rcMenu.bottom, rcSub.bottom));
+    const HWND hCover = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE, "STATIC", "cover", WS_POPUP | WS_VISIBLE | WS_BORDER,
+                                          rcCover.left, rcCover.top, rcCover.Width(), rcCover.Height(), NULL, NULL, NULL, NULL);
+    ASSERT_NE(nullptr, hCover);
+    orvtest::pumpWaiting();
+    ASSERT_TRUE(above(hCover, hSub));
+    ASSERT_TRUE(above(hCover, hMenu));
+    const POINT pt = ItemPoint(pMenu, kOpen);
+    ASSERT_LT(pt.x, rcCover.left);
+    ASSERT_TRUE(MoveOnto(pt));
+    ClickAt(pt);
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return above(hSub, hCover) && above(hMenu, hCover); }))
+        << "the click did not raise the chain";
+    EXPECT_TRUE(above(hSub, hMenu)) << "the open sub-menu stays above its parent";
+    EXPECT_TRUE(::IsWindowVisible(hSub)) << "the click closed nothing";
+    ::DestroyWindow(hCover);
+    delete pMenu;   // a menu tracked without the site stays its caller's
+    owner.DestroyWindow();
 }
 
 TEST_F(TrackTest, TheProgramEndingEndsTheMenu)

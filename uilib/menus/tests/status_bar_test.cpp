@@ -443,6 +443,35 @@ TEST(StatusBarPrompts, ReadyAndCommandPrompts)
     EXPECT_EQ(CString("Ready"), bar.GetPaneText(0));
 }
 
+// The command-prompt switch: on, the prompt comes from the command's profile item; off, the frame
+// shows its own prompt for the command (its string resource).
+TEST(StatusBarPrompts, CommandPromptSwitch)
+{
+    FrameHolder f;
+    CExtStatusControlBar& bar = f.Bar();
+    CExtCmdItem cmd(ID_STATUS_CMD_OPEN);
+    cmd.UpdateTextsFromResource();
+    cmd.m_sTipStatus = "The profile's own prompt";
+    const CExtCmdManager::ProfileName profile = g_CmdManager->ProfileNameFromWnd(f.hWnd);
+    ASSERT_TRUE(g_CmdManager->SetCommand(profile, &cmd, true));
+    ASSERT_TRUE(CExtControlBar::g_bUseCommandPrompts) << "on from the start";
+    const struct {
+        bool bUse;
+        const char* prompt;
+    } cases[] = {
+        {true, "The profile's own prompt"},
+        {false, "Opens an existing watch list"},
+    };
+    for (const auto& c : cases) {
+        CExtControlBar::g_bUseCommandPrompts = c.bUse;
+        CExtControlBar::ShowCommandPrompt(f.pFrame, AFX_IDS_IDLEMESSAGE);
+        EXPECT_EQ(CString("Ready"), bar.GetPaneText(0)) << c.bUse;
+        CExtControlBar::ShowCommandPrompt(f.pFrame, ID_STATUS_CMD_OPEN);
+        EXPECT_EQ(CString(c.prompt), bar.GetPaneText(0)) << c.bUse;
+    }
+    CExtControlBar::g_bUseCommandPrompts = true;
+}
+
 // A right click on the bar opens the frame's bars context menu at the click, owner-drawn items
 // offered (flag 0x800); Esc closes it, and no hook or capture is left.
 TEST(StatusBarPrompts, RightClickShowsTheBarsMenu)

@@ -309,6 +309,88 @@ TEST(ToolBarInput, ChevronAfterNarrowing) {
     EXPECT_TRUE(f.Quiet());
 }
 
+// 2b. The frame hears of the chevron's menu before the chevron fills it and again after, with
+// the record's before-filling bit telling which: a frame that adds its own command once the menu
+// is filled finds it below the chevron's items; the bars sub-menu's records nest inside.
+TEST(ToolBarInput, ChevronTellsTheFrameBeforeAndAfterFilling) {
+    FrameHolder f(CRect(40, 40, 640, 380), IDR_TB32);
+    CExtToolControlBar& bar = f.Bar();
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    f.SetFrameWidth(300);
+    ASSERT_FALSE(f.Hidden().empty());
+    const UINT kFrameCmd = ID_TB_NEW;
+    std::vector<std::string> heard;   // event id and "before"/"after", in order
+    f.pFrame->m_onConstructMenu = [&](CExtControlBar::POPUP_MENU_EVENT_DATA& data) {
+        const bool bBefore = (data.m_nBits & 1) != 0;
+        heard.push_back(std::to_string(data.m_nEventId) + (bBefore ? " before" : " after"));
+        if (data.m_nEventId == 12 && !bBefore)
+            data.m_pPopupMenuWnd->InsertItem(kFrameCmd, -1);
+        return false;
+    };
+    CPoint ptChevron = bar.GetChevron()->GetRect().CenterPoint();
+    bar.ClientToScreen(&ptChevron);
+    ASSERT_TRUE(PressOpens(ptChevron, bar)) << orvtest::recentMouseMessages();
+    const std::vector<std::string> expected = {"12 before", "13 before", "14 before", "14 after", "13 after", "12 after"};
+    EXPECT_EQ(expected, heard);
+    CExtPopupMenuWnd* pPopup = TopPopup();
+    ASSERT_NE(nullptr, pPopup);
+    const int n = pPopup->GetItemCount();
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(f.Hidden().front(), pPopup->ItemGetCmdID(0)) << "the chevron's own items come first";
+    EXPECT_EQ(kFrameCmd, pPopup->ItemGetCmdID(n - 1)) << "the frame's item, added after filling, comes last";
+    EXPECT_EQ(CString("&Show/hide panels"), pPopup->ItemGetText(n - 2));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    f.pFrame->m_onConstructMenu = nullptr;
+    bar.OnUpdateCmdUI(f.pFrame, TRUE);
+    Away(f);
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return f.Quiet(); }));
+}
+
+// 2c. A floating bar under another window of the program: with the bring-to-top switch on, the
+// pointer moving over the bar brings its mini frame above that window (without activating it);
+// off, the order stays.
+TEST(ToolBarInput, FloatingBarComesToTheTopUnderThePointer) {
+    FrameHolder f(CRect(40, 40, 640, 380));
+    CExtToolControlBar& bar = f.Bar();
+    bar.FloatControlBar(300, 440);
+    orvtest::pumpWaiting();
+    ASSERT_TRUE(bar.IsFloating());
+    CFrameWnd* pMini = bar.GetParentFrame();
+    ASSERT_NE(nullptr, pMini);
+    const HWND hMini = pMini->m_hWnd;
+    auto above = [](HWND hTop, HWND hBelow) {
+        for (HWND h = ::GetWindow(hTop, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (h == hBelow)
+                return true;
+        return false;
+    };
+    for (bool bOn : {false, true}) {
+        SCOPED_TRACE(bOn ? "switch on" : "switch off");
+        // a window of the program over the bar's right half
+        const CRect rcMini = WindowOf(pMini);
+        const HWND hOver = ::CreateWindowExA(0, "STATIC", "over", WS_POPUP | WS_BORDER | WS_VISIBLE, rcMini.CenterPoint().x,
+                                             rcMini.top - 10, rcMini.Width(), rcMini.Height() + 20, f.hWnd, NULL, NULL, NULL);
+        ASSERT_NE(nullptr, hOver);
+        ::SetWindowPos(hOver, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        orvtest::pumpWaiting();
+        ASSERT_TRUE(above(hOver, hMini));
+        const HWND hActive = ::GetActiveWindow();
+        CExtControlBar::g_bBringToTop = bOn;
+        // the first button, left of the covering window
+        const int nFirst = bar.GetVisibleButtonNext(bar.GetButtonsCount() - 1, true, true);
+        CPoint pt = bar.GetButton(nFirst)->GetRect().CenterPoint();
+        bar.ClientToScreen(&pt);
+        ASSERT_LT(pt.x, rcMini.CenterPoint().x);
+        EXPECT_TRUE(MoveExactly(pt, [&] { return bar.m_nBtnIdxHover == nFirst; })) << orvtest::recentMouseMessages();
+        orvtest::pumpWaiting();
+        EXPECT_EQ(bOn, above(hMini, hOver));
+        EXPECT_EQ(hActive, ::GetActiveWindow()) << "nothing was activated";
+        CExtControlBar::g_bBringToTop = false;
+        Away(f);
+        ::DestroyWindow(hOver);
+    }
+}
+
 // 3. The bar dragged by its gripper to the left side, floated (it wraps) and docked back at the
 // top, through the control bars' drag path.
 TEST(ToolBarInput, GripperDragsToASideFloatsAndDocksBack) {

@@ -266,6 +266,16 @@ TEST(ToolBarButtons, CommandStatesFromHandlers) {
     f.pFrame->m_enabled[ID_TB_DELETE] = true;
     bar.OnUpdateCmdUI(f.pFrame, TRUE);
     EXPECT_FALSE(f.Button(ID_TB_DELETE)->IsDisabled());
+
+    // a control the bar hosts as a child window follows its command's handler as well
+    CWnd control;
+    ASSERT_TRUE(control.Create("BUTTON", "Run", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 40, 20), &bar, ID_TB_RUN_ALL));
+    for (bool bEnabled : {false, true}) {
+        f.pFrame->m_enabled[ID_TB_RUN_ALL] = bEnabled;
+        bar.OnUpdateCmdUI(f.pFrame, TRUE);
+        EXPECT_EQ(bEnabled, control.IsWindowEnabled() != FALSE) << bEnabled;
+    }
+    control.DestroyWindow();
 }
 
 // 7. Press and release by messages: off and back on the button, a release elsewhere changes
