@@ -14,6 +14,7 @@ void FakeMail::reset()
 {
     EnterCriticalSection(&lock);
     sent.clear();
+    begun = 0;
     result = 0;
     gate = nullptr;
     LeaveCriticalSection(&lock);
@@ -38,10 +39,26 @@ bool FakeMail::waitForCalls(size_t count, DWORD timeoutMs)
     return true;
 }
 
+bool FakeMail::waitForBegun(size_t count, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        EnterCriticalSection(&lock);
+        const size_t n = begun;
+        LeaveCriticalSection(&lock);
+        if (n >= count)
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(10);
+    }
+}
+
 FakeMail& fakeMail()
 {
-    static FakeMail fake;
-    return fake;
+    // never destroyed: its destructor would delete the lock among the static destructors at exit
+    static FakeMail* const fake = new FakeMail;
+    return *fake;
 }
 
 namespace {
@@ -51,6 +68,7 @@ long record(const SentMail& mail)
     FakeMail& fake = fakeMail();
     EnterCriticalSection(&fake.lock);
     HANDLE gate = fake.gate;
+    fake.begun++;
     LeaveCriticalSection(&fake.lock);
     if (gate)
         WaitForSingleObject(gate, 30000);

@@ -24,6 +24,7 @@ struct SentMail {
 struct FakeMail {
     CRITICAL_SECTION lock;
     std::vector<SentMail> sent;
+    size_t begun = 0;   // calls that came, whether or not they have passed the gate
     long result = 0;
     // When set, every call waits until this event is set (a delivery that takes long).
     HANDLE gate = nullptr;
@@ -34,6 +35,8 @@ struct FakeMail {
     std::vector<SentMail> calls();
     // Waits until at least count calls came; false after timeoutMs.
     bool waitForCalls(size_t count, DWORD timeoutMs);
+    // Waits until at least count calls have begun (a gated one is waiting at the gate).
+    bool waitForBegun(size_t count, DWORD timeoutMs);
 };
 
 FakeMail& fakeMail();

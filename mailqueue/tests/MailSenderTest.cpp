@@ -203,7 +203,8 @@ TEST_F(MailSenderTest, DrainGivesUpAfterItsBoundAndLogsEveryMailNotSent)
         queuePlain(sender, "b@example.test", "waiting 1");
         queuePlain(sender, "c@example.test", "waiting 2");
         ASSERT_TRUE(sender.start());
-        Sleep(100);
+        // the drain's bound runs from here: the first delivery must be under way before it
+        ASSERT_TRUE(fakeMail().waitForBegun(1, 10000)) << "the first delivery never began";
 
         DWORD started = GetTickCount();
         EXPECT_FALSE(sender.drain(300));

@@ -152,8 +152,12 @@ TEST(FlusherThread, StopAndWaitLetsTheSaveInProgressEndBeforeTheItemsGo)
     };
     HANDLE stopper = CreateThread(nullptr, 0, &Stopper::run, &flusher, 0, nullptr);
     ASSERT_NE(nullptr, stopper);
-    // While the save holds, stopAndWait cannot have returned, whenever this thread looks.
-    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(stopper, 300));
+    // The stop is asked for before the gate opens (or the pass would go on to the second item);
+    // while the save holds, stopAndWait cannot have returned.
+    for (DWORD t = GetTickCount(); !flusher.stopRequested() && GetTickCount() - t < 10000;)
+        Sleep(5);
+    ASSERT_TRUE(flusher.stopRequested()) << "the stopping thread never asked";
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(stopper, 100));
     EXPECT_EQ(0, first->saves);
     SetEvent(gate);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(stopper, 5000));

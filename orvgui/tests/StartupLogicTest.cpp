@@ -253,11 +253,15 @@ TEST(ServiceControl, TheStartWaitEndsWhenRunningWithoutProgressOrOnAFailingQuery
 
 TEST(ServiceControl, WithNoServiceInstalledNeitherWaitWaits)
 {
-    WindowsServiceManager manager("OrvaneNotInstalledHere");
-    const long long before = orvtest::nowMs();
+    // the system's own manager, with its pauses recorded instead of timed
+    struct PauseRecorder : WindowsServiceManager {
+        using WindowsServiceManager::WindowsServiceManager;
+        void sleep(DWORD ms) override { sleeps.push_back(ms); }
+        std::vector<DWORD> sleeps;
+    } manager("OrvaneNotInstalledHere");
     EXPECT_EQ(ServiceControl::Result::NotInstalled, ServiceControl::stop(manager));
     EXPECT_EQ(ServiceControl::Result::NotInstalled, ServiceControl::restart(manager));
-    EXPECT_LT(orvtest::nowMs() - before, 1000);
+    EXPECT_EQ(std::vector<DWORD>{}, manager.sleeps);
     SERVICE_STATUS status = {};
     EXPECT_FALSE(manager.query(status));
 }
