@@ -313,6 +313,16 @@ BOOL CMainFrame::DestroyWindow()
     return CDialogMinTrayBtn<CFrameWnd>::DestroyWindow();
 }
 
+void CMainFrame::SaveSessionState()
+{
+    LOG4CXX_INFO(m_logger, "The Windows session ends: the layout is saved and the program shuts down");
+    if (m_menuBar.m_hWnd != NULL)
+        SaveBarLayout();
+    if (m_pView != NULL && ::IsWindow(m_pView->m_hWnd))
+        m_pView->SaveColumnLayout();
+    RemoveTrayIcon();
+}
+
 void CMainFrame::OnDestroy()
 {
     CDialogMinTrayBtn<CFrameWnd>::OnDestroy();

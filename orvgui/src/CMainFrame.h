@@ -111,6 +111,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // At the end of a Windows session (no window is destroyed): the bar layout and placement, the
+    // list's columns, the tray icon removed, as the frame's destruction would.
+    void SaveSessionState() override;
 
     // ---- creation steps ----
     bool CreateListView();
