@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
     ON_WM_CREATE()
     ON_WM_SETFOCUS()
     ON_WM_DESTROY()
+    ON_WM_CLOSE()
     ON_WM_SYSCOMMAND()
     ON_WM_HELPINFO()
     ON_MESSAGE(CMainFrame::WM_TRAY_NOTIFY, OnTrayNotify)
@@ -327,6 +328,22 @@ void CMainFrame::OnDestroy()
 {
     CDialogMinTrayBtn<CFrameWnd>::OnDestroy();
     RemoveTrayIcon();
+}
+
+void CMainFrame::OnClose()
+{
+    // A modal dialog of the frame runs (its loop disabled the frame): the command that opened it
+    // goes on using the frame, its view and its bars once the dialog ends, so the frame must not
+    // go now. A close asked meanwhile (the tray menu's Close, a close sent from outside) is
+    // refused; the dialog comes to the front instead.
+    if (!IsWindowEnabled()) {
+        LOG4CXX_INFO(m_logger, "Close refused while a dialog of the program is open");
+        HWND hPopup = ::GetLastActivePopup(m_hWnd);
+        if (hPopup != NULL && hPopup != m_hWnd)
+            ::SetForegroundWindow(hPopup);
+        return;
+    }
+    CDialogMinTrayBtn<CFrameWnd>::OnClose();
 }
 
 void CMainFrame::OnSetFocus(CWnd* /*pOldWnd*/)
