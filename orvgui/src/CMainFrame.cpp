@@ -361,8 +361,9 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_nTaskbarCreatedMsg != 0 && message == m_nTaskbarCreatedMsg && m_bTrayIcon) {
-        // the shell came back: the icon again, as at creation
+    if (m_nTaskbarCreatedMsg != 0 && message == m_nTaskbarCreatedMsg && m_tray.cbSize != 0) {
+        // the shell came back, or came up after the first add failed (a start at logon before
+        // the task bar was there): the icon again, as at creation
         NOTIFYICONDATAA tray = m_tray;
         m_bTrayIcon = false;
         AddTrayIcon(tray.uCallbackMessage, tray.szTip, tray.hIcon, tray.uID);
@@ -386,7 +387,16 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam)
 {
     const UINT nCommand = nID & 0xFFF0;
-    if (nCommand == SC_MINIMIZE && ProfileStore::instance()->getInt(ProfileMinimizeToTray) != 0) {
+    // Hidden, the window is reached through its tray icon only: without one it stays visible.
+    const bool bToTray = nCommand == SC_MINIMIZETRAY ||
+                         (nCommand == SC_MINIMIZE && ProfileStore::instance()->getInt(ProfileMinimizeToTray) != 0);
+    if (bToTray && !m_bTrayIcon && m_tray.cbSize != 0)
+        AddTrayIcon(m_tray.uCallbackMessage, m_tray.szTip, m_tray.hIcon, m_tray.uID);
+    if (bToTray && !m_bTrayIcon) {
+        CDialogMinTrayBtn<CFrameWnd>::OnSysCommand(SC_MINIMIZE, lParam);
+        return;
+    }
+    if (nCommand == SC_MINIMIZE && bToTray) {
         ShowWindow(SW_HIDE);
         return;
     }

@@ -529,6 +529,24 @@ TEST_F(MainFrameCommandsTest, CommandsFollowTheSelectionAndActOnTheItem)
     Picture("mainframe_18_shown_from_tray");
 }
 
+// The shell's "TaskbarCreated" adds the tray icon whatever the first add did: a program started
+// before the task bar existed has no icon until then. Without an icon a minimise to the tray
+// leaves the window reachable.
+TEST_F(MainFrameCommandsTest, TaskbarCreatedAddsTheTrayIconAlsoWhenTheFirstAddFailed)
+{
+    AddItem("Tray icon", 6);
+    Open();
+    ASSERT_TRUE(frame->HasTrayIcon());
+    // as after a failed first add: no icon
+    frame->RemoveTrayIcon();
+    ASSERT_FALSE(frame->HasTrayIcon());
+    frame->SendMessage(::RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(frame->HasTrayIcon()) << "the shell came up: the icon is added";
+    frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(frame->IsWindowVisible()) << "with its icon the frame hides in the tray";
+    frame->ShowWindow(SW_SHOW);
+}
+
 // The tray menu's Close while the item's properties are open: the properties command still runs
 // under its dialog and goes on with the frame, its view and its bars when the dialog ends, so the
 // close is refused; the frame (its kept handle) lives on and takes commands afterwards.
