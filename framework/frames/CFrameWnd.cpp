@@ -16,6 +16,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
     ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
+    ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
+    ON_MESSAGE(WM_ENDSESSION, OnEndSession)
 END_MESSAGE_MAP()
 
 // ---- CWnd's ways to its frame -------------------------------------------------------------------
@@ -386,6 +388,29 @@ LRESULT CFrameWnd::OnInitMenuPopup(WPARAM wParam, LPARAM lParam)
 void CFrameWnd::OnClose()
 {
     DestroyWindow();
+}
+
+LRESULT CFrameWnd::OnQueryEndSession(WPARAM, LPARAM)
+{
+    return TRUE;
+}
+
+void CFrameWnd::SaveSessionState()
+{
+}
+
+LRESULT CFrameWnd::OnEndSession(WPARAM wParam, LPARAM)
+{
+    CWinThread* pThread = AfxGetThread();
+    if (wParam == FALSE || pThread == NULL || pThread->m_pMainWnd != this)
+        return 0;
+    SaveSessionState();
+    // the shut-down answers the code of the quit that ends the loop: as if it came, with 0
+    pThread->m_msgCur = MSG();
+    pThread->m_msgCur.message = WM_QUIT;
+    const int nCode = pThread->ExitInstanceOnce();
+    ::ExitProcess(static_cast<UINT>(nCode));
+    return 0;
 }
 
 void CFrameWnd::OnDestroy()

@@ -120,6 +120,11 @@ public:
     UINT m_nIDLastMessage;
 
 protected:
+    // What the window keeps at the end of a Windows session that its close would have kept (no
+    // window is destroyed then); nothing by default. Called in the application's main window
+    // before the application's shut-down.
+    virtual void SaveSessionState();
+
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     // The frame's creation with the context found in the creation data (a document window's
     // comes wrapped in its MDICREATESTRUCT).
@@ -136,6 +141,13 @@ protected:
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
+    // WM_QUERYENDSESSION: the session may end.
+    afx_msg LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    // WM_ENDSESSION with the session ending, in the application's main window: SaveSessionState,
+    // the application's shut-down (ExitInstance, once), and the process ends with its code. The
+    // system ends the process once the message returns, and nothing may run on after the
+    // shut-down has freed what the windows use (a modal dialog may be open meanwhile).
+    afx_msg LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -5,7 +5,7 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 CWinThread::CWinThread()
     : m_pMainWnd(NULL), m_msgCur(), m_nThreadID(::GetCurrentThreadId()),
-      m_ptCursorLast{-1, -1}, m_nMsgLast(0)
+      m_ptCursorLast{-1, -1}, m_nMsgLast(0), m_bExited(false), m_nExitCode(0)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pState->m_pCurrentWinThread == NULL)
@@ -29,6 +29,15 @@ int CWinThread::ExitInstance()
     return (int)m_msgCur.wParam;
 }
 
+int CWinThread::ExitInstanceOnce()
+{
+    if (!m_bExited) {
+        m_bExited = true;
+        m_nExitCode = ExitInstance();
+    }
+    return m_nExitCode;
+}
+
 CWnd* CWinThread::GetMainWnd()
 {
     return m_pMainWnd;
@@ -45,7 +54,7 @@ int CWinThread::Run()
         }
         do {
             if (!PumpMessage())
-                return ExitInstance();
+                return m_bExited ? m_nExitCode : ExitInstance();
             if (IsIdleMessage(&m_msgCur)) {
                 bIdle = TRUE;
                 lIdleCount = 0;

@@ -21,6 +21,9 @@ public:
     virtual int Run();
     // Answers the quit code (WM_QUIT's wParam).
     virtual int ExitInstance();
+    // ExitInstance at once (the end of a Windows session), once: a second call, and Run when its
+    // loop ends afterwards, answer the first call's code without running it again.
+    int ExitInstanceOnce();
     // Takes and dispatches one message; FALSE on WM_QUIT (which stays in m_msgCur).
     virtual BOOL PumpMessage();
     // The walk from the message's window up to the main window, then the main window itself
@@ -38,6 +41,8 @@ public:
 private:
     POINT m_ptCursorLast;
     UINT m_nMsgLast;
+    bool m_bExited;
+    int m_nExitCode;
 };
 
 CWinThread* AFXAPI AfxGetThread();

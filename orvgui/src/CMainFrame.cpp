@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
     ON_WM_CREATE()
     ON_WM_SETFOCUS()
     ON_WM_DESTROY()
+    ON_WM_CLOSE()
     ON_WM_SYSCOMMAND()
     ON_WM_HELPINFO()
     ON_MESSAGE(CMainFrame::WM_TRAY_NOTIFY, OnTrayNotify)
@@ -325,10 +326,36 @@ BOOL CMainFrame::DestroyWindow()
     return CDialogMinTrayBtn<CFrameWnd>::DestroyWindow();
 }
 
+void CMainFrame::SaveSessionState()
+{
+    LOG4CXX_INFO(m_logger, "The Windows session ends: the layout is saved and the program shuts down");
+    if (m_menuBar.m_hWnd != NULL)
+        SaveBarLayout();
+    if (m_pView != NULL && ::IsWindow(m_pView->m_hWnd))
+        m_pView->SaveColumnLayout();
+    RemoveTrayIcon();
+}
+
 void CMainFrame::OnDestroy()
 {
     CDialogMinTrayBtn<CFrameWnd>::OnDestroy();
     RemoveTrayIcon();
+}
+
+void CMainFrame::OnClose()
+{
+    // A modal dialog of the frame runs (its loop disabled the frame): the command that opened it
+    // goes on using the frame, its view and its bars once the dialog ends, so the frame must not
+    // go now. A close asked meanwhile (the tray menu's Close, a close sent from outside) is
+    // refused; the dialog comes to the front instead.
+    if (!IsWindowEnabled()) {
+        LOG4CXX_INFO(m_logger, "Close refused while a dialog of the program is open");
+        HWND hPopup = ::GetLastActivePopup(m_hWnd);
+        if (hPopup != NULL && hPopup != m_hWnd)
+            ::SetForegroundWindow(hPopup);
+        return;
+    }
+    CDialogMinTrayBtn<CFrameWnd>::OnClose();
 }
 
 void CMainFrame::OnSetFocus(CWnd* /*pOldWnd*/)
@@ -346,8 +373,9 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_nTaskbarCreatedMsg != 0 && message == m_nTaskbarCreatedMsg && m_bTrayIcon) {
-        // the shell came back: the icon again, as at creation
+    if (m_nTaskbarCreatedMsg != 0 && message == m_nTaskbarCreatedMsg && m_tray.cbSize != 0) {
+        // the shell came back, or came up after the first add failed (a start at logon before
+        // the task bar was there): the icon again, as at creation
         NOTIFYICONDATAA tray = m_tray;
         m_bTrayIcon = false;
         AddTrayIcon(tray.uCallbackMessage, tray.szTip, tray.hIcon, tray.uID);
@@ -371,7 +399,16 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam)
 {
     const UINT nCommand = nID & 0xFFF0;
-    if (nCommand == SC_MINIMIZE && ProfileStore::instance()->getInt(ProfileMinimizeToTray) != 0) {
+    // Hidden, the window is reached through its tray icon only: without one it stays visible.
+    const bool bToTray = nCommand == SC_MINIMIZETRAY ||
+                         (nCommand == SC_MINIMIZE && ProfileStore::instance()->getInt(ProfileMinimizeToTray) != 0);
+    if (bToTray && !m_bTrayIcon && m_tray.cbSize != 0)
+        AddTrayIcon(m_tray.uCallbackMessage, m_tray.szTip, m_tray.hIcon, m_tray.uID);
+    if (bToTray && !m_bTrayIcon) {
+        CDialogMinTrayBtn<CFrameWnd>::OnSysCommand(SC_MINIMIZE, lParam);
+        return;
+    }
+    if (nCommand == SC_MINIMIZE && bToTray) {
         ShowWindow(SW_HIDE);
         return;
     }

@@ -111,6 +111,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // At the end of a Windows session (no window is destroyed): the bar layout and placement, the
+    // list's columns, the tray icon removed, as the frame's destruction would.
+    void SaveSessionState() override;
 
     // ---- creation steps ----
     bool CreateListView();
@@ -136,6 +139,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnDestroy();
+    afx_msg void OnClose();
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);

@@ -214,7 +214,13 @@ BOOL CSDIApp::InitInstance()
     }
     m_progress.frameLoaded = true;
 
-    if (ProfileStore::instance()->getInt(ProfileStartHidden) == 0) {
+    // Started hidden, the program is reached through its tray icon only: when the icon could not
+    // be added (no task bar yet), the frame shows (it hides in the tray once the shell is there).
+    CMainFrame* pMainFrame = dynamic_cast<CMainFrame*>(pFrame);
+    const bool bTray = pMainFrame == NULL || pMainFrame->HasTrayIcon();
+    if (!bTray)
+        LOG4CXX_WARN(m_logger, "No tray icon: the main window is shown although the program starts hidden");
+    if (ProfileStore::instance()->getInt(ProfileStartHidden) == 0 || !bTray) {
         pFrame->ShowWindow(SW_SHOWMAXIMIZED);
         pFrame->ActivateFrame(SW_SHOW);
     } else {

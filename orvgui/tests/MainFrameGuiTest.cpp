@@ -626,6 +626,86 @@ TEST_F(MainFrameCommandsTest, PropertiesFromTheFrameAreFilledEditedAndAppliedWit
     EXPECT_EQ(port, values[32]);
 }
 
+// The shell's "TaskbarCreated" adds the tray icon whatever the first add did: a program started
+// before the task bar existed has no icon until then. Without an icon a minimise to the tray
+// leaves the window reachable.
+TEST_F(MainFrameCommandsTest, TaskbarCreatedAddsTheTrayIconAlsoWhenTheFirstAddFailed)
+{
+    AddItem("Tray icon", 6);
+    Open();
+    ASSERT_TRUE(frame->HasTrayIcon());
+    // as after a failed first add: no icon
+    frame->RemoveTrayIcon();
+    ASSERT_FALSE(frame->HasTrayIcon());
+    frame->SendMessage(::RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(frame->HasTrayIcon()) << "the shell came up: the icon is added";
+    frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(frame->IsWindowVisible()) << "with its icon the frame hides in the tray";
+    frame->ShowWindow(SW_SHOW);
+}
+
+// The tray menu's Close while the item's properties are open: the properties command still runs
+// under its dialog and goes on with the frame, its view and its bars when the dialog ends, so the
+// close is refused; the frame (its kept handle) lives on and takes commands afterwards.
+TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheFrameLivesOn)
+{
+    MonitorItemSettings* web = AddItem("Properties open", 1);
+    Open();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(web) >= 0; }, 10000));
+    Select(web);
+    HWND sheet = NULL;
+    POINT closePoint = {0, 0};
+    bool frameAfterClose = false, sheetAfterClose = false;
+    orvtest::Script script({
+        {"properties", [&] { return frame->PostMessage(WM_COMMAND, ID_PROPERTIES, 0) != FALSE; }},
+        {"sheet shown", [&] { return (sheet = ShownPopup(hFrame)) != NULL; }},
+        {"tray right click",
+         [&] {
+             return frame->PostMessage(CMainFrame::WM_TRAY_NOTIFY, CMainFrame::kTrayIconId, WM_RBUTTONUP) != FALSE;
+         }},
+        {"tray menu open", [] { return ReadyMenu() != NULL; }},
+        {"to Close",
+         [&] {
+             CExtPopupMenuWnd* menu = ReadyMenu();
+             if (menu == NULL)
+                 return false;
+             Picture("mainframe_19_tray_menu_over_properties");
+             closePoint = menu->GetItemRect(menu->ItemFindPosForCmdID(ID_TRAY_CLOSE)).CenterPoint();
+             ::ClientToScreen(menu->GetSafeHwnd(), &closePoint);
+             Mouse(closePoint, 0);
+             return true;
+         }},
+        {"on Close", [&] { return CursorAt(closePoint); }},
+        {"click",
+         [&] {
+             Mouse(closePoint, MOUSEEVENTF_LEFTDOWN);
+             Mouse(closePoint, MOUSEEVENTF_LEFTUP);
+             return true;
+         }},
+        {"menu closed", [] { return !CExtPopupMenuWnd::IsAnyMenuTracked(); }},
+        {"close handled",
+         [&] {
+             orvtest::pumpWaiting();
+             frameAfterClose = ::IsWindow(hFrame) != FALSE;
+             sheetAfterClose = ::IsWindow(sheet) != FALSE;
+             return true;
+         }},
+        {"Esc", [&] {
+             ::SetForegroundWindow(sheet);
+             ::SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+             return true;
+         }},
+        {"sheet gone", [&] { return !::IsWindow(sheet); }},
+    }, 20000);
+    ASSERT_TRUE(script.run()) << script.failure;
+    EXPECT_TRUE(frameAfterClose) << "the frame was destroyed under its dialog";
+    EXPECT_TRUE(sheetAfterClose);
+    ASSERT_TRUE(::IsWindow(hFrame));
+    // the frame goes on: its command states follow the selection still
+    EXPECT_TRUE(Enabled(ID_PROPERTIES_TB));
+    Picture("mainframe_20_after_refused_close");
+}
+
 }  // namespace
 
 // The program ends without running the destructors of its statics (in a Winelib GUI process they

@@ -546,3 +546,36 @@ TEST(StartupProgram, ClosedByTheCloseBoxOrByAltF4TheProgramEndsWithStatusZero)
         EXPECT_EQ(1u, countOf(log, "Application ended")) << log;
     }
 }
+
+// The end of the Windows session (the system asks the program's windows WM_QUERYENDSESSION, then
+// sends WM_ENDSESSION and ends the process): the program runs its whole shut-down before it
+// ends — the profile (the first run's flag cleared) and the bar layout are written, the log ends
+// with "Application ended" — and its process ends with status 0.
+TEST(StartupProgram, AtTheEndOfTheWindowsSessionTheProgramShutsDownInOrderAndEnds)
+{
+    prepareDataFolder({{ProfileFirstRun, "1"}});
+    ProgramFolder program = makeProgramFolder("end_session");
+    const std::string data = dataFolder();
+    DeleteFileA((data + "gui_profile.cfg").c_str());
+    orvtest::WineProgram gui;
+    ASSERT_TRUE(gui.start(program.gui()));
+    HWND frame = waitForFrame(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
+    EXPECT_TRUE(orvtest::screenshot("orvgui_startup_before_session_end"));
+
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(frame, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &answer));
+    EXPECT_EQ(TRUE, static_cast<BOOL>(answer)) << "the session may end";
+    SendMessageTimeoutA(frame, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 60000, &answer);
+    // the system ends the process once the message has returned
+    if (!gui.waitForEnd(5000))
+        gui.kill();
+    const std::string log = program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
+    EXPECT_EQ(1u, countOf(log, "Finishing application")) << log;
+    EXPECT_EQ(1u, countOf(log, "Application ended")) << log;
+    EXPECT_TRUE(exists(data + "gui_profile.cfg")) << "the bar layout is saved";
+    ProfileStore profile(data + "profile.cfg");
+    EXPECT_EQ(0, profile.getInt(ProfileFirstRun)) << "the profile is saved";
+    EXPECT_TRUE(exists(program.folder + "service_helper.txt"));
+}
