@@ -156,13 +156,6 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder)
     // The file's history text has been read into the entries; the first save writes them anew.
     if (!historyEncoded_)
         statistics_.set(kHistory, std::string());
-    if (statistics_.unreadable() && settingsDamage_.empty()) {
-        log4cxx::LoggerPtr logger;
-        LogSetup::getLogger(LogSetup::instance(), logger, "monitor.MonitorItemSettings");
-        LOG4CXX_ERROR(logger, (boost::format("Cannot read %1% (error %2%): the item shows defaults and "
-                                             "will not save over the file") %
-                               statistics_.path() % statistics_.readError()).str());
-    }
 }
 
 void MonitorItemSettingsImpl::keepDamagedFilesApart()
@@ -178,11 +171,18 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart()
         statistics_.protect();
         return;
     }
+    log4cxx::LoggerPtr logger;
+    if (statistics_.unreadable()) {
+        LogSetup::getLogger(LogSetup::instance(), logger, "monitor.MonitorItemSettings");
+        LOG4CXX_ERROR(logger, (boost::format("Cannot read %1% (error %2%): the item shows defaults and "
+                                             "will not save over the file") %
+                               statistics_.path() % statistics_.readError()).str());
+        return;
+    }
     if (statistics_.damage().empty())
         return;
     // Damaged statistics are set aside, never read or saved over: the settings run on with new
     // statistics, and the old file stays for the user.
-    log4cxx::LoggerPtr logger;
     LogSetup::getLogger(LogSetup::instance(), logger, "monitor.MonitorItemSettings");
     const std::string aside = asideName(statistics_.path());
     const std::string name = ValueCodec::decodeText(options_.value(0));

@@ -15,9 +15,10 @@
 // window-procedure entry holds a CTempMapDispatch) or while a nested loop holds a CTempMapLock,
 // AfxDeleteTempMaps() frees nothing. The application's top-level idle calls it.
 //
-// Handles are keyed in their normal form (AfxNormalizeHandle): the same window reached through
-// GetParent (zero-extended) and through CreateWindowEx (sign-extended) is one entry, and a
-// temporary holds the normal form. Image lists are the exception: their handles are pointers.
+// Window and menu handles are keyed in their normal form (AfxNormalizeHandle): the same window
+// reached through GetParent (zero-extended) and through CreateWindowEx (sign-extended) is one
+// entry, and a temporary holds the normal form. Other handles are full 64-bit values (an image
+// list's is a pointer); none of them is ever narrowed.
 //
 // Winelib trap: a thread_local touched by code compiled into an ms_abi function (a window or
 // thread procedure, or anything inlined into one) crashed now and then, mostly on a thread's
@@ -29,8 +30,6 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
-
-struct _IMAGELIST;
 
 // What AfxDeleteTempMaps needs of a map, whatever the handle kind. Every map links itself into
 // its thread's list when it is made and unlinks itself when it goes.
@@ -121,10 +120,10 @@ public:
 
     // The form h is keyed and handed to a new temporary in.
     static THandle Key(THandle h) {
-        if constexpr (std::is_same<THandle, _IMAGELIST*>::value)
-            return h;
-        else
+        if constexpr (std::is_same<THandle, HWND>::value || std::is_same<THandle, HMENU>::value)
             return AfxNormalizeHandle(h);
+        else
+            return h;
     }
 
     void DeleteTemp() override {
