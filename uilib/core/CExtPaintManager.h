@@ -287,6 +287,13 @@ public:
     virtual bool IsStudioStyle() const { return false; }
     // Room around the buttons of a bar.
     virtual CSize GetBarButtonPadding() const { return CSize(0, 0); }
+    // The final shift of a docked tool bar's buttons after their layout (bHorz: the bar lies
+    // along a row). None in this look.
+    virtual CSize GetBarLayoutAdjust(bool bHorz) const
+    {
+        (void)bHorz;
+        return CSize(0, 0);
+    }
     // A separator between bar buttons: vertical in a horizontal bar, horizontal in a vertical
     // one; the rectangle is filled with the face first unless the background is transparent.
     virtual void PaintSeparator(CDC& dc, const RECT& rc, bool bHorzBar, bool bTransparent,

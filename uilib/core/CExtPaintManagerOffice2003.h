@@ -16,9 +16,9 @@ public:
     double GetIconTintFactor() const override { return 0.7; }
     bool UseLunaColors() const override;
     CSize GetBarButtonPadding() const override { return CSize(4, 4); }
+    // the buttons of a bar along a row sit one pixel higher on this look's gradient
+    CSize GetBarLayoutAdjust(bool bHorz) const override { return bHorz ? CSize(0, -1) : CSize(0, 0); }
     void InitTranslatedColors() override;
-    // Layout adjustment of docked bars: (0, -1) when asked for, else (0, 0).
-    virtual CSize GetBarLayoutAdjust(bool bAdjust) const { return bAdjust ? CSize(0, -1) : CSize(0, 0); }
     // The two base colours of the running Luna scheme, from the taskband colours: the face
     // (hue and saturation of the fill hint, lightness between the edge light and the edge
     // shadow) and the accent hint. False (and -1 in both) when the look does not use them.

@@ -305,7 +305,8 @@ void CExtToolControlBar::AdjustButtonsLayout() {
     params.rcBorders = CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder);
     const std::vector<int> hidden = ExtToolBarLayout::Place(items, params);
 
-    const CSize sizeShift = bPanel ? (bHorz ? CSize(0, 2) : CSize(2, 0)) : CSize(0, 0);
+    const CSize sizeAdjust = g_PaintManager->GetBarLayoutAdjust(bHorz);
+    const CSize sizeShift = (bPanel ? (bHorz ? CSize(0, 2) : CSize(2, 0)) : CSize(0, 0)) + sizeAdjust;
     for (size_t i = 0; i < items.size(); i++) {
         CExtBarButton* p = m_buttons[(int)i];
         p->SetVertDocked(!bHorz && !bPanel);
@@ -316,6 +317,10 @@ void CExtToolControlBar::AdjustButtonsLayout() {
         p->SetRect(rc);
     }
     if (bChevronMode) {
+        // the chevron is a shown button too
+        CRect rcChevron = m_pChevron->GetRect();
+        rcChevron.OffsetRect(sizeAdjust);
+        m_pChevron->SetRect(rcChevron);
         for (int nIndex : hidden)
             m_pChevron->GetHiddenButtons().Add(m_buttons[nIndex]);
     }

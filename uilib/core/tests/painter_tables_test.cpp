@@ -84,6 +84,23 @@ TEST_F(PainterTest, TheFourLooksAndTheirSmallAnswers) {
     EXPECT_GE(office->GetMenuCheckHeight(), 18);
     EXPECT_EQ(CSize(0, -1), static_cast<CExtPaintManagerOffice2003&>(*office).GetBarLayoutAdjust(true));
     EXPECT_EQ(CSize(0, 0), static_cast<CExtPaintManagerOffice2003&>(*office).GetBarLayoutAdjust(false));
+    // the slot through the base painter, as the tool bar's layout asks it: only the Office 2003
+    // look and the one built on it shift a bar along a row
+    const struct {
+        CExtPaintManager* (*make)();
+        CSize horz;
+    } looks[] = {
+        {[] { return new CExtPaintManager; }, CSize(0, 0)},
+        {[]() -> CExtPaintManager* { return new CExtPaintManagerXP; }, CSize(0, 0)},
+        {[]() -> CExtPaintManager* { return new CExtPaintManagerOffice2003; }, CSize(0, -1)},
+        {[]() -> CExtPaintManager* { return new CExtPaintManagerStudio2005; }, CSize(0, -1)},
+    };
+    for (const auto& look : looks) {
+        ScopedPainter painter(look.make());
+        const CExtPaintManager& base = *painter;
+        EXPECT_EQ(look.horz, base.GetBarLayoutAdjust(true)) << base.GetRuntimeClass()->m_lpszClassName;
+        EXPECT_EQ(CSize(0, 0), base.GetBarLayoutAdjust(false)) << base.GetRuntimeClass()->m_lpszClassName;
+    }
 }
 
 // ---- the OS and visual-style seam ----------------------------------------------------------

@@ -4,6 +4,7 @@
 // could not open. The tests with real input are in toolbar_input_test.cpp.
 #include "ToolBarFixture.h"
 #include "CExtPaintManagerHolder.h"
+#include "CExtPaintManagerOffice2003.h"
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -276,6 +277,43 @@ TEST(ToolBarButtons, CommandStatesFromHandlers) {
         EXPECT_EQ(bEnabled, control.IsWindowEnabled() != FALSE) << bEnabled;
     }
     control.DestroyWindow();
+}
+
+// 6b. The look's final shift of a docked bar's buttons: in the Office 2003 look every shown button
+// of a bar along a row sits one pixel higher than the same look would place it without the shift.
+namespace {
+class UnshiftedOffice2003 : public CExtPaintManagerOffice2003 {
+public:
+    CSize GetBarLayoutAdjust(bool) const override { return CSize(0, 0); }
+};
+}  // namespace
+
+TEST(ToolBarLayout, TheLooksShiftMovesTheDockedButtons) {
+    FrameHolder f;
+    CExtToolControlBar& bar = f.Bar();
+    auto rects = [&](CExtPaintManager* pLook) {
+        g_PaintManager.InstallPaintManager(pLook);
+        f.pFrame->RecalcLayout();
+        bar.AdjustButtonsLayout();
+        std::vector<CRect> v;
+        for (int i = 0; i < bar.GetButtonsCount(); i++)
+            v.push_back(bar.GetButton(i)->IsVisible() ? bar.GetButton(i)->GetRect() : CRect(0, 0, 0, 0));
+        return v;
+    };
+    const std::vector<CRect> unshifted = rects(new UnshiftedOffice2003);
+    const std::vector<CRect> shifted = rects(new CExtPaintManagerOffice2003);
+    g_PaintManager.InstallPaintManager(NULL);
+    ASSERT_EQ(unshifted.size(), shifted.size());
+    int nShown = 0;
+    for (size_t i = 0; i < shifted.size(); i++) {
+        if (unshifted[i].IsRectNull())
+            continue;
+        ++nShown;
+        CRect rc = unshifted[i];
+        rc.OffsetRect(0, -1);
+        EXPECT_TRUE(rc == shifted[i]) << "button " << i << ": " << shifted[i].left << "," << shifted[i].top << " unshifted " << unshifted[i].left << "," << unshifted[i].top;
+    }
+    EXPECT_GT(nShown, 0);
 }
 
 // 7. Press and release by messages: off and back on the button, a release elsewhere changes
