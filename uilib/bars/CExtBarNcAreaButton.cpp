@@ -25,6 +25,15 @@ CString LibraryString(UINT nID, LPCTSTR lpszDefault) {
     return str;
 }
 
+// The buttons' share of a floating frame's caption: the caption grown to the frame's edges (the
+// frame's caption leaves them a margin of its own).
+CRect FloatingCaptionRect(const CExtMiniDockFrameWnd* pMini) {
+    CRect rc(pMini->GetCaptionRect());
+    const RECT rcGrow = {2, 2, 1, 2};
+    rc.InflateRect(&rcGrow);
+    return rc;
+}
+
 bool MouseButtonsForPress() {
     return ::GetKeyState(VK_LBUTTON) < 0 && ::GetKeyState(VK_MBUTTON) >= 0 && ::GetKeyState(VK_RBUTTON) >= 0;
 }
@@ -64,12 +73,25 @@ bool CExtBarNcAreaButton::GetBarCaptionRect(CRect& rcCaption, CRect& rcWindow, b
         if (pMini == NULL || pMini->GetHostedBar() != m_pBar)
             return false;
         pMini->GetWindowRect(&rcWindow);
-        rcCaption = pMini->GetCaptionRect();
+        rcCaption = FloatingCaptionRect(pMini);
         if (pbHorz != NULL)
             *pbHorz = true;
         if (pbText != NULL)
             *pbText = true;
         return true;
+    }
+    // the only visible resizable bar of a floating frame (in a container there) has no caption
+    // of its own: the frame's caption is its caption
+    if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, m_pBar->GetParentFrame())) {
+        if (m_pBar->IsSingleVisibleBarInMiniFrame()) {
+            pMini->GetWindowRect(&rcWindow);
+            rcCaption = FloatingCaptionRect(pMini);
+            if (pbHorz != NULL)
+                *pbHorz = true;
+            if (pbText != NULL)
+                *pbText = true;
+            return true;
+        }
     }
     m_pBar->GetWindowRect(&rcWindow);
     if (!m_pBar->IsBarWithGripper(pbHorz, pbText))

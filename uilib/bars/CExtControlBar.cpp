@@ -1,6 +1,8 @@
 // The control bar's core: construction and the list of all bars, creation and naming, the frame
 // set-up, the window procedure, the docking-side queries and the command-UI update.
 #include "CExtControlBar.h"
+#include "CExtDockDynBar.h"
+#include "CExtDynControlBar.h"
 #include "CExtMiniDockFrameWnd.h"
 #include "CExtDockBar.h"
 #include "CExtDockOuterBar.h"
@@ -294,11 +296,37 @@ LRESULT CExtControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_WINDOWPOSCHANGED: {
         const LRESULT lResult = CControlBar::WindowProc(nMsg, wParam, lParam);
-        if ((m_pDockBar != NULL || (m_nOptions & optInDialog) != 0) &&
-            (reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_FRAMECHANGED) == 0)
+        if (m_pDockBar == NULL && (m_nOptions & optInDialog) == 0)
+            return lResult;
+        const UINT nFlags = reinterpret_cast<WINDOWPOS*>(lParam)->flags;
+        // the frame shows and hides bars through SetWindowPos (no WM_SHOWWINDOW): the container
+        // around a bar follows here
+        // (not while a layout is loaded or saved: the archive settles every container itself)
+        if (!IsFixedSizeBar() && (nFlags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0 &&
+            !IsFrameStateSerializing(GetDockSiteFrame(this)) &&
+            DYNAMIC_DOWNCAST(CExtDockDynBar, m_pDockBar) != NULL)
+            SyncContainerVisibility((nFlags & SWP_SHOWWINDOW) != 0 ? 1 : 0);
+        if (!::IsWindow(m_hWnd))
+            return lResult;
+        if ((nFlags & SWP_FRAMECHANGED) != 0)
+            LayoutCaptionButtons();
+        else
             RecalcNonClientArea();
         return lResult;
     }
+    case WM_LBUTTONDBLCLK:
+        // a double click on the caption or gripper floats a docked bar and docks a floating one
+        if (m_pDockBar != NULL) {
+            ToggleFloatingState();
+            return 0;
+        }
+        break;
+    case WM_NCLBUTTONDBLCLK:
+        if (m_pDockBar != NULL && wParam == HTCAPTION) {
+            ToggleFloatingState();
+            return 0;
+        }
+        break;
     case WM_TIMER:
         if (wParam == 4101) {
             RedrawWindow(NULL, NULL,
@@ -315,6 +343,12 @@ void CExtControlBar::OnSize(UINT nType, int cx, int cy) {
     if (m_nTracking & trackReparenting)
         return;
     FitSingleChild(cx, cy, true);
+    // a floating frame's caption holds this bar's buttons (or its container's): laid out anew
+    CFrameWnd* pParentFrame = GetParentFrame();
+    if (pParentFrame != NULL && pParentFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd))) {
+        LayoutCaptionButtons();
+        pParentFrame->SendMessage(WM_NCPAINT);
+    }
 }
 
 void CExtControlBar::OnSysColorChange() {

@@ -158,12 +158,18 @@ public:
     bool IsDockedVertically() const;
     bool IsDocked() const;
     bool IsFloating() const;
+    // A visible resizable bar that is the only visible one of its floating frame (docked in a
+    // container there): the frame's own caption serves as the bar's.
+    bool IsSingleVisibleBarInMiniFrame() const;
 
     // ---- Lookup and row queries ----
     // Bars of pFrame that pass the filter (see the bars README), without duplicates.
     static void FindBarsByFilter(CExtControlBar* pExclude, CFrameWnd* pFrame,
                                  CArray<CExtControlBar*, CExtControlBar*>& arr, DWORD dwFilter,
                                  int x = 0, int y = 0);
+    // FindBarsByFilter over the bars of this bar's dock site.
+    void CollectSiblingBars(bool bExcludeThis, CArray<CExtControlBar*, CExtControlBar*>& arr, DWORD dwFilter,
+                            int x = 0, int y = 0);
     static CControlBar* GetRowNeighbour(CControlBar* pBar, bool bForward, bool bExtBarsOnly,
                                         bool bSkipFixedSize);
     static CControlBar* GetRowEdgeBar(CControlBar* pBar, bool bLast, bool bExtBarsOnly,
@@ -477,6 +483,8 @@ protected:
     void DrawTrackerRect(const CRect& rcScreen);
 public:
     LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
+    // Tips of the caption buttons, else of the first child window; -1 while a menu is tracked.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PreSubclassWindow() override;
 

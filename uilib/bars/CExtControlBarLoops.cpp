@@ -10,6 +10,7 @@
 #include "CExtControlBar.h"
 #include "CExtBarNcAreaButton.h"
 #include "CExtDockBar.h"
+#include "CExtMiniDockFrameWnd.h"
 #include "CExtPaintManagerHolder.h"
 #include "ExtBarNcGeometry.h"
 #include "CExtPopupMenuWnd.h"
@@ -860,11 +861,21 @@ bool CExtControlBar::HandleNcAndMouseMessage(UINT nMsg, WPARAM wParam, LPARAM lP
     case WM_LBUTTONDOWN: {
         if (m_pDockBar == NULL || CExtPopupMenuWnd::IsAnyMenuTracked())
             return false;
-        // a tool bar is dragged by the tool-bar drag path, not by this loop
-        if (IsFixedSizeBar() && !IsShowContentWhileDragging())
-            return false;
         CPoint ptScreen(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         ClientToScreen(&ptScreen);
+        // a fixed-size bar that shows no content while dragged is dragged by its dock context
+        if (IsFixedSizeBar() && !IsShowContentWhileDragging()) {
+            if (m_pDockContext != NULL)
+                m_pDockContext->StartDrag(ptScreen);
+            return true;
+        }
+        // a press on a floating bar is a press on its frame's caption
+        if (IsFloating()) {
+            if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, GetParentFrame())) {
+                pMini->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptScreen.x, ptScreen.y));
+                return true;
+            }
+        }
         if (!IsFixedSizeBar())
             SetFocus();
         if (!::IsWindow(m_hWnd))

@@ -5,11 +5,13 @@
 #include "CExtMiniDockFrameWnd.h"
 #include "CExtBarNcAreaButton.h"
 #include "CExtDockBar.h"
+#include "CExtDynControlBar.h"
 #include "CExtMemoryDC.h"
 #include "CExtPaintManagerHolder.h"
 #include "ExtBarNcGeometry.h"
 #include "ExtNcPaint.h"
 #include "CExtPopupMenuWnd.h"
+#include "CExtToolControlBar.h"
 #include "ExtBarStandIns.h"
 
 namespace {
@@ -41,10 +43,32 @@ bool CExtControlBar::IsBarWithGripper(bool* pbHorzCaption, bool* pbHasGripper) c
         *pbHasGripper = false;
     if (m_hWnd == NULL || !::IsWindow(m_hWnd) || (m_dwStyle & CBRS_GRIPPER) == 0 || IsFloating())
         return false;
+    if (DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, GetParentFrame()) != NULL && IsSingleVisibleBarInMiniFrame())
+        return false;
     if (pbHasGripper != NULL)
         *pbHasGripper = true;
     if (pbHorzCaption != NULL)
         *pbHorzCaption = (m_nOptions & optHorzCaption) != 0 || IsDockedVertically();
+    return true;
+}
+
+bool CExtControlBar::IsSingleVisibleBarInMiniFrame() const {
+    if (m_hWnd == NULL || m_pDockSite == NULL || IsFixedSizeBar() || !IsVisible())
+        return false;
+    CFrameWnd* pMini = GetParentFrame();
+    if (pMini == NULL || !pMini->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
+        return false;
+    POSITION pos = m_pDockSite->m_listControlBars.GetHeadPosition();
+    while (pos != NULL) {
+        CControlBar* pBar = static_cast<CControlBar*>(m_pDockSite->m_listControlBars.GetNext(pos));
+        if (pBar == this || pBar->m_hWnd == NULL || !pBar->IsVisible())
+            continue;
+        CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar);
+        if (pExt == NULL || pExt->IsFixedSizeBar() || pExt->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+            continue;
+        if (DYNAMIC_DOWNCAST(CExtDockBar, pExt->m_pDockBar) != NULL && pExt->GetParentFrame() == pMini)
+            return false;
+    }
     return true;
 }
 
@@ -219,6 +243,10 @@ UINT CExtControlBar::HitTestCaptionButtons(CPoint ptScreen, CExtBarNcAreaButton*
         if (pMini == NULL || pMini->GetHostedBar() != this)
             return HTCLIENT;
         pCaptionWnd = pMini;
+    } else if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, GetParentFrame())) {
+        // the only visible bar of the frame lays its buttons out in the frame's caption
+        if (IsSingleVisibleBarInMiniFrame())
+            pCaptionWnd = pMini;
     }
     if (GetCurrentDragBar() != NULL || CExtPopupMenuWnd::IsAnyMenuTracked())
         return HTCLIENT;
@@ -381,4 +409,34 @@ void CExtControlBar::AdjustCaptionTextRect(CRect& rcText) {
         if (rcText.top > rcText.bottom)
             rcText.top = rcText.bottom;
     }
+}
+
+// ---- Tool tips ----------------------------------------------------------------------------------
+
+INT_PTR CExtControlBar::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const {
+    if (m_hWnd == NULL || CExtToolControlBar::g_bMenuTracking || CExtPopupMenuWnd::IsAnyMenuTracked())
+        return -1;
+    // the caption buttons lie in the window (or, floating, in the frame's caption) around the
+    // client area the point is given in
+    CPoint ptScreen(point);
+    ClientToScreen(&ptScreen);
+    CWnd* pCaptionWnd = const_cast<CExtControlBar*>(this);
+    if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, GetParentFrame())) {
+        if ((IsFloating() && pMini->GetHostedBar() == this) || (!IsFloating() && IsSingleVisibleBarInMiniFrame()))
+            pCaptionWnd = pMini;
+    }
+    CRect rcWindow;
+    pCaptionWnd->GetWindowRect(&rcWindow);
+    const CPoint ptWindow = ptScreen - rcWindow.TopLeft();
+    for (INT_PTR i = 0; i < m_arrCaptionButtons.GetSize(); i++) {
+        CExtBarNcAreaButton* pBtn = m_arrCaptionButtons[i];
+        if (pBtn->IsShown() && pBtn->GetRect().PtInRect(ptWindow))
+            return pBtn->FillToolInfo(ptWindow, pTI);
+    }
+    CWnd* pChild = CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_CHILD));
+    if (pChild == NULL)
+        return -1;
+    CPoint ptChild(ptScreen);
+    pChild->ScreenToClient(&ptChild);
+    return pChild->OnToolHitTest(ptChild, pTI);
 }

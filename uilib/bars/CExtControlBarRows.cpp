@@ -4,6 +4,7 @@
 #include "CExtControlBar.h"
 #include "CExtDockBar.h"
 #include "CExtDockOuterBar.h"
+#include "CExtDynControlBar.h"
 #include "ExtBarRowSizing.h"
 #include "ExtDockRows.h"
 #include <CSingleLock.h>
@@ -94,6 +95,43 @@ bool CExtControlBar::FindRow(const CControlBar* pBar, int& nStart, int& nEnd, in
 
 // ---- Lookup -------------------------------------------------------------------------------------
 
+namespace {
+
+// The filter's hit-test bits and the code WM_NCHITTEST must give at the point for each; every
+// bit present must hold (so two bits of different codes never match).
+const struct {
+    DWORD dwBit;
+    UINT nCode;
+} kHitTestBits[] = {
+    {0x40000, HTLEFT},        {0x80000, HTRIGHT},        {0x100000, HTTOP},        {0x200000, HTBOTTOM},
+    {0x400000, HTTOPLEFT},    {0x800000, HTTOPRIGHT},    {0x1000000, HTBOTTOMLEFT}, {0x2000000, HTBOTTOMRIGHT},
+    {0x4000000, HTNOWHERE},   {0x10000000, HTSIZE},      {0x20000000, HTMINBUTTON}, {0x40000000, HTMAXBUTTON},
+    {0x80000000, HTCLIENT},
+};
+
+bool PassesHitTestBits(CExtControlBar* pBar, DWORD dwFilter, CPoint pt) {
+    bool bAsked = false;
+    UINT nCode = 0;
+    for (const auto& bit : kHitTestBits) {
+        if ((dwFilter & bit.dwBit) == 0)
+            continue;
+        if (!bAsked) {
+            nCode = (UINT)pBar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+            bAsked = true;
+        }
+        if (nCode != bit.nCode)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CExtControlBar::CollectSiblingBars(bool bExcludeThis, CArray<CExtControlBar*, CExtControlBar*>& arr,
+                                        DWORD dwFilter, int x, int y) {
+    FindBarsByFilter(bExcludeThis ? this : NULL, GetDockSiteFrame(this), arr, dwFilter, x, y);
+}
+
 void CExtControlBar::FindBarsByFilter(CExtControlBar* pExclude, CFrameWnd* pFrame,
                                       CArray<CExtControlBar*, CExtControlBar*>& arr, DWORD dwFilter, int x,
                                       int y) {
@@ -113,7 +151,7 @@ void CExtControlBar::FindBarsByFilter(CExtControlBar* pExclude, CFrameWnd* pFram
             continue;
         if ((pBar->m_nOptions & optInDialog) != 0 || pBar->GetDockingFrame() != pFrame)
             continue;
-        if (pBar->IsKindOf(RUNTIME_CLASS(CExtDockBar)))
+        if (pBar->IsKindOf(RUNTIME_CLASS(CExtDockBar)) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
             continue;
         bool bDup = false;
         for (INT_PTR j = 0; j < arr.GetSize() && !bDup; j++)
@@ -168,6 +206,8 @@ void CExtControlBar::FindBarsByFilter(CExtControlBar* pExclude, CFrameWnd* pFram
             if (!rc.PtInRect(pt))
                 continue;
         }
+        if (!PassesHitTestBits(pBar, dwFilter, pt))
+            continue;
         arr.Add(pBar);
         if (dwFilter & 0x8000)
             break;

@@ -92,8 +92,11 @@ void CExtControlBar::SyncContainerVisibility(int nVisible) {
     m_nDelayedRowUpdateMetric = 0;
     if (m_pDockBar == NULL && (m_nOptions & optInDialog) == 0)
         return;
-    if ((m_nTracking & trackDragging) != 0 || IsFixedSizeBar() || IsFixedModeBar() || m_pDockSite == NULL ||
-        m_pDockBar == NULL || IsDockSiteInPrintPreview() || (m_nTracking & trackReparenting) != 0)
+    // while any bar is dragged or floated the bars are moved between dock bars: the operation
+    // settles the containers itself
+    if ((m_nTracking & trackDragging) != 0 || GetCurrentDragBar() != NULL || GetBarBeingFloated() != NULL ||
+        IsFixedSizeBar() || IsFixedModeBar() || m_pDockSite == NULL || m_pDockBar == NULL ||
+        IsDockSiteInPrintPreview() || (m_nTracking & trackReparenting) != 0)
         return;
     m_nTracking |= trackReparenting;
     m_nDelayedRowUpdateMetric = nMemo;
@@ -108,6 +111,19 @@ void CExtControlBar::SyncContainerVisibility(int nVisible) {
                 m_pDockSite->ShowControlBar(pContainer, TRUE, TRUE);
             else if (!bVisible && bShown && pInner->GetDockedVisibleCount() == 0)
                 m_pDockSite->ShowControlBar(pContainer, FALSE, TRUE);
+        }
+    }
+    // a hidden container hides the containers inside it
+    if (CExtDynControlBar* pThisContainer = DYNAMIC_DOWNCAST(CExtDynControlBar, this)) {
+        const bool bVisible = nVisible < 0 ? IsWindowVisible() != FALSE : nVisible != 0;
+        CExtDockDynBar* pOwnInner = pThisContainer->GetInnerDockBar();
+        if (!bVisible && pOwnInner != NULL) {
+            for (INT_PTR i = 0; i < pOwnInner->m_arrBars.GetSize(); i++) {
+                CExtDynControlBar* pNested =
+                    DYNAMIC_DOWNCAST(CExtDynControlBar, pOwnInner->GetDockedControlBar((int)i));
+                if (pNested != NULL && pNested->m_hWnd != NULL)
+                    pNested->DelayShow(FALSE);
+            }
         }
     }
     CFrameWnd* pParentFrame = GetParentFrame();

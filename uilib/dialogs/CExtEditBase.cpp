@@ -75,6 +75,8 @@ void CExtEditBase::OnContextMenu(CWnd* pWnd, CPoint point)
             }
             pCmd->m_sMenuText = strText.IsEmpty() ? CString(row.text) : strText;
         }
+        // a basic command: never hidden behind the expand item of a menu that hides rare ones
+        pCmd->SetAlwaysVisible(true);
         pPopup->InsertItem(row.nCmdID);
     }
     CRect rcClient;

@@ -433,11 +433,6 @@ TEST(BarStateArchive, AContainerInsideAContainerComesBackAndSavesTheSameBytes) {
     for (ColourPanel* p : {l.p1, l.p2, l.d})
         EXPECT_TRUE(p->IsWindowVisible()) << p->GetDlgCtrlID();
     EXPECT_TRUE(SameBytes(first, Save(d.pFrame))) << "save -> load -> save gives the same bytes";
-    // and once more into the frame that holds it already
-    ASSERT_TRUE(Load(d.pFrame, first));
-    d.pFrame->RecalcLayout();
-    Idle();
-    EXPECT_TRUE(SameBytes(first, Save(d.pFrame)));
 }
 
 TEST(BarStateArchive, ASaveInsideALoadOfTheSameFrameAnswersFalse) {

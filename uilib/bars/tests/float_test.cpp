@@ -7,6 +7,7 @@
 // bars_float_<look>_DEPTH.png.
 #include "orv/gtest.h"
 #include "orv/UiTest.h"
+#include "orv/DesktopPointer.h"
 #include "NcTestSupport.h"
 #include "CExtMiniDockFrameWnd.h"
 #include "CExtCmdManager.h"
@@ -17,6 +18,7 @@
 #include "CExtPopupMenuWnd.h"
 #include "RenderHarness.h"
 #include <CMemFile.h>
+#include <algorithm>
 #include <functional>
 
 // These tests read what a bar asked a menu for (a right click on a caption, a right button that
@@ -503,6 +505,50 @@ TEST(MiniFrame, AFloatingToolBarReloadedFromItsLayoutComesBackToItsPlaceAtItsSto
         ASSERT_EQ(pMini, MiniOf(pTool)) << c.what;
         EXPECT_EQ(rcSaved, WindowOf(pMini)) << c.what << ": the frame where and as large as it was saved";
         EXPECT_EQ(CSize(80, 44), pTool->m_sizeFloated) << c.what;
+    }
+}
+
+TEST(MiniFrame, ADoubleClickOnADockedCaptionOrGripperFloatsTheBar) {
+    struct Case {
+        const char* what;
+        bool bToolBar;
+    } cases[] = {
+        {"a panel's caption", false},
+        {"a tool bar's gripper", true},
+    };
+    for (const Case& c : cases) {
+        orvtest::parkPointer();
+        Docking d;
+        CExtControlBar* pBar;
+        if (c.bToolBar) {
+            SizedToolBar* pTool = d.AddTool(ID_TOOL_FIRST, "Tools", CSize(120, 26));
+            pTool->m_dwStyle |= CBRS_GRIPPER;
+            CExtDockBar::GetOuterDockBar(d.pFrame, AFX_IDW_DOCKBAR_TOP)->DockControlBar(pTool);
+            pBar = pTool;
+        } else {
+            ColourPanel* p = CaptionPanel(d, ID_PANEL_FIRST, "X", kRed);
+            d.Dock(AFX_IDW_DOCKBAR_TOP, 1)->DockControlBar(p);
+            pBar = p;
+        }
+        d.pFrame->RecalcLayout();
+        pBar->RecalcNonClientArea();
+        orvtest::pumpWaiting();
+        ASSERT_FALSE(pBar->m_rcGrip.IsRectEmpty()) << c.what;
+        ASSERT_FALSE(pBar->IsFloating()) << c.what;
+        CRect rcGrip(pBar->m_rcGrip);
+        // clear of the caption buttons at the caption's far end
+        rcGrip.right = rcGrip.left + std::min(rcGrip.Width(), 12);
+        rcGrip.bottom = rcGrip.top + std::min(rcGrip.Height(), 12);
+        CRect rcWindow = WindowOf(pBar);
+        const CPoint pt = rcGrip.CenterPoint() + rcWindow.TopLeft();
+        ASSERT_TRUE(orvtest::moveTo(pt, pBar->m_hWnd)) << c.what;
+        // queued at once: the first press starts drag detection, whose loop must find the rest
+        for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP})
+            MouseAt(pt, flags);
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return pBar->IsFloating() && ButtonsUp(); })) << c.what << " floats";
+        orvtest::pumpWaiting();
+        EXPECT_NE(nullptr, MiniOf(pBar)) << c.what;
+        EXPECT_TRUE(pBar->IsWindowVisible()) << c.what;
     }
 }
 

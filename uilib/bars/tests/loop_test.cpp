@@ -290,6 +290,9 @@ TEST(ColumnResizing, TheLeadingSplitterAfterAToolBarMovesTheBorderToTheResizable
         SizedToolBar* t = d.AddTool(ID_TOOL_FIRST, "T", CSize(60, 100));
         ColourPanel* b = CaptionPanel(d, ID_PANEL_FIRST + 1, "B", kGreen, CSize(220, 100));
         SetRows(d.Dock(AFX_IDW_DOCKBAR_TOP, 1), {a, t, b});
+        // the row settles first (its first layout gives the tool bar its place)
+        d.pFrame->RecalcLayout();
+        Idle();
         d.pFrame->RecalcLayout();
         d.pFrame->SetForegroundWindow();
         b->SetFocus();

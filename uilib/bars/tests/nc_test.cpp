@@ -11,6 +11,7 @@
 #include "CExtPaintManagerXP.h"
 #include "CExtPopupMenuWnd.h"
 #include "ExtBarStandIns.h"
+#include "CExtToolControlBar.h"
 #include "RenderHarness.h"
 #include <cstdlib>
 #include <functional>
@@ -458,6 +459,47 @@ TEST(CaptionButtons, ToolTipsCarryTheirTexts) {
     EXPECT_EQ((UINT)HTCLIENT, expand.HitTest(expand.GetRect().CenterPoint()));
     EXPECT_TRUE(expand.Click(expand.GetRect().CenterPoint()));
     EXPECT_TRUE(orvtest::pumpUntil([&] { return ::GetFocus() == a->m_child.m_hWnd; }, 2000));
+}
+
+TEST(CaptionButtons, TheBarsToolHitTestAnswersForItsCaptionButtons) {
+    Docking d;
+    ColourPanel* a = CaptionPanel(d, ID_PANEL_FIRST, "A", kColors[0]);
+    ColourPanel* b = CaptionPanel(d, ID_PANEL_FIRST + 1, "B", kColors[1]);
+    SetRows(d.Dock(AFX_IDW_DOCKBAR_TOP, 1), {a, b});
+    d.pFrame->RecalcLayout();
+    CExtBarNcAreaButtonClose* pClose = ShownButton<CExtBarNcAreaButtonClose>(a);
+    ASSERT_NE(nullptr, pClose);
+    // the hit test the tips ask, in the bar's client coordinates
+    struct Case {
+        const char* what;
+        CPoint ptScreen;
+        INT_PTR nHit;
+        const char* text;
+    } cases[] = {
+        {"over Close", ScreenRect(a, pClose->GetRect()).CenterPoint(), (INT_PTR)ID_PANEL_FIRST, "Hide"},
+        {"on the caption beside it", ScreenRect(a, a->m_rcGrip).TopLeft() + CPoint(4, 4), -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        CPoint ptClient(c.ptScreen);
+        a->ScreenToClient(&ptClient);
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof ti;
+        EXPECT_EQ(c.nHit, a->OnToolHitTest(ptClient, &ti)) << c.what;
+        if (c.text != nullptr) {
+            ASSERT_NE(nullptr, ti.lpszText) << c.what;
+            ASSERT_NE(LPSTR_TEXTCALLBACKA, ti.lpszText) << c.what;
+            EXPECT_STREQ(c.text, ti.lpszText) << c.what;
+            EXPECT_EQ(a->m_hWnd, ti.hwnd) << c.what;
+        }
+        if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACKA)
+            free(ti.lpszText);
+    }
+    // no tips while a menu is tracked
+    CExtToolControlBar::g_bMenuTracking = true;
+    CPoint ptClient(cases[0].ptScreen);
+    a->ScreenToClient(&ptClient);
+    EXPECT_EQ(-1, a->OnToolHitTest(ptClient, NULL));
+    CExtToolControlBar::g_bMenuTracking = false;
 }
 
 // ---- the gallery --------------------------------------------------------------------------------

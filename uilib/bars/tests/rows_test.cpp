@@ -442,6 +442,101 @@ TEST(Containers, AContainerWhoseBarsAreAllHiddenIsHiddenAndTakesNoRoom) {
     EXPECT_EQ(ChildRect(pDyn->GetInnerDockBar()).Height(), ChildRect(panels[0]).Height()) << "it fills the container";
 }
 
+TEST(Containers, TheOnlyVisibleBarOfAFloatingContainerHasNoCaptionOfItsOwn) {
+    Docking d(CRect(20, 20, 520, 400));
+    CExtDynControlBar* pDyn = MakeContainer(d, "Container");
+    d.Dock(AFX_IDW_DOCKBAR_RIGHT, 1)->DockControlBar(pDyn);
+    std::vector<ColourPanel*> panels = FillContainer(d, pDyn, 2, CSize(200, 80), ID_PANEL_FIRST);
+    for (ColourPanel* p : panels)
+        p->m_dwStyle |= CBRS_GRIPPER;
+    pDyn->m_sizeFloated = CSize(220, 200);
+    Layout(d);
+    d.pFrame->FloatControlBar(pDyn, CPoint(560, 60));
+    Layout(d);
+    ASSERT_TRUE(pDyn->IsFloating());
+    // two visible bars: each has its caption
+    for (ColourPanel* p : panels) {
+        EXPECT_FALSE(p->IsSingleVisibleBarInMiniFrame());
+        EXPECT_TRUE(p->IsBarWithGripper());
+    }
+    // one left visible: the frame's caption is its caption
+    d.pFrame->ShowControlBar(panels[1], FALSE, FALSE);
+    Layout(d);
+    panels[0]->RecalcNonClientArea();
+    EXPECT_TRUE(panels[0]->IsSingleVisibleBarInMiniFrame());
+    EXPECT_FALSE(panels[0]->IsBarWithGripper()) << "one caption, the frame's";
+    EXPECT_FALSE(panels[1]->IsSingleVisibleBarInMiniFrame()) << "a hidden bar";
+    CRect rcWindow, rcClient;
+    panels[0]->GetWindowRect(&rcWindow);
+    panels[0]->GetClientRect(&rcClient);
+    EXPECT_LT(rcWindow.Height() - rcClient.Height(), ::GetSystemMetrics(SM_CYSMCAPTION)) << "no caption strip";
+    CFrameWnd* pMini = pDyn->GetParentFrame();
+    ASSERT_NE(nullptr, pMini);
+    // pictures of the frame with its one visible bar, in each look
+    struct Look {
+        const char* name;
+        std::function<CExtPaintManager*()> make;
+    } looks[] = {
+        {"classic", [] { return new CExtPaintManager; }},
+        {"xp", [] { return new CExtPaintManagerXP; }},
+        {"office2003", [] { return new CExtPaintManagerOffice2003; }},
+        {"studio2005", [] { return new CExtPaintManagerStudio2005; }},
+    };
+    for (const Look& look : looks) {
+        orvtest::ScopedPainter painter(look.make());
+        Layout(d);
+        pMini->RecalcLayout();
+        panels[0]->RecalcNonClientArea();
+        Repaint(pMini);
+        CRect rcShot;
+        pMini->GetWindowRect(&rcShot);
+        rcShot.InflateRect(10, 10);
+        orvtest::RenderCanvas canvas(rcShot.Width(), rcShot.Height());
+        HDC hScreen = ::GetDC(NULL);
+        ::BitBlt(canvas.dc().m_hDC, 0, 0, rcShot.Width(), rcShot.Height(), hScreen, rcShot.left, rcShot.top, SRCCOPY);
+        ::ReleaseDC(NULL, hScreen);
+        EXPECT_TRUE(canvas.Keep(std::string("bars_container_single_") + look.name, 2)) << look.name;
+    }
+}
+
+TEST(Containers, LookupSkipsContainersAndTestsTheHitCodeAtThePoint) {
+    Docking d;
+    CExtDynControlBar* pDyn = MakeContainer(d, "Container");
+    d.Dock(AFX_IDW_DOCKBAR_TOP, 1)->DockControlBar(pDyn);
+    std::vector<ColourPanel*> panels = FillContainer(d, pDyn, 2, CSize(300, 80), ID_PANEL_FIRST);
+    Layout(d);
+    CArray<CExtControlBar*, CExtControlBar*> found;
+    CExtControlBar::FindBarsByFilter(nullptr, d.pFrame, found, 0x0FFF);
+    for (INT_PTR i = 0; i < found.GetSize(); i++)
+        EXPECT_NE(pDyn, found[i]) << "a container is never found";
+    EXPECT_EQ(2, found.GetSize());
+    panels[0]->CollectSiblingBars(true, found, 0x0FFF);
+    ASSERT_EQ(1, found.GetSize());
+    EXPECT_EQ(panels[1], found[0]);
+    CRect rcClient;
+    panels[0]->GetClientRect(&rcClient);
+    panels[0]->ClientToScreen(&rcClient);
+    const CPoint pt = rcClient.CenterPoint();
+    struct Case {
+        const char* what;
+        DWORD dwHitBits;
+        bool bFound;
+    } cases[] = {
+        {"no hit-test bit", 0, true},
+        {"the client code", 0x80000000, true},
+        {"the left edge's code", 0x40000, false},
+        {"a caption button's code", 0x20000000, false},
+        {"the client code and another", 0x80000000 | 0x100000, false},
+    };
+    for (const Case& c : cases) {
+        CExtControlBar::FindBarsByFilter(nullptr, d.pFrame, found, 0x857C | c.dwHitBits, pt.x, pt.y);
+        EXPECT_EQ(c.bFound ? 1 : 0, found.GetSize()) << c.what;
+        if (found.GetSize() == 1) {
+            EXPECT_EQ(panels[0], found[0]) << c.what;
+        }
+    }
+}
+
 TEST(Containers, NeverInTheBarsMenu) {
     Docking d(CRect(0, 0, 700, 600));
     ASSERT_TRUE(g_CmdManager->ProfileSetup("bars containers", d.pFrame->m_hWnd));

@@ -2,6 +2,7 @@
 // states, what the commands do, and the context menu opened from the keyboard (at the edit's
 // centre, the six commands in the library's popup).
 #include "CExtCmdManager.h"
+#include "CExtCmdItem.h"
 #include "CExtEditBase.h"
 #include "CExtResDlg.h"
 #include "ExtBarStandIns.h"
@@ -151,5 +152,15 @@ TEST(Edit, ContextMenuFromTheKeyboard)
     for (size_t i = 0; i < 8; i++) {
         EXPECT_EQ(expected[i].id, r.items[i].nCmdID) << i;
         EXPECT_STREQ(expected[i].text, r.items[i].strText) << i;
+    }
+    // basic commands: shown even where a menu hides the rarely used ones behind its expand item
+    const CExtCmdManager::ProfileName profile = g_CmdManager->ProfileNameFromWnd(e.edit.m_hWnd);
+    for (const auto& x : expected) {
+        if (x.id == 0)
+            continue;
+        CExtCmdItem* pCmd = g_CmdManager->GetCommand(profile, x.id);
+        ASSERT_NE(nullptr, pCmd) << x.text;
+        EXPECT_TRUE(pCmd->IsAlwaysVisible()) << x.text;
+        EXPECT_FALSE(pCmd->IsRarelyUsed()) << x.text;
     }
 }
