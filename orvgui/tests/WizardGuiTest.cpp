@@ -531,10 +531,13 @@ TEST_F(WizardTest, EnterGoesOnFromEveryPageAndFinishesOnTheLast)
             return false;
         });
     };
-    HWND finish = NULL;
+    HWND finish = NULL, focus = NULL;
+    // an address of each run's own: the items made before stay in the list
+    static int runs = 0;
+    const std::string address = "keys" + std::to_string(++runs) + ".example.test";
     orvtest::Script script({
         {"first page", [&] { return d.on(wizard.first); }},
-        {"address", d.type(CWizardPageFirst::IDC_ADDRESS, "keys.example.test")},
+        {"address", d.type(CWizardPageFirst::IDC_ADDRESS, address.c_str())},
         {"Enter: second", enter(wizard.second)},
         {"Enter: third", enter(wizard.third)},
         {"Enter: alarms", enter(wizard.alarms)},
@@ -549,7 +552,8 @@ TEST_F(WizardTest, EnterGoesOnFromEveryPageAndFinishesOnTheLast)
         {"to finished", d.press(kNext, wizard.fourth)},
         {"Finish has the focus", [&] {
              finish = ::GetDlgItem(d.sheet(), kFinish);
-             return VisibleAndEnabled(d.sheet(), kFinish) && ::GetFocus() == finish;
+             focus = ::GetFocus();
+             return VisibleAndEnabled(d.sheet(), kFinish) && focus == finish;
          }},
         {"Enter: finished", [&] {
              orvtest::pressKey(VK_RETURN);
@@ -558,10 +562,11 @@ TEST_F(WizardTest, EnterGoesOnFromEveryPageAndFinishesOnTheLast)
     });
     d.script = &script;
     MonitorItemWrapper* made = wizard.run();
-    EXPECT_TRUE(script.finished()) << script.failure;
+    EXPECT_TRUE(script.finished()) << script.failure << "; the focus was on " << orvtest::className(focus) << " "
+                                   << (focus != NULL ? ::GetDlgCtrlID(focus) : 0);
     EXPECT_TRUE(script.boxes.texts.empty()) << script.boxes.texts.front();
     ASSERT_NE(nullptr, made) << "Enter on the last page did not finish the wizard";
-    EXPECT_EQ("keys.example.test", made->getItem()->getGeneral().address);
+    EXPECT_EQ(address, made->getItem()->getGeneral().address);
     EXPECT_TRUE(made->getItem()->getMailAction().enabled);
     EXPECT_EQ(std::vector<std::string>{"keys@x.test"}, made->getItem()->getMailAction().recipients);
 }
