@@ -106,7 +106,8 @@ case "${1:-}" in
     exec 9>"$ROOT/shared.lock"
     flock -w 90 9 || { echo "wine-prefix.sh: the shared prefix's lock was held for 90 s" >&2; exit 1; }
     shared_up && exit 0
-    start_shared || exit 1
+    # the processes started must not inherit the lock: the server or the holder would hold it
+    start_shared 9>&- || exit 1
     ;;
   down)
     timeout 20 wineserver -k >/dev/null 2>&1 </dev/null

@@ -109,6 +109,12 @@ else
   fail "server gone: after the test, server/services/desktop: $(pgrep -x wineserver64 | wc -l)/$(pgrep -f services.exe | wc -l)/$(pgrep -f 'explorer.exe /desktop' | wc -l)"
 fi
 
+if flock -n "$(dirname "$WINEPREFIX")/shared.lock" true; then
+  pass "server gone: the processes started again hold no lock of the harness"
+else
+  fail "server gone: the shared prefix's lock is still held after its processes were started again"
+fi
+
 # 3. a test that hangs is ended by isolate.sh's limit, with its TIMEOUT line
 start=$SECONDS
 timeout 60 "$ISOLATE" --shared --timeout 5 -- "$PROBE" hang >"$WORK/hang.out" 2>&1
