@@ -669,7 +669,7 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
              CExtPopupMenuWnd* menu = ReadyMenu();
              if (menu == NULL)
                  return false;
-             Picture("mainframe_19_tray_menu_over_properties");
+             Picture("mainframe_21_tray_menu_over_properties");
              closePoint = menu->GetItemRect(menu->ItemFindPosForCmdID(ID_TRAY_CLOSE)).CenterPoint();
              ::ClientToScreen(menu->GetSafeHwnd(), &closePoint);
              Mouse(closePoint, 0);
@@ -703,7 +703,7 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     ASSERT_TRUE(::IsWindow(hFrame));
     // the frame goes on: its command states follow the selection still
     EXPECT_TRUE(Enabled(ID_PROPERTIES_TB));
-    Picture("mainframe_20_after_refused_close");
+    Picture("mainframe_22_after_refused_close");
 }
 
 }  // namespace
