@@ -527,6 +527,16 @@ TEST_F(MainFrameCommandsTest, CommandsFollowTheSelectionAndActOnTheItem)
     Picture("mainframe_17_hidden_in_tray");
     ASSERT_TRUE(orvtest::doubleClick(icon, NULL));
     ASSERT_TRUE(orvtest::pumpUntil([&] { return frame->IsWindowVisible() != FALSE; }, 10000));
+    orvtest::pumpWaiting();
+    // the list fills its view again, no more: its last rows and scroll bar are not under the
+    // status bar
+    CRect view, list;
+    frame->GetListView()->GetClientRect(&view);
+    frame->GetListView()->ClientToScreen(&view);
+    List().GetWindowRect(&list);
+    EXPECT_EQ(view.top, list.top);
+    EXPECT_EQ(view.bottom, list.bottom) << "the list is " << list.Height() - view.Height() << " px taller than its view";
+    EXPECT_EQ(view.Width(), list.Width());
     Picture("mainframe_18_shown_from_tray");
 }
 
@@ -659,6 +669,22 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     orvtest::Script script({
         {"properties", [&] { return frame->PostMessage(WM_COMMAND, ID_PROPERTIES, 0) != FALSE; }},
         {"sheet shown", [&] { return (sheet = ShownPopup(hFrame)) != NULL; }},
+        // the picture below shows the sheet under the menu: it has painted first
+        {"sheet painted",
+         [&] {
+             struct Walk {
+                 static BOOL CALLBACK unpainted(HWND hWnd, LPARAM found)
+                 {
+                     if (::IsWindowVisible(hWnd) && ::GetUpdateRect(hWnd, NULL, FALSE))
+                         *reinterpret_cast<bool*>(found) = true;
+                     return TRUE;
+                 }
+             };
+             bool found = false;
+             Walk::unpainted(sheet, reinterpret_cast<LPARAM>(&found));
+             ::EnumChildWindows(sheet, &Walk::unpainted, reinterpret_cast<LPARAM>(&found));
+             return !found;
+         }},
         {"tray right click",
          [&] {
              return frame->PostMessage(CMainFrame::WM_TRAY_NOTIFY, CMainFrame::kTrayIconId, WM_RBUTTONUP) != FALSE;
