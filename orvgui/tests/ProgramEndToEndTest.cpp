@@ -23,6 +23,7 @@
 #include "orv/DesktopPointer.h"
 #include "orv/UiTest.h"
 #include "orv/XInput.h"
+#include "ServerKeys.h"
 #include "WineProgram.h"
 
 #include <commctrl.h>
@@ -1591,7 +1592,7 @@ TEST_F(ProgramEndToEnd, EndedByTheCloseBoxAndByAltF4TheProgramShutsDownAndExitsW
         } else {
             ::SetForegroundWindow(frame);
             ASSERT_TRUE(waitUntil([&] { return ::GetForegroundWindow() == frame && readyForClick(frame); }, 10000));
-            orvtest::pressKey(VK_F4, orvtest::kAlt);
+            ASSERT_TRUE(orvtest::altF4ByServer());
         }
         ASSERT_TRUE(P().waitForExit(60000)) << "the program ends";
         EXPECT_EQ(0, P().exitStatus()) << P().describeEnd() << "\n" << logText();

@@ -3,6 +3,7 @@
 // program's own (the program shows the library's), once with the staged orvres.dll (the program's
 // own texts), and once with none (the program's own resources serve, and nothing says so). Each
 // program is closed by real keys (Alt+F4) and must end with exit status 0.
+#include "ServerKeys.h"
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
@@ -154,7 +155,7 @@ ProgramRun RunProgram(const ProgramFolder& program)
         const long long asked = orvtest::nowMs();
         while (GetForegroundWindow() != frame && orvtest::nowMs() - asked < 10000)
             Sleep(20);
-        orvtest::pressKey(VK_F4, orvtest::kAlt);
+        EXPECT_TRUE(orvtest::altF4ByServer());
         if (WaitForSingleObject(info.hProcess, kStartMs) == WAIT_OBJECT_0) {
             DWORD code = 0;
             GetExitCodeProcess(info.hProcess, &code);

@@ -5,6 +5,7 @@
 // the program stops the real service (under Wine's service manager) before it loads its items and
 // starts it again only after it let the start-up mutex go; with no service installed start-up
 // goes straight on. The program is closed by real keys (Alt+F4).
+#include "ServerKeys.h"
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
@@ -275,7 +276,7 @@ long closeByKeys(HWND frame, Process& gui)
     while (GetForegroundWindow() != frame && orvtest::nowMs() - started < 10000)
         Sleep(20);
     EXPECT_EQ(frame, GetForegroundWindow());
-    orvtest::pressKey(VK_F4, orvtest::kAlt);
+    EXPECT_TRUE(orvtest::altF4ByServer());
     return gui.waitForEnd();
 }
 
@@ -538,7 +539,7 @@ TEST(StartupProgram, ClosedByTheCloseBoxOrByAltF4TheProgramEndsWithStatusZero)
         } else {
             SetForegroundWindow(frame);
             ASSERT_TRUE(orvtest::pumpUntil([&] { return GetForegroundWindow() == frame; }, 10000));
-            orvtest::pressKey(VK_F4, orvtest::kAlt);
+            ASSERT_TRUE(orvtest::altF4ByServer());
         }
         ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
         const std::string log = program.logText();
