@@ -69,10 +69,11 @@ std::string shown(const std::string& value)
 
 ProfileStore::Guard ProfileStore::instance()
 {
-    // Destroyed at program exit, which saves the file.
-    static ProfileStore store((gDataFolder.empty() ? applicationDataFolder() : gDataFolder) +
-                              "profile.cfg");
-    return Guard(&store);
+    // Never destroyed: its destructor calls Win32, which a static's destructor must not do at the
+    // process's end. The program saves it at the end of its shut-down instead.
+    static ProfileStore* store = new ProfileStore(
+        (gDataFolder.empty() ? applicationDataFolder() : gDataFolder) + "profile.cfg");
+    return Guard(store);
 }
 
 void ProfileStore::setDataFolder(const std::string& folder)
@@ -105,9 +106,7 @@ ProfileStore::ProfileStore(const std::string& path)
 ProfileStore::~ProfileStore()
 {
     DeleteCriticalSection(&lock_);
-    // A store saved since its last change is not written again: the program saves the
-    // process-wide store at the end of its shut-down, and at the process's end (where this runs)
-    // Wine no longer serves file calls.
+    // A store saved since its last change is not written again.
     if (!savedClean_ && (changed_ || !existed_))
         save();
 }
