@@ -135,6 +135,10 @@ wait_for_desktop() {   # the private prefix's desktop up with its display driver
   return 1
 }
 
+xvfb_settled() {   # the X server has given its display number, or has ended
+  test -s "$SCRATCH/display" || ! kill -0 "$XVFB_PID" 2>/dev/null
+}
+
 start_xvfb() {   # an X server of our own at DEPTH bits; sets XVFB_PID, DISPLAY and the screenshot folder
   # Inside a PID namespace the X server cannot see the owners of other servers' lock files, takes
   # them for stale and may pick a display number another test's server uses (every server inside
@@ -148,7 +152,11 @@ start_xvfb() {   # an X server of our own at DEPTH bits; sets XVFB_PID, DISPLAY 
   Xvfb -displayfd 3 -screen 0 "1280x1024x$DEPTH" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 </dev/null &
   XVFB_PID=$!
   exec 3>&-
-  wait_for "the X server" 10 test -s "$SCRATCH/display" ||
+  # The server writes its display number once it listens, or ends: wait for either, within the
+  # set-up budget. Its start compiles a keyboard map and walks past the numbers other tests'
+  # servers hold, which took over ten seconds on a loaded machine.
+  wait_for "the X server" $SETUP_BUDGET xvfb_settled
+  test -s "$SCRATCH/display" ||
     { echo "isolate.sh: Xvfb did not start" >&2; cat "$SCRATCH/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$SCRATCH/display")" ORV_DISPLAY_DEPTH="$DEPTH"
   # screenshots the test writes (orvtest::screenshot) are kept as PNG files in the build folder
