@@ -604,3 +604,53 @@ TEST_F(MenuBarTest, PicturesPerLook) {
     Quieten();
     CExtPopupMenuWnd::g_bMenuExpanding = true;
 }
+
+// 10. Docked at the left side of a frame too short for its buttons, the bar goes on in further
+// columns: every button lies inside the bar, none over another, the bar inside the frame, and a
+// click on the last button opens its pull-down. Kept as menubar_left_<look>_<depth>.png.
+TEST_F(MenuBarTest, DockedAtASideInAShortFrameWrapsIntoColumns) {
+    Open(true);
+    pFrame->DockControlBar(&Bar(), AFX_IDW_DOCKBAR_LEFT);
+    pFrame->MoveWindow(40, 40, 420, 150);
+    int dx = 0;
+    for (const TestLook& look : kTestLooks) {
+        SCOPED_TRACE(look.name);
+        Quieten();
+        g_PaintManager.InstallPaintManager(look.make());
+        pFrame->RecalcLayout();
+        ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        orvtest::pumpWaiting();
+        ASSERT_TRUE(Bar().IsDockedVertically());
+        CRect rcClient, rcBar, rcFrameClient;
+        Bar().GetClientRect(&rcClient);
+        Bar().GetWindowRect(&rcBar);
+        pFrame->GetClientRect(&rcFrameClient);
+        pFrame->ClientToScreen(&rcFrameClient);
+        EXPECT_TRUE(rcBar.top >= rcFrameClient.top && rcBar.bottom <= rcFrameClient.bottom)
+            << "the bar runs off the frame's end: " << rcBar.bottom << " below " << rcFrameClient.bottom;
+        std::vector<CRect> rects;
+        for (int i = 0; i < kButtons; i++) {
+            CRect rc;
+            Bar().GetButtonRect(i, &rc);
+            EXPECT_TRUE(Bar().GetButton(i)->IsVisible()) << i;
+            EXPECT_TRUE(rc.left >= rcClient.left && rc.right <= rcClient.right && rc.top >= rcClient.top &&
+                        rc.bottom <= rcClient.bottom)
+                << "button " << i << " (" << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom
+                << ") lies outside the bar's " << rcClient.right << " by " << rcClient.bottom;
+            for (size_t j = 0; j < rects.size(); j++) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&rc, &rects[j])) << "button " << i << " over " << j;
+            }
+            EXPECT_EQ(i, Bar().HitTestButton(rc.CenterPoint().x, rc.CenterPoint().y)) << "button " << i;
+            rects.push_back(rc);
+        }
+        EXPECT_GT(rects[kHelp].left, rects[kFile].left) << "the last button is in a further column";
+        orvtest::Picture shot;
+        ASSERT_TRUE(orvtest::screenshot(std::string("menubar_left_") + look.name + (Is24() ? "_24" : "_8"), &shot));
+        // the last button is reachable: a click opens its pull-down
+        dx = dx == 0 ? 2 : 0;
+        ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kHelp, dx), Bar().m_hWnd));
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kHelp; })) << orvtest::recentMouseMessages();
+    }
+    Quieten();
+}
