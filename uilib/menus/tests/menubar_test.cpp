@@ -735,3 +735,35 @@ TEST_F(MenuBarTest, JoinedPopupShowsTheOwnerAreasShadowMeetingItsOwn) {
     Quieten();
     CExtPopupMenuWnd::g_bMenuExpanding = true;
 }
+
+// 12. A docked menu bar whose rows break at a separator: the separator is the break between the
+// rows (with no gap between a menu bar's rows, nothing), not a line left standing at the end of
+// the upper row. Kept as menubar_row_break_<depth>.png.
+TEST_F(MenuBarTest, ASeparatorWhereTheDockedRowsBreakIsNoLineAtTheRowsEnd) {
+    Open(true);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);   // the classic look
+    ASSERT_TRUE(Bar().LoadMenuFromResource(IDR_MB_SEPARATED));
+    ASSERT_EQ(7, Bar().GetButtonsCount());
+    // narrowed until the rows break right after a separator
+    int nBreak = -1;
+    for (int cx = 400; cx > 60 && nBreak < 0; cx -= 3) {
+        pFrame->MoveWindow(40, 40, cx, 300);
+        pFrame->RecalcLayout();
+        for (int i = 0; i < Bar().GetButtonsCount() - 1; i++)
+            if (Bar().GetButton(i)->IsSeparator() && Bar().GetButton(i)->IsVisible() &&
+                Bar().GetButton(i)->IsLineBreak(Bar().GetWrapIndex()))
+                nBreak = i;
+    }
+    ASSERT_GE(nBreak, 0) << "no width breaks the rows at a separator";
+    ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    orvtest::pumpWaiting();
+    CRect rcSep;
+    Bar().GetButtonRect(nBreak, &rcSep);
+    Bar().ClientToScreen(&rcSep);
+    orvtest::Picture shot;
+    ASSERT_TRUE(orvtest::screenshot(std::string("menubar_row_break_") + (Is24() ? "24" : "8"), &shot));
+    // the look fills the bar with one colour: the separator's place shows only that
+    const COLORREF crBar = shot.pixel(rcSep.left, rcSep.top);
+    EXPECT_EQ(rcSep.Width() * rcSep.Height(), shot.count(crBar, rcSep.left, rcSep.top, rcSep.right, rcSep.bottom))
+        << "a separator line stands at the end of the upper row";
+}
