@@ -767,3 +767,31 @@ TEST_F(MenuBarTest, ASeparatorWhereTheDockedRowsBreakIsNoLineAtTheRowsEnd) {
     EXPECT_EQ(rcSep.Width() * rcSep.Height(), shot.count(crBar, rcSep.left, rcSep.top, rcSep.right, rcSep.bottom))
         << "a separator line stands at the end of the upper row";
 }
+
+// 13. Docked at the top of a frame made narrow in one step, the bar breaks into rows at the
+// frame's new width at once: every button inside the bar, none over another.
+TEST_F(MenuBarTest, DockedAtTheTopOfAFrameMadeNarrowWrapsIntoRowsAtOnce) {
+    Open(true);
+    for (int cx : {200, 130, 520}) {
+        SCOPED_TRACE(cx);
+        pFrame->MoveWindow(40, 40, cx, 300);
+        pFrame->RecalcLayout();
+        orvtest::pumpWaiting();
+        CRect rcClient;
+        Bar().GetClientRect(&rcClient);
+        std::vector<CRect> rects;
+        for (int i = 0; i < kButtons; i++) {
+            CRect rc;
+            Bar().GetButtonRect(i, &rc);
+            EXPECT_TRUE(rc.left >= rcClient.left && rc.right <= rcClient.right && rc.top >= rcClient.top &&
+                        rc.bottom <= rcClient.bottom)
+                << "button " << i << " (" << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom
+                << ") lies outside the bar's " << rcClient.right << " by " << rcClient.bottom;
+            for (size_t j = 0; j < rects.size(); j++) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&rc, &rects[j])) << "button " << i << " over " << j;
+            }
+            rects.push_back(rc);
+        }
+    }
+}
