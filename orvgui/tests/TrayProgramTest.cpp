@@ -2,7 +2,8 @@
 // wizard), as a user meets it: a copy of the staged orvgui.exe in a folder of its own, on the
 // test's own display and prefix, driven through the X server. Shown by a double click on its tray
 // icon, its item list fills its view (the last rows and the horizontal scroll bar are not under
-// the status bar).
+// the status bar). With a shell tray that refuses the icon, the program shows its frame though it
+// starts hidden, and takes the tray once the shell announces itself again.
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
@@ -19,6 +20,7 @@
 #include "ProfileStore.h"
 #include "WineProgram.h"
 
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -260,6 +262,80 @@ bool shellHoldsIcon(HWND owner, UINT id)
     return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
+// A shell tray window that refuses every icon, found before the task bar's own: the program's
+// icon cannot be added (as when the program starts at logon before the task bar is up). It runs
+// on a thread of its own, so that it answers the program whatever the test waits for.
+class RefusingTray {
+public:
+    RefusingTray()
+    {
+        m_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = CreateThread(nullptr, 0, &RefusingTray::run, this, 0, nullptr);
+        WaitForSingleObject(m_ready, 10000);
+    }
+    ~RefusingTray()
+    {
+        close();
+        CloseHandle(m_ready);
+    }
+    RefusingTray(const RefusingTray&) = delete;
+    RefusingTray& operator=(const RefusingTray&) = delete;
+
+    HWND window() const { return m_hWnd; }
+    LONG refused() const { return m_refused; }
+    void close()
+    {
+        if (m_thread == NULL)
+            return;
+        PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+        WaitForSingleObject(m_thread, 10000);
+        CloseHandle(m_thread);
+        m_thread = NULL;
+        m_hWnd = NULL;
+    }
+
+private:
+    static LRESULT CALLBACK proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        RefusingTray* self = reinterpret_cast<RefusingTray*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        switch (message) {
+        case WM_COPYDATA:
+            if (self != nullptr)
+                InterlockedIncrement(&self->m_refused);
+            return FALSE;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(hWnd, message, wParam, lParam);
+        }
+    }
+    static DWORD WINAPI run(void* p)
+    {
+        RefusingTray* self = static_cast<RefusingTray*>(p);
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "Shell_TrayWnd";
+        RegisterClassA(&wc);
+        // topmost and made last: first in the order in which the shell's tray is looked up
+        self->m_hWnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 1, 1,
+                                       NULL, NULL, wc.hInstance, nullptr);
+        SetWindowLongPtrA(self->m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetEvent(self->m_ready);
+        MSG msg;
+        while (GetMessageA(&msg, NULL, 0, 0) > 0)
+            DispatchMessageA(&msg);
+        UnregisterClassA("Shell_TrayWnd", wc.hInstance);
+        return 0;
+    }
+
+    HANDLE m_ready = NULL;
+    HANDLE m_thread = NULL;
+    HWND m_hWnd = NULL;
+    volatile LONG m_refused = 0;
+};
+
 }  // namespace
 
 // Started hidden with no bar layout yet, the frame is first shown by a double click on its tray
@@ -293,6 +369,49 @@ TEST(TrayProgram, ShownFromTheTrayAfterAHiddenStartTheListFillsItsView)
     EXPECT_LE(g.list.bottom, g.status.top) << "the list's last rows lie under the status bar";
     orvtest::pumpUntil([&] { return painted(frame); }, 10000);
     EXPECT_TRUE(orvtest::screenshot("orvgui_tray_shown_after_hidden_start"));
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd();
+}
+
+// The shell refuses the icon at start: the program, though it starts hidden, shows its frame (a
+// hidden window without an icon could be reached by nothing, and a second start is refused).
+// Once the shell announces itself ("TaskbarCreated"), the icon is there and the frame hides in it.
+TEST(TrayProgram, WithoutATrayIconAHiddenStartShowsTheFrameUntilTheShellTakesTheIcon)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareDataFolder(1));
+    ProgramFolder program = makeProgramFolder("refused_icon");
+    RefusingTray refusing;
+    ASSERT_NE(HWND(NULL), refusing.window());
+    ASSERT_EQ(refusing.window(), shellTray()) << "the refusing tray is the one the shell's callers find";
+
+    orvtest::WineProgram gui;
+    ASSERT_TRUE(gui.start(program.gui()));
+    ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
+    HWND frame = NULL;
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, 10000));
+    ASSERT_TRUE(programAnswers(frame));
+    EXPECT_GE(refusing.refused(), 1) << "the program asked the shell for its icon";
+    const std::string log = program.logText();
+    EXPECT_THAT(log, HasSubstr("The tray icon could not be added"));
+    EXPECT_THAT(log, HasSubstr("No tray icon: the main window is shown although the program starts hidden"));
+    EXPECT_TRUE(IsWindowVisible(frame)) << "no icon: the frame is shown";
+    EXPECT_FALSE(IsIconic(frame));
+    orvtest::pumpUntil([&] { return painted(frame); }, 10000);
+    EXPECT_TRUE(orvtest::screenshot("orvgui_tray_no_icon_frame_shown"));
+
+    // the shell is back: its announcement makes the program add its icon, and the frame can hide
+    const HWND refusingWindow = refusing.window();
+    refusing.close();
+    ASSERT_NE(HWND(NULL), shellTray());
+    ASSERT_NE(refusingWindow, shellTray());
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(frame, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_NORMAL, 10000, &answer));
+    EXPECT_TRUE(shellHoldsIcon(frame, kTrayIconId)) << "the icon is added when the shell announces itself";
+    // the tray caption button's command
+    ASSERT_TRUE(SendMessageTimeoutA(frame, WM_SYSCOMMAND, 0xE000, 0, SMTO_NORMAL, 10000, &answer));
+    EXPECT_FALSE(IsWindowVisible(frame)) << "with its icon the frame hides in the tray";
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
