@@ -340,8 +340,8 @@ private:
 
 // Started hidden with no bar layout yet, the frame is first shown by a double click on its tray
 // icon: the list then fills its view exactly (before, it kept the height it had before the bars
-// were laid out, 64 px more than its view, and its last rows and scroll bar lay under the status
-// bar until the next resize).
+// were laid out, some 64 px more than its view, and its last rows and scroll bar lay under the
+// status bar until the next resize).
 TEST(TrayProgram, ShownFromTheTrayAfterAHiddenStartTheListFillsItsView)
 {
     ASSERT_NO_FATAL_FAILURE(prepareDataFolder(25));
