@@ -459,8 +459,13 @@ void CChildView::OnDestroy()
 void CChildView::OnSize(UINT, int cx, int cy)
 {
     Default();
-    if (m_list.m_hWnd != NULL)
-        m_list.MoveWindow(0, 0, cx, cy);
+    // The list is found by its id, not through m_list, which is attached only at the initial
+    // update: the frame lays its bars out (and so sizes the view) while it is created, before
+    // that. A frame started hidden is not sized again before it is first shown from the tray,
+    // and a list left at its template's height would reach under the status bar.
+    HWND hList = ::GetDlgItem(m_hWnd, IDC_ITEM_LIST);
+    if (hList != NULL)
+        ::MoveWindow(hList, 0, 0, cx, cy, TRUE);
 }
 
 void CChildView::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*)

@@ -37,6 +37,7 @@ public:
     BOOL IsTrayButtonClassic() const { return m_bClassic; }
     BOOL IsSchemeLoaded() const { return m_bSchemeLoaded; }
     BOOL IsTrayButtonPressed() const { return !m_bTrayBtnUp; }
+    BOOL IsTrayButtonHover() const { return m_bTrayBtnHover; }
 
     // The button in window coordinates, as laid out now.
     CRect GetTrayButtonRect() const
@@ -152,9 +153,34 @@ protected:
     afx_msg LRESULT OnNcHitTest(CPoint point)
     {
         LRESULT nHit = this->Default();
+        // the pointer moved onto or off the button: its hover look now, not at the timer's tick
+        UpdateHover();
         if (HitsButton(point))
             return HTMINTRAY;
         return nHit;
+    }
+    // The pointer left the window's frame (into a child, or out of the window).
+    afx_msg LRESULT OnNcMouseLeave(WPARAM, LPARAM)
+    {
+        UpdateHover();
+        return this->Default();
+    }
+    // A right click on the button is one on the caption (the button answers the left button
+    // only): passed on as such, it opens the window's menu as it would beside the button.
+    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point) { AsCaption(WM_NCRBUTTONDOWN, nHitTest, point); }
+    afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point) { AsCaption(WM_NCRBUTTONUP, nHitTest, point); }
+    afx_msg LRESULT OnNcRButtonDblClk(WPARAM wParam, LPARAM lParam)
+    {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        AsCaption(WM_NCRBUTTONDBLCLK, static_cast<UINT>(wParam), point);
+        return 0;
+    }
+    void AsCaption(UINT message, UINT nHitTest, CPoint point)
+    {
+        if (nHitTest == HTMINTRAY)
+            this->SendMessage(message, HTCAPTION, MAKELPARAM(point.x, point.y));
+        else
+            this->Default();
     }
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint)
     {
@@ -229,12 +255,26 @@ protected:
             }
             return;
         }
-        if (m_bClassic)
+        UpdateHover();
+    }
+    // The hover look where the cursor is now (themed looks only; the classic button has none).
+    // The cursor, not a hit test's point: a window may be asked for the hit test of any point.
+    void UpdateHover()
+    {
+        if (m_bTrayBtnTracking || m_bClassic || this->m_hWnd == NULL)
             return;
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
         BOOL bHover = HitsButton(cursor) && this->IsWindowEnabled();
-        if (bHover != m_bTrayBtnHover) {
-            m_bTrayBtnHover = bHover;
-            RedrawTrayButton();
+        if (bHover == m_bTrayBtnHover)
+            return;
+        m_bTrayBtnHover = bHover;
+        RedrawTrayButton();
+        if (bHover) {
+            // told when the pointer leaves the frame for a child or another window, where no hit
+            // test of this window follows
+            TRACKMOUSEEVENT leave = {sizeof leave, TME_LEAVE | TME_NONCLIENT, this->m_hWnd, 0};
+            ::TrackMouseEvent(&leave);
         }
     }
     afx_msg LRESULT OnThemeChanged(WPARAM, LPARAM)
@@ -269,6 +309,10 @@ BEGIN_TEMPLATE_MESSAGE_MAP(CDialogMinTrayBtn, BASE, BASE)
     ON_WM_NCHITTEST()
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCLBUTTONDBLCLK()
+    ON_WM_NCRBUTTONDOWN()
+    ON_WM_NCRBUTTONUP()
+    ON_MESSAGE(WM_NCRBUTTONDBLCLK, OnNcRButtonDblClk)
+    ON_MESSAGE(WM_NCMOUSELEAVE, OnNcMouseLeave)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_WM_CAPTURECHANGED()

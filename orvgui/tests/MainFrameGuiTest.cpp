@@ -63,6 +63,9 @@ int ClosedPort()
         ProfileStore::instance()->setInt(ProfileColumnPadding, 20);
         ProfileStore::instance()->setColumns({144, 146, 147, 151, 149, 154});
         MonitorItemManager::instance()->load(orvtest::makeScratchFolder("data"));
+        // the view-model is made now, from the empty store: made later (a test run alone), it
+        // would take in the first item of the store that AddItem adds to it again
+        MonitorItemWrapperManager::instance();
         SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in address = {};
         address.sin_family = AF_INET;
@@ -730,6 +733,114 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     // the frame goes on: its command states follow the selection still
     EXPECT_TRUE(Enabled(ID_PROPERTIES_TB));
     Picture("mainframe_22_after_refused_close");
+}
+
+// A right click on the tray caption button is one on the caption: the frame's system menu opens
+// there as it does beside the button (the button itself answers the left button only).
+TEST_F(MainFrameCommandsTest, ARightClickOnTheTrayButtonOpensTheSystemMenuAsOnTheCaption)
+{
+    AddItem("Caption", 6);
+    Open();
+    CRect window;
+    frame->GetWindowRect(&window);
+    const CRect button = frame->GetTrayButtonRect();
+    const struct {
+        const char* where;
+        POINT point;
+        LRESULT hit;
+        const char* picture;
+    } cases[] = {
+        {"the caption", {window.left + button.left - 60, window.top + button.CenterPoint().y}, HTCAPTION, ""},
+        {"the tray button", {window.left + button.CenterPoint().x, window.top + button.CenterPoint().y}, HTMINTRAY,
+         "mainframe_23_tray_button_right_click"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        frame->SetForegroundWindow();
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 10000));
+        orvtest::pumpWaiting();
+        ASSERT_EQ(c.hit, frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y)));
+        bool systemMenu = false;
+        orvtest::Script script({
+            {"right click",
+             [&] {
+                 if (!orvtest::moveTo(c.point, hFrame))
+                     return false;
+                 orvtest::buttonDown(orvtest::Button::Right);
+                 orvtest::buttonUp(orvtest::Button::Right);
+                 return true;
+             }},
+            {"menu open", [] { return ReadyMenu() != NULL; }},
+            {"read",
+             [&] {
+                 systemMenu = ReadyMenu()->ItemFindPosForCmdID(SC_CLOSE) >= 0;
+                 if (c.picture[0] != '\0')
+                     Picture(c.picture);
+                 return true;
+             }},
+            {"Esc", [] { orvtest::pressKey(VK_ESCAPE); return true; }},
+            {"closed", [] { return !CExtPopupMenuWnd::IsAnyMenuTracked(); }},
+        }, 10000);
+        ASSERT_TRUE(script.run()) << script.failure << "\n" << orvtest::recentMouseMessages();
+        EXPECT_TRUE(systemMenu) << "the menu that opened is the system menu";
+        EXPECT_TRUE(frame->IsWindowVisible());
+        EXPECT_FALSE(frame->IsTrayButtonPressed());
+    }
+}
+
+// The tray button's hover look follows the pointer onto the button and off it (onto the caption,
+// into the list) as the pointer moves: the hover timer is stopped here, so only the pointer's own
+// messages can change the look. The Luna bitmap's cells make the looks tell apart.
+TEST_F(MainFrameCommandsTest, TheTrayButtonHoverFollowsThePointerWithoutTheTimer)
+{
+    AddItem("Hover", 6);
+    Open();
+    ASSERT_TRUE(frame->UseSchemeBitmap("TRAYBUTTON_LUNA_BLUE_BMP"));
+    CRect window;
+    frame->GetWindowRect(&window);
+    const CRect button = frame->GetTrayButtonRect();
+    CRect listRect;
+    List().GetWindowRect(&listRect);
+    const POINT inList = listRect.CenterPoint();
+    // the button's pixels as they are on the screen now
+    auto buttonPixels = [&] {
+        std::vector<COLORREF> pixels;
+        HDC dc = ::GetWindowDC(hFrame);
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x)
+                pixels.push_back(::GetPixel(dc, x, y));
+        ::ReleaseDC(hFrame, dc);
+        return pixels;
+    };
+    ASSERT_TRUE(orvtest::moveUntil(inList, [&] { return frame->IsTrayButtonHover() == FALSE; }));
+    orvtest::pumpWaiting();
+    frame->KillTimer(CMainFrame::kHoverTimer);
+    frame->RedrawTrayButton();
+    const std::vector<COLORREF> normal = buttonPixels();
+
+    const POINT onButton = {window.left + button.CenterPoint().x, window.top + button.CenterPoint().y};
+    const struct {
+        const char* where;
+        POINT point;
+        bool hover;
+        const char* picture;
+    } moves[] = {
+        {"onto the button", onButton, true, "mainframe_24_tray_button_hover"},
+        {"onto the caption", {window.left + button.left - 40, onButton.y}, false, "mainframe_25_tray_button_left"},
+        {"onto the button again", {onButton.x + 1, onButton.y}, true, ""},
+        {"into the list", inList, false, ""},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.where);
+        // the look on the screen, drawn as the flag changed
+        EXPECT_TRUE(orvtest::moveUntil(move.point, [&] {
+            return (frame->IsTrayButtonHover() != FALSE) == move.hover && (buttonPixels() == normal) != move.hover;
+        })) << "hover " << frame->IsTrayButtonHover() << ", normal look " << (buttonPixels() == normal);
+        if (*move.picture != '\0')
+            Picture(move.picture);
+    }
+
+    frame->SetTimer(CMainFrame::kHoverTimer, CMainFrame::kHoverPeriodMs, NULL);
 }
 
 }  // namespace

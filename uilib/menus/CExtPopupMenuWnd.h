@@ -514,6 +514,9 @@ protected:
     void PaintPopupFrame(CDC& dc);
     // The shadow onto what the DC holds.
     void PaintPopupShadow(CDC& dc);
+    // The shadow of the owner's area the menu joins (PaintPopupFrame paints it under the body).
+    void PaintOwnerAreaShadow(CDC& dc);
+    CRect JoinedOwnerArea() const;
     void PaintItem(CDC& dc, int nPos, const CRect& rcItem);
     HWND GetPromptHwnd() const;
 

@@ -292,6 +292,8 @@ void CExtPopupMenuWnd::PaintPopupFrame(CDC& dc)
         return;
     const int s = GetShadowSize();
     const CRect rcBody(m_rcClient.left, m_rcClient.top, m_rcClient.right - s, m_rcClient.bottom - s);
+    // the owner's area casts its shadow first: where it falls on the body, the body covers it
+    PaintOwnerAreaShadow(dc);
     dc.FillSolidRect(rcBody, pPM->GetMenuBackgroundColor());
     pPM->PaintMenuBorder(dc, rcBody, this);
     if (m_nLeftAreaWidth != 0 && ::IsWindow(m_hWndCmdReceiver)) {
@@ -302,18 +304,41 @@ void CExtPopupMenuWnd::PaintPopupFrame(CDC& dc)
     }
 }
 
+// The owner's area the menu joins, in client coordinates; empty when the menu is not joined.
+CRect CExtPopupMenuWnd::JoinedOwnerArea() const
+{
+    CRect rcArea(0, 0, 0, 0);
+    if (m_bCombine && m_nCombineAreaState != 0 && m_hWnd != NULL) {
+        rcArea = m_rcExcludeArea;
+        ::ScreenToClient(m_hWnd, (POINT*)&rcArea.left);
+        ::ScreenToClient(m_hWnd, (POINT*)&rcArea.right);
+    }
+    return rcArea;
+}
+
+// Each of the two shadows is trimmed against the other area (its own area first, the other
+// second), so that where the menu joins its owner the two read as one shadow of one shape.
+void CExtPopupMenuWnd::PaintOwnerAreaShadow(CDC& dc)
+{
+    const int s = GetShadowSize();
+    const CRect rcArea = JoinedOwnerArea();
+    if (s <= 0 || rcArea.IsRectEmpty())
+        return;
+    const CRect rcBody(m_rcClient.left, m_rcClient.top, m_rcClient.right - s, m_rcClient.bottom - s);
+    m_ShadowCMBA.Paint(dc, rcArea, rcArea, rcBody, s, 75, 100, true, true, true);
+}
+
 void CExtPopupMenuWnd::PaintPopupShadow(CDC& dc)
 {
     const int s = GetShadowSize();
     if (s <= 0)
         return;
     const CRect rcBody(m_rcClient.left, m_rcClient.top, m_rcClient.right - s, m_rcClient.bottom - s);
-    CRect rcExclude(0, 0, 0, 0);
-    if (m_bCombine && m_hWnd != NULL) {
-        rcExclude = m_rcExcludeArea;
-        ScreenToClient(&rcExclude);
-    }
-    m_ShadowMain.Paint(dc, rcBody, rcExclude, CRect(0, 0, 0, 0), s, 75, 100, true, true, true);
+    const CRect rcArea = JoinedOwnerArea();
+    if (rcArea.IsRectEmpty())
+        m_ShadowMain.Paint(dc, rcBody, CRect(0, 0, 0, 0), CRect(0, 0, 0, 0), s, 75, 100, true, true, true);
+    else
+        m_ShadowMain.Paint(dc, rcBody, rcBody, rcArea, s, 75, 100, true, true, true);
 }
 
 void CExtPopupMenuWnd::PaintItem(CDC& dc, int nPos, const CRect& rcItem)

@@ -94,6 +94,9 @@ public:
     virtual CSize CalcButtonsSize(bool bVertical);
     virtual void SizeButtons(int nLength, bool bVertFit = false);
     virtual int WrapButtonsHorizontally(int nWidth, int nHeight = 32767);
+    // Breaks the buttons of a bar docked at a side into columns no taller than nHeight (less the
+    // chevron's height); answers the number of columns.
+    virtual int WrapButtonsVertically(int nHeight);
     virtual CSize GetButtonDefaultSize() const { return g_sizeDefaultButton; }
     // Docked bars break rows only when this answers true (a bar that wraps has nothing hidden).
     virtual bool IsDockedWrapEnabled() const { return false; }
@@ -163,6 +166,11 @@ protected:
     ExtToolBarLayout::Frame LayoutFrame() const;
     int RowGap();
     CSize DockedNcExtents(bool bHorz);
+    // Docked at a side with its buttons broken into columns (IsDockedWrapEnabled).
+    bool IsDockedWrapVertical() const;
+    // The height a docked bar at a side may fill with its buttons: its dock row's length less
+    // its window's frame and its borders.
+    int DockedColumnHeight();
     bool IsSeparatorBeforeHidden(int nIndex) const;
     // A button is being pressed: Esc ends the press (keyboard hook of the bar's thread).
     void HookEscape(bool bOn);

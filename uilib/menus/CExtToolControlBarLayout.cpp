@@ -82,7 +82,34 @@ ExtToolBarLayout::Frame CExtToolControlBar::LayoutFrame() const {
     frame.bFloating = GetSafeHwnd() != NULL && IsFloating();
     frame.bPanel = IsPanelMode();
     frame.sizeChevronPad = g_PaintManager->GetBarButtonPadding();
+    frame.bColumns = IsDockedWrapVertical();
     return frame;
+}
+
+bool CExtToolControlBar::IsDockedWrapVertical() const {
+    return GetSafeHwnd() != NULL && m_pDockBar != NULL && !IsFloating() && !IsPanelMode() && !IsHorizontalBar() &&
+           IsDockedWrapEnabled();
+}
+
+int CExtToolControlBar::DockedColumnHeight() {
+    CRect rcAvail(m_pDockBar->m_rectLayout);
+    if (rcAvail.IsRectEmpty() && m_pDockBar->GetParent() != NULL)
+        m_pDockBar->GetParent()->GetClientRect(&rcAvail);
+    return rcAvail.Height() - DockedNcExtents(false).cy - m_cyTopBorder - m_cyBottomBorder;
+}
+
+int CExtToolControlBar::WrapButtonsVertically(int nHeight) {
+    if (GetButtonsCount() == 0)
+        return 1;
+    BarMeasureDC mdc(this, true);
+    std::vector<Item> items = MeasureItems(mdc.dc(), false);
+    if (m_pChevron != NULL && (m_pChevron->GetStyle() & TBBS_HIDDEN) == 0)
+        nHeight -= m_pChevron->MeasureButton(&mdc.dc(), GetButtonDefaultSize(), false).cy;
+    const int nColumns = ExtToolBarLayout::WrapVertically(items, nHeight);
+    const int nWrapIndex = GetWrapIndex();
+    for (size_t i = 0; i < items.size(); i++)
+        m_buttons[(int)i]->SetLineBreak(nWrapIndex, items[i].bWrap);
+    return nColumns;
 }
 
 int CExtToolControlBar::WrapButtonsHorizontally(int nWidth, int) {
@@ -156,7 +183,11 @@ CSize CExtToolControlBar::CalcCurrentLayoutSize(DWORD nMode, int nLength) {
             if (rcClient.Width() > 0)
                 nWrap = rcClient.Width() - m_cxLeftBorder - m_cxRightBorder;
         }
-        SizeButtons(nWrap, false);
+        // a docked bar at a side that wraps goes on in further columns where its row ends
+        if (!bHorz && !bFloating && IsDockedWrapVertical())
+            WrapButtonsVertically(DockedColumnHeight());
+        else
+            SizeButtons(nWrap, false);
         size = CalcButtonsSize(!bHorz);
         if ((nMode & LM_COMMIT) && (m_dwStyle & (CBRS_FLOATING | CBRS_SIZE_DYNAMIC)) && bHorz)
             m_nMRUWidth = size.cx;
@@ -288,8 +319,12 @@ void CExtToolControlBar::AdjustButtonsLayout() {
         return;
     const int nWrapIndex = GetWrapIndex();
     if (bDockedWrap) {
-        // a docked bar that wraps breaks its rows at its own width and hides nothing
-        ExtToolBarLayout::WrapHorizontally(items, rcWork.Width(), false);
+        // a docked bar that wraps breaks its rows at its own width (its columns at its own
+        // height) and hides nothing
+        if (bHorz)
+            ExtToolBarLayout::WrapHorizontally(items, rcWork.Width(), false);
+        else
+            ExtToolBarLayout::WrapVertically(items, rcWork.Height());
         for (size_t i = 0; i < items.size(); i++)
             m_buttons[(int)i]->SetLineBreak(nWrapIndex, items[i].bWrap);
     }

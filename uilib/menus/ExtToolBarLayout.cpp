@@ -30,6 +30,26 @@ int WrapHorizontally(std::vector<Item>& items, int nWidth, bool bPanel) {
     return nRows;
 }
 
+int WrapVertically(std::vector<Item>& items, int nHeight) {
+    int y = 0, nColumns = 1, nPrev = -1;
+    for (size_t i = 0; i < items.size(); i++) {
+        Item& it = items[i];
+        it.bWrap = false;
+        if (it.bHidden)
+            continue;
+        const int h = (it.bSeparator && y == 0) ? 0 : it.size.cy;
+        // a separator never starts a column
+        if (nPrev >= 0 && y + h > nHeight && !it.bSeparator) {
+            items[nPrev].bWrap = true;
+            y = 0;
+            nColumns++;
+        }
+        nPrev = (int)i;
+        y += h;
+    }
+    return nColumns;
+}
+
 // The widest row of the wrapped items.
 static int RowsWidth(const std::vector<Item>& items) {
     int x = 0, nWidest = 0;
@@ -70,7 +90,7 @@ int FitFloatingWidth(std::vector<Item>& items, int nLength, int nDefaultWidth) {
 CSize ButtonsSize(const std::vector<Item>& items, const Item* pChevron, bool bVertical, const Frame& frame) {
     const bool bStack = bVertical && !frame.bPanel;
     CSize result = frame.sizeDefault;
-    int nThick = frame.sizeDefault.cy, x = 0, y = 0;
+    int nThick = frame.sizeDefault.cy, nThickColumn = 0, x = 0, y = 0;
     std::vector<const Item*> list;
     for (const Item& it : items)
         list.push_back(&it);
@@ -82,9 +102,17 @@ CSize ButtonsSize(const std::vector<Item>& items, const Item* pChevron, bool bVe
             continue;
         CSize size = p->size;
         if (bStack) {
+            if (frame.bColumns && p->bSeparator && (y == 0 || p->bWrap))
+                size = CSize(0, 0);
+            nThickColumn = std::max(nThickColumn, (int)size.cx);
             result.cx = std::max(result.cx, x + (int)size.cx);
             result.cy = std::max(result.cy, y + (int)size.cy);
             y += size.cy;
+            if (frame.bColumns && p->bWrap) {
+                x += frame.nRowGap + nThickColumn;
+                y = 0;
+                nThickColumn = 0;
+            }
             continue;
         }
         if (p->bSeparator && (x == 0 || p->bWrap))
@@ -136,7 +164,7 @@ std::vector<int> Place(std::vector<Item>& items, const PlaceParams& p) {
     const bool bHideMode = !p.bWrapRows && !p.bFloating && !p.bPanel;
     const bool bVertAdvance = !p.bHorz && !p.bPanel && !p.bFloating;
     const CRect& rcWork = p.rcWork;
-    int x = rcWork.left, y = rcWork.top, nThick = p.nDefaultThickness;
+    int x = rcWork.left, y = rcWork.top, nThick = p.nDefaultThickness, nThickColumn = 0;
     bool bPrevVisibleSeparator = false, bAnyVisible = false, bHidAny = false;
     std::vector<int> hidden;
 
@@ -150,11 +178,19 @@ std::vector<int> Place(std::vector<Item>& items, const PlaceParams& p) {
             continue;
         it.rc = CRect(x, y, x + it.size.cx, y + it.size.cy);
         nThick = std::max(nThick, (int)it.size.cy);
+        nThickColumn = std::max(nThickColumn, (int)it.size.cx);
         it.bVisible = true;
         if (p.bWrapRows && it.bWrap) {
-            x = rcWork.left;
-            y += p.nRowGap + nThick;
+            if (bVertAdvance) {
+                // a bar docked at a side goes on in a further column
+                y = rcWork.top;
+                x += p.nRowGap + nThickColumn;
+            } else {
+                x = rcWork.left;
+                y += p.nRowGap + nThick;
+            }
             nThick = p.nDefaultThickness;
+            nThickColumn = 0;
             bPrevVisibleSeparator = it.bSeparator;
             bAnyVisible = true;
             continue;
@@ -261,6 +297,18 @@ std::vector<int> Place(std::vector<Item>& items, const PlaceParams& p) {
                 if (p.bFloating)
                     it.rc.OffsetRect(0, 1);
             }
+        }
+    }
+    if (!bHorzArrangement && rows.size() > 1) {
+        // the columns of a bar docked at a side: each button centred across its column
+        for (const auto& r : rows) {
+            int nColumn = 0;
+            for (int i = r.first; i <= r.second; i++)
+                if (items[i].bVisible)
+                    nColumn = std::max(nColumn, (int)items[i].rc.Width());
+            for (int i = r.first; i <= r.second; i++)
+                if (items[i].bVisible && !items[i].bSeparator)
+                    items[i].rc.OffsetRect((nColumn - items[i].rc.Width()) / 2, 0);
         }
     }
     if (!p.bFloating && !p.bPanel && rows.size() <= 1) {

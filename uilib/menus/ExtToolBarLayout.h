@@ -25,6 +25,10 @@ struct Item {
 // the number of rows, at least 1.
 int WrapHorizontally(std::vector<Item>& items, int nWidth, bool bPanel);
 
+// The same along a bar docked at a side (items measured upright): a new column starts after the
+// button whose successor would end below nHeight. Answers the number of columns, at least 1.
+int WrapVertically(std::vector<Item>& items, int nHeight);
+
 // The narrowest width (at least half the default button width) that keeps the row count that
 // nLength gives; the items are left wrapped at that width. Answers the width.
 int FitFloatingWidth(std::vector<Item>& items, int nLength, int nDefaultWidth);
@@ -37,10 +41,11 @@ struct Frame {
     bool bFloating = false;
     bool bPanel = false;
     CSize sizeChevronPad = CSize(0, 0);  // the room a docked bar's placement leaves before its chevron
+    bool bColumns = false;  // a bar docked at a side whose buttons break into columns at their wrap flags
 };
 
-// The extent of the buttons: stacked in one column when bVertical (and not a panel), else in
-// the rows their wrap flags give; the chevron (pChevron, may be NULL) counts on a docked bar,
+// The extent of the buttons: stacked in one column when bVertical (and not a panel; in the
+// columns their wrap flags give with frame.bColumns), else in the rows their wrap flags give; the chevron (pChevron, may be NULL) counts on a docked bar,
 // with the room before it, so that a bar given this size has a place for every button.
 CSize ButtonsSize(const std::vector<Item>& items, const Item* pChevron, bool bVertical, const Frame& frame);
 
@@ -50,8 +55,8 @@ struct PlaceParams {
     bool bHorz = true;         // the bar lies along a horizontal side (or floats)
     bool bFloating = false;
     bool bPanel = false;
-    // Rows break at the wrap flags (floating bars, panels, and docked bars that wrap); a bar
-    // that does not break rows hides what does not fit.
+    // Rows break at the wrap flags (floating bars, panels, and docked bars that wrap; a docked
+    // bar at a side breaks into columns); a bar that does not break rows hides what does not fit.
     bool bWrapRows = false;
     int nRowGap = 6;
     int nDefaultThickness = 22;  // the default button's height

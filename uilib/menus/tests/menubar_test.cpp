@@ -604,3 +604,194 @@ TEST_F(MenuBarTest, PicturesPerLook) {
     Quieten();
     CExtPopupMenuWnd::g_bMenuExpanding = true;
 }
+
+// 10. Docked at the left side of a frame too short for its buttons, the bar goes on in further
+// columns: every button lies inside the bar, none over another, the bar inside the frame, and a
+// click on the last button opens its pull-down. Kept as menubar_left_<look>_<depth>.png; the
+// first pull-down open at the side as menubar_left_open_<look>_<depth>.png.
+TEST_F(MenuBarTest, DockedAtASideInAShortFrameWrapsIntoColumns) {
+    Open(true);
+    pFrame->DockControlBar(&Bar(), AFX_IDW_DOCKBAR_LEFT);
+    pFrame->MoveWindow(40, 40, 420, 150);
+    // every item shown at once (a new profile counts every command as rarely used)
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    int dx = 0;
+    for (const TestLook& look : kTestLooks) {
+        SCOPED_TRACE(look.name);
+        Quieten();
+        g_PaintManager.InstallPaintManager(look.make());
+        pFrame->RecalcLayout();
+        ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        orvtest::pumpWaiting();
+        ASSERT_TRUE(Bar().IsDockedVertically());
+        CRect rcClient, rcBar, rcFrameClient;
+        Bar().GetClientRect(&rcClient);
+        Bar().GetWindowRect(&rcBar);
+        pFrame->GetClientRect(&rcFrameClient);
+        pFrame->ClientToScreen(&rcFrameClient);
+        EXPECT_TRUE(rcBar.top >= rcFrameClient.top && rcBar.bottom <= rcFrameClient.bottom)
+            << "the bar runs off the frame's end: " << rcBar.bottom << " below " << rcFrameClient.bottom;
+        std::vector<CRect> rects;
+        for (int i = 0; i < kButtons; i++) {
+            CRect rc;
+            Bar().GetButtonRect(i, &rc);
+            EXPECT_TRUE(Bar().GetButton(i)->IsVisible()) << i;
+            EXPECT_TRUE(rc.left >= rcClient.left && rc.right <= rcClient.right && rc.top >= rcClient.top &&
+                        rc.bottom <= rcClient.bottom)
+                << "button " << i << " (" << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom
+                << ") lies outside the bar's " << rcClient.right << " by " << rcClient.bottom;
+            for (size_t j = 0; j < rects.size(); j++) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&rc, &rects[j])) << "button " << i << " over " << j;
+            }
+            EXPECT_EQ(i, Bar().HitTestButton(rc.CenterPoint().x, rc.CenterPoint().y)) << "button " << i;
+            rects.push_back(rc);
+        }
+        EXPECT_GT(rects[kHelp].left, rects[kFile].left) << "the last button is in a further column";
+        orvtest::Picture shot;
+        ASSERT_TRUE(orvtest::screenshot(std::string("menubar_left_") + look.name + (Is24() ? "_24" : "_8"), &shot));
+        // the last button is reachable: a click opens its pull-down
+        dx = dx == 0 ? 2 : 0;
+        ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kHelp, dx), Bar().m_hWnd));
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kHelp; })) << orvtest::recentMouseMessages();
+
+        // File's pull-down opens at the bar's side, joined to the button in the looks that join
+        // them; the two shadows meet there: the body's shadow runs under the body to its left
+        // edge, where the button's area ends. Kept as menubar_left_open_<look>_<depth>.png.
+        Quieten();
+        ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kFile, dx), Bar().m_hWnd));
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << orvtest::recentMouseMessages();
+        orvtest::pumpWaiting();
+        CExtPopupMenuWnd* pMenu = TopMenu();
+        CRect rcMenu;
+        ::GetWindowRect(pMenu->GetSafeHwnd(), &rcMenu);
+        const int s = pMenu->GetShadowSize();
+        const CRect rcBody(rcMenu.left, rcMenu.top, rcMenu.right - s, rcMenu.bottom - s);
+        orvtest::Picture open;
+        ASSERT_TRUE(orvtest::screenshot(std::string("menubar_left_open_") + look.name + (Is24() ? "_24" : "_8"), &open));
+        if (pMenu->GetCombineAreaState() == 0 || !Is24())
+            continue;   // not joined in this look; a palette display's shadow is a plain pattern
+        EXPECT_EQ(CExtPaintManager::CombineLeft, pMenu->GetCombineAreaState());
+        const COLORREF crBefore = shot.pixel(rcBody.left + 2, rcBody.bottom + 1);
+        const COLORREF crAfter = open.pixel(rcBody.left + 2, rcBody.bottom + 1);
+        EXPECT_LT(GetRValue(crAfter) + GetGValue(crAfter) + GetBValue(crAfter),
+                  GetRValue(crBefore) + GetGValue(crBefore) + GetBValue(crBefore))
+            << "the body's shadow does not reach its left end under the joined menu";
+    }
+    Quieten();
+    CExtPopupMenuWnd::g_bMenuExpanding = true;
+}
+
+// 11. A popup joined below an owner area exactly as wide as its body: the owner area's shadow
+// runs down its right edge into the popup's window and meets the body's shadow, which starts
+// where the owner's ends (no rounded top end between them). Kept as
+// menus_joined_shadow_<look>_<depth>.png.
+TEST_F(MenuBarTest, JoinedPopupShowsTheOwnerAreasShadowMeetingItsOwn) {
+    Open(true);
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    const UINT nFlags = CExtPopupMenuWnd::TMF_ALIGN_BOTTOM | CExtPopupMenuWnd::TMF_COMBINE;
+    auto track = [&](const CRect& rcOwner) {
+        CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+        if (!pMenu->LoadMenu(hFrame, IDR_MB_MENU, true) || !pMenu->TrackPopupMenu(nFlags, rcOwner.left, rcOwner.bottom, &rcOwner)) {
+            delete pMenu;
+            return false;
+        }
+        return orvtest::pumpUntil([&] { return Ready(TopMenu()); });
+    };
+    for (const TestLook& look : kTestLooks) {
+        SCOPED_TRACE(look.name);
+        Quieten();
+        g_PaintManager.InstallPaintManager(look.make());
+        ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        orvtest::pumpWaiting();
+        // the body's width, from a first opening
+        const POINT ptOwner = orvtest::screenPoint(pFrame->m_view.m_hWnd, {200, 20});
+        ASSERT_TRUE(track(CRect(ptOwner, CSize(40, 24))));
+        CRect rcMenu;
+        ::GetWindowRect(TopMenu()->GetSafeHwnd(), &rcMenu);
+        const int s = TopMenu()->GetShadowSize();
+        Quieten();
+        orvtest::Picture before;
+        ASSERT_TRUE(orvtest::screenshot(std::string("menus_joined_shadow_behind_") + look.name + (Is24() ? "_24" : "_8"), &before));
+        const CRect rcOwner(ptOwner, CSize(rcMenu.Width() - s, 24));
+        ASSERT_TRUE(track(rcOwner));
+        ASSERT_TRUE(TopMenu()->IsExcludeAreaUsed());
+        orvtest::pumpWaiting();
+        ::GetWindowRect(TopMenu()->GetSafeHwnd(), &rcMenu);
+        ASSERT_EQ(rcOwner.right + s, rcMenu.right) << "the body ends where the owner's area ends";
+        orvtest::Picture shot;
+        ASSERT_TRUE(orvtest::screenshot(std::string("menus_joined_shadow_") + look.name + (Is24() ? "_24" : "_8"), &shot));
+        if (!Is24())
+            continue;   // a palette display's shadow is a plain pattern with square ends
+        // beside the body's top, in the first band: the owner's shadow going down into the body's
+        const int x = rcOwner.right + 1;
+        for (int y = rcMenu.top + 1; y < rcMenu.top + 2 * s; y++) {
+            const COLORREF crBefore = before.pixel(x, y), crAfter = shot.pixel(x, y);
+            EXPECT_LT(GetRValue(crAfter) + GetGValue(crAfter) + GetBValue(crAfter),
+                      GetRValue(crBefore) + GetGValue(crBefore) + GetBValue(crBefore))
+                << "no shadow " << y - rcMenu.top << " below the popup's top, beside its body";
+        }
+    }
+    Quieten();
+    CExtPopupMenuWnd::g_bMenuExpanding = true;
+}
+
+// 12. A docked menu bar whose rows break at a separator: the separator is the break between the
+// rows (with no gap between a menu bar's rows, nothing), not a line left standing at the end of
+// the upper row. Kept as menubar_row_break_<depth>.png.
+TEST_F(MenuBarTest, ASeparatorWhereTheDockedRowsBreakIsNoLineAtTheRowsEnd) {
+    Open(true);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);   // the classic look
+    ASSERT_TRUE(Bar().LoadMenuFromResource(IDR_MB_SEPARATED));
+    ASSERT_EQ(7, Bar().GetButtonsCount());
+    // narrowed until the rows break right after a separator
+    int nBreak = -1;
+    for (int cx = 400; cx > 60 && nBreak < 0; cx -= 3) {
+        pFrame->MoveWindow(40, 40, cx, 300);
+        pFrame->RecalcLayout();
+        for (int i = 0; i < Bar().GetButtonsCount() - 1; i++)
+            if (Bar().GetButton(i)->IsSeparator() && Bar().GetButton(i)->IsVisible() &&
+                Bar().GetButton(i)->IsLineBreak(Bar().GetWrapIndex()))
+                nBreak = i;
+    }
+    ASSERT_GE(nBreak, 0) << "no width breaks the rows at a separator";
+    ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    orvtest::pumpWaiting();
+    CRect rcSep;
+    Bar().GetButtonRect(nBreak, &rcSep);
+    Bar().ClientToScreen(&rcSep);
+    orvtest::Picture shot;
+    ASSERT_TRUE(orvtest::screenshot(std::string("menubar_row_break_") + (Is24() ? "24" : "8"), &shot));
+    // the look fills the bar with one colour: the separator's place shows only that
+    const COLORREF crBar = shot.pixel(rcSep.left, rcSep.top);
+    EXPECT_EQ(rcSep.Width() * rcSep.Height(), shot.count(crBar, rcSep.left, rcSep.top, rcSep.right, rcSep.bottom))
+        << "a separator line stands at the end of the upper row";
+}
+
+// 13. Docked at the top of a frame made narrow in one step, the bar breaks into rows at the
+// frame's new width at once: every button inside the bar, none over another.
+TEST_F(MenuBarTest, DockedAtTheTopOfAFrameMadeNarrowWrapsIntoRowsAtOnce) {
+    Open(true);
+    for (int cx : {200, 130, 520}) {
+        SCOPED_TRACE(cx);
+        pFrame->MoveWindow(40, 40, cx, 300);
+        pFrame->RecalcLayout();
+        orvtest::pumpWaiting();
+        CRect rcClient;
+        Bar().GetClientRect(&rcClient);
+        std::vector<CRect> rects;
+        for (int i = 0; i < kButtons; i++) {
+            CRect rc;
+            Bar().GetButtonRect(i, &rc);
+            EXPECT_TRUE(rc.left >= rcClient.left && rc.right <= rcClient.right && rc.top >= rcClient.top &&
+                        rc.bottom <= rcClient.bottom)
+                << "button " << i << " (" << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom
+                << ") lies outside the bar's " << rcClient.right << " by " << rcClient.bottom;
+            for (size_t j = 0; j < rects.size(); j++) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&rc, &rects[j])) << "button " << i << " over " << j;
+            }
+            rects.push_back(rc);
+        }
+    }
+}

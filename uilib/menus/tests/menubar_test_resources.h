@@ -1,9 +1,11 @@
 // Ids of the menu-bar tests: the frame's menu (pull-downs with a submenu, access characters and a
-// disabled item, and a plain command item), a second menu loaded later, and the tool bar's command.
+// disabled item, and a plain command item), a second menu loaded later, one whose pull-downs
+// separators divide, and the tool bar's command.
 #pragma once
 
 #define IDR_MB_MENU 3700
 #define IDR_MB_OTHER 3701
+#define IDR_MB_SEPARATED 3702
 
 #define ID_MB_NEW 3710
 #define ID_MB_OPEN 3711

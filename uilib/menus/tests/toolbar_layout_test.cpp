@@ -295,3 +295,62 @@ TEST(ToolBarLayout, RowsColumnsAndCentring) {
         EXPECT_TRUE(ExtToolBarLayout::Place(row.items, p).empty());
     }
 }
+
+// 6. A bar docked at a side that breaks into columns (the menu bar): greedy column breaking (a
+// separator never starts a column), the columns' extent, and a placement in which every button
+// lies inside the bar, none over another, nothing hidden.
+TEST(ToolBarLayout, ColumnsOfABarDockedAtASide) {
+    struct Case {
+        const char* buttons;   // heights along the bar
+        int height;
+        int columns;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"A B C", 100, 1, "A B C"},
+        {"A B C", 50, 2, "A B / C"},
+        {"A B C", 10, 3, "A / B / C"},
+        {"A:40 B:40 C:40 D:40", 85, 2, "A B / C D"},
+        {"A B | C", 46, 2, "A B | / C"},   // the separator stays with the column it ends
+        {"A Bh C D", 46, 2, "A C / D"},
+    };
+    for (const Case& c : cases) {
+        Row row = Parse(c.buttons, true);
+        EXPECT_EQ(c.columns, ExtToolBarLayout::WrapVertically(row.items, c.height)) << c.buttons << " in " << c.height;
+        EXPECT_EQ(c.wrapped, Rows(row)) << c.buttons << " in " << c.height;
+    }
+
+    // Five menu-bar buttons of different lengths in a short bar, no row gap (a menu bar's).
+    const Row start = Parse("File:40 Edit:38 View:42 Run:36 Help:42", true);
+    for (int nHeight : {400, 120, 90, 50}) {
+        SCOPED_TRACE("height " + std::to_string(nHeight));
+        Row row = start;
+        const int nColumns = ExtToolBarLayout::WrapVertically(row.items, nHeight);
+        ExtToolBarLayout::Frame frame;
+        frame.nRowGap = 0;
+        frame.rcBorders = CRect(0, 1, 0, 1);
+        frame.bColumns = true;
+        const CSize size = ExtToolBarLayout::ButtonsSize(row.items, NULL, true, frame);
+        EXPECT_EQ(23 * nColumns + 1, size.cx) << "one column of 23 per column";
+        EXPECT_LE(size.cy - 2, std::max(nHeight, 42)) << "no column runs past the bar's end";
+
+        ExtToolBarLayout::PlaceParams p;
+        p.bHorz = false;
+        p.bWrapRows = true;
+        p.nRowGap = 0;
+        p.rcBorders = frame.rcBorders;
+        p.rcWork = CRect(0, 1, size.cx, 1 + std::max(nHeight, 42));
+        EXPECT_TRUE(ExtToolBarLayout::Place(row.items, p).empty());
+        EXPECT_EQ("File Edit View Run Help", Visible(row));
+        for (size_t i = 0; i < row.items.size(); i++) {
+            const CRect& rc = row.items[i].rc;
+            EXPECT_TRUE(rc.left >= p.rcWork.left && rc.right <= p.rcWork.right && rc.top >= p.rcWork.top &&
+                        rc.bottom <= p.rcWork.bottom)
+                << row.names[i] << " lies outside the bar";
+            for (size_t j = 0; j < i; j++) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&rc, &row.items[j].rc)) << row.names[i] << " over " << row.names[j];
+            }
+        }
+    }
+}
