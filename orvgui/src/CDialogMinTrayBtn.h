@@ -165,22 +165,13 @@ protected:
         UpdateHover();
         return this->Default();
     }
-    // A right click on the button is one on the caption (the button answers the left button
-    // only): passed on as such, it opens the window's menu as it would beside the button.
-    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point) { AsCaption(WM_NCRBUTTONDOWN, nHitTest, point); }
-    afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point) { AsCaption(WM_NCRBUTTONUP, nHitTest, point); }
-    afx_msg LRESULT OnNcRButtonDblClk(WPARAM wParam, LPARAM lParam)
+    // A right press on the shown, enabled button is the button's: swallowed, so that it opens no
+    // menu; beside the button the frame's own handling runs.
+    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint)
     {
-        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        AsCaption(WM_NCRBUTTONDBLCLK, static_cast<UINT>(wParam), point);
-        return 0;
-    }
-    void AsCaption(UINT message, UINT nHitTest, CPoint point)
-    {
-        if (nHitTest == HTMINTRAY)
-            this->SendMessage(message, HTCAPTION, MAKELPARAM(point.x, point.y));
-        else
-            this->Default();
+        if (nHitTest == HTMINTRAY && m_bTrayBtnShown && this->IsWindowEnabled())
+            return;
+        this->Default();
     }
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint)
     {
@@ -310,8 +301,6 @@ BEGIN_TEMPLATE_MESSAGE_MAP(CDialogMinTrayBtn, BASE, BASE)
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCLBUTTONDBLCLK()
     ON_WM_NCRBUTTONDOWN()
-    ON_WM_NCRBUTTONUP()
-    ON_MESSAGE(WM_NCRBUTTONDBLCLK, OnNcRButtonDblClk)
     ON_MESSAGE(WM_NCMOUSELEAVE, OnNcMouseLeave)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()

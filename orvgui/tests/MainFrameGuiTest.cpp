@@ -735,24 +735,29 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     Picture("mainframe_22_after_refused_close");
 }
 
-// A right click on the tray caption button is one on the caption: the frame's system menu opens
-// there as it does beside the button (the button itself answers the left button only).
-TEST_F(MainFrameCommandsTest, ARightClickOnTheTrayButtonOpensTheSystemMenuAsOnTheCaption)
+// A right click on the tray button is the button's own: it opens nothing, while one on the
+// caption beside it opens the system menu. The button's case ends at a message posted after the
+// release: it is handled only once the release's own handling has returned, so a menu opened by
+// the click would be tracking by then.
+TEST_F(MainFrameCommandsTest, ARightClickOnTheTrayButtonOpensNothingAndOnTheCaptionTheSystemMenu)
 {
     AddItem("Caption", 6);
     Open();
     CRect window;
     frame->GetWindowRect(&window);
     const CRect button = frame->GetTrayButtonRect();
+    const UINT marker = ::RegisterWindowMessageA("orvtest right click handled");
     const struct {
         const char* where;
         POINT point;
         LRESULT hit;
+        bool opensSystemMenu;
         const char* picture;
     } cases[] = {
-        {"the caption", {window.left + button.left - 60, window.top + button.CenterPoint().y}, HTCAPTION, ""},
         {"the tray button", {window.left + button.CenterPoint().x, window.top + button.CenterPoint().y}, HTMINTRAY,
-         "mainframe_23_tray_button_right_click"},
+         false, "mainframe_23_tray_button_right_click"},
+        {"the caption", {window.left + button.left - 60, window.top + button.CenterPoint().y}, HTCAPTION, true,
+         "mainframe_23_caption_right_click"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -760,8 +765,15 @@ TEST_F(MainFrameCommandsTest, ARightClickOnTheTrayButtonOpensTheSystemMenuAsOnTh
         ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 10000));
         orvtest::pumpWaiting();
         ASSERT_EQ(c.hit, frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y)));
+        orvtest::MessageRecorder recorder(hFrame, {WM_NCRBUTTONUP, marker});
+        auto received = [&](UINT message) {
+            for (const orvtest::Message& m : recorder.received())
+                if (m.message == message)
+                    return true;
+            return false;
+        };
         bool systemMenu = false;
-        orvtest::Script script({
+        std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {
             {"right click",
              [&] {
                  if (!orvtest::moveTo(c.point, hFrame))
@@ -770,19 +782,34 @@ TEST_F(MainFrameCommandsTest, ARightClickOnTheTrayButtonOpensTheSystemMenuAsOnTh
                  orvtest::buttonUp(orvtest::Button::Right);
                  return true;
              }},
-            {"menu open", [] { return ReadyMenu() != NULL; }},
-            {"read",
-             [&] {
-                 systemMenu = ReadyMenu()->ItemFindPosForCmdID(SC_CLOSE) >= 0;
-                 if (c.picture[0] != '\0')
-                     Picture(c.picture);
-                 return true;
-             }},
-            {"Esc", [] { orvtest::pressKey(VK_ESCAPE); return true; }},
-            {"closed", [] { return !CExtPopupMenuWnd::IsAnyMenuTracked(); }},
-        }, 10000);
+        };
+        if (c.opensSystemMenu) {
+            steps.push_back({"menu open", [] { return ReadyMenu() != NULL; }});
+            steps.push_back({"read", [&] {
+                                 systemMenu = ReadyMenu()->ItemFindPosForCmdID(SC_CLOSE) >= 0;
+                                 Picture(c.picture);
+                                 return true;
+                             }});
+            steps.push_back({"Esc", [] { orvtest::pressKey(VK_ESCAPE); return true; }});
+            steps.push_back({"closed", [] { return !CExtPopupMenuWnd::IsAnyMenuTracked(); }});
+        } else {
+            steps.push_back({"the release arrived", [&] {
+                                 if (!received(WM_NCRBUTTONUP))
+                                     return false;
+                                 frame->PostMessage(marker);
+                                 return true;
+                             }});
+            steps.push_back({"its handling returned", [&] { return received(marker); }});
+        }
+        orvtest::Script script(steps, 10000);
         ASSERT_TRUE(script.run()) << script.failure << "\n" << orvtest::recentMouseMessages();
-        EXPECT_TRUE(systemMenu) << "the menu that opened is the system menu";
+        if (c.opensSystemMenu) {
+            EXPECT_TRUE(systemMenu) << "the menu that opened is the system menu";
+        } else {
+            Picture(c.picture);
+            EXPECT_FALSE(CExtPopupMenuWnd::IsAnyMenuTracked()) << "a right click on the button opened a menu";
+            EXPECT_EQ(NULL, ReadyMenu());
+        }
         EXPECT_TRUE(frame->IsWindowVisible());
         EXPECT_FALSE(frame->IsTrayButtonPressed());
     }
