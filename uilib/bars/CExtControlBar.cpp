@@ -10,6 +10,7 @@
 #include "CExtCmdManager.h"
 #include "CExtCmdItem.h"
 #include "CExtResourceManager.h"
+#include <AfxThreadState.h>
 #include "ExtBarStandIns.h"
 #include "CExtPopupMenuWnd.h"
 #include <CSingleLock.h>
@@ -328,6 +329,14 @@ LRESULT CExtControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_TIMER:
+        if (wParam == timerShowStatus) {
+            // the mouse rested on the tool the last pre-translated message found
+            KillTimer(timerShowStatus);
+            const INT_PTR nHit = AfxGetThreadState()->m_nLastStatus;
+            if (nHit >= 0)
+                SetStatusText(nHit);
+            return 0;
+        }
         if (wParam == 4101) {
             RedrawWindow(NULL, NULL,
                          RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
