@@ -300,12 +300,11 @@ LRESULT CExtControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         if (m_pDockBar == NULL && (m_nOptions & optInDialog) == 0)
             return lResult;
         const UINT nFlags = reinterpret_cast<WINDOWPOS*>(lParam)->flags;
-        // the frame shows and hides bars through SetWindowPos (no WM_SHOWWINDOW): the container
-        // around a bar follows here
+        // the frame shows and hides bars through SetWindowPos (no WM_SHOWWINDOW): the row space
+        // and the containers around and inside a bar follow here
         // (not while a layout is loaded or saved: the archive settles every container itself)
         if (!IsFixedSizeBar() && (nFlags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0 &&
-            !IsFrameStateSerializing(GetDockSiteFrame(this)) &&
-            DYNAMIC_DOWNCAST(CExtDockDynBar, m_pDockBar) != NULL)
+            !IsFrameStateSerializing(GetDockSiteFrame(this)))
             SyncContainerVisibility((nFlags & SWP_SHOWWINDOW) != 0 ? 1 : 0);
         if (!::IsWindow(m_hWnd))
             return lResult;
