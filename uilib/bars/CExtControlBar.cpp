@@ -410,7 +410,9 @@ void CExtControlBar::RecalcParentFrameLayout() {
     CFrameWnd* pFrame = GetParentFrame();
     if (pFrame->GetSafeHwnd() == NULL || pFrame->IsIconic() || pFrame->m_bInRecalcLayout)
         return;
-    if (IsFixedSizeBar() && IsFloating() && pFrame->IsWindowVisible()) {
+    // while the layout is loaded or saved the floating frames are laid out once it is done
+    if (IsFixedSizeBar() && IsFloating() && !IsFrameStateSerializing(GetDockSiteFrame(this)) &&
+        pFrame->IsWindowVisible()) {
         pFrame->RecalcLayout();
         return;
     }
