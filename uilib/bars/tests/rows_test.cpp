@@ -473,6 +473,29 @@ TEST(Containers, AHiddenContainerHidesTheContainersInIt) {
     EXPECT_EQ(240, ChildRect(pTop1).Height());
 }
 
+// A container never draws a caption or gripper, even with the gripper bit in its bar style (as a
+// stored layout may carry): its inner dock bar fills it inside the splitters.
+TEST(Containers, NoCaptionEvenWithTheGripperBit) {
+    Docking d(CRect(0, 0, 700, 600));
+    CExtDynControlBar* pDyn = MakeContainer(d, "Container");
+    pDyn->m_sizeDockedH.cy = 170;
+    d.Dock(AFX_IDW_DOCKBAR_TOP, 1)->DockControlBar(pDyn);
+    FillContainer(d, pDyn, 2, CSize(300, 80), ID_PANEL_FIRST);
+    Layout(d);
+    CRect rcPlain;
+    pDyn->GetClientRect(&rcPlain);
+    pDyn->m_dwStyle |= CBRS_GRIPPER;
+    pDyn->RecalcNonClientArea();
+    Layout(d);
+    bool bHorz = true, bGripper = true;
+    EXPECT_FALSE(pDyn->IsBarWithGripper(&bHorz, &bGripper));
+    EXPECT_FALSE(bHorz);
+    EXPECT_FALSE(bGripper);
+    CRect rcClient;
+    pDyn->GetClientRect(&rcClient);
+    EXPECT_EQ(rcPlain, rcClient) << "no caption taken from the client area";
+}
+
 TEST(Containers, TheOnlyVisibleBarOfAFloatingContainerHasNoCaptionOfItsOwn) {
     Docking d(CRect(20, 20, 520, 400));
     CExtDynControlBar* pDyn = MakeContainer(d, "Container");
