@@ -10,8 +10,13 @@ namespace {
 HWND ThreadToolTip(HWND hWndOwner)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
-    if (pState->m_hWndToolTip != NULL && !::IsWindow(pState->m_hWndToolTip))
+    if (pState->m_hWndToolTip != NULL && !::IsWindow(pState->m_hWndToolTip)) {
+        // the control went with its owner, and the tool it showed with it
         pState->m_hWndToolTip = NULL;
+        pState->m_nLastHit = -1;
+        pState->m_pLastHit = NULL;
+        pState->m_lastInfo = TOOLINFOA();
+    }
     if (pState->m_hWndToolTip == NULL) {
         pState->m_hWndToolTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP,
                                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -104,7 +109,10 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
             free(ti.lpszText);
         return;
     }
-    if (nHit != pState->m_nLastHit || pState->m_pLastHit != this) {
+    // the last hit is known by object and window: a window made in the storage of one that was
+    // destroyed is another window with a tool of its own
+    if (nHit != pState->m_nLastHit || pState->m_pLastHit != this ||
+        (nHit != -1 && pState->m_lastInfo.hwnd != ti.hwnd)) {
         ForgetLastTool(pState);
         if (nHit != -1) {
             ::SendMessageA(hWndToolTip, TTM_ADDTOOL, 0, (LPARAM)&ti);  // the control copies the text
@@ -120,6 +128,15 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
         free(ti.lpszText);
     if (nHit != -1) {
         MSG msg = *pMsg;
+        if (msg.message == WM_NCMOUSEMOVE) {
+            // the control follows client mouse messages only: a tool in the window's frame (a
+            // caption button) is reached by the same move in client coordinates
+            POINT ptClient = pMsg->pt;
+            ::ScreenToClient(msg.hwnd, &ptClient);
+            msg.message = WM_MOUSEMOVE;
+            msg.wParam = 0;
+            msg.lParam = MAKELPARAM((short)ptClient.x, (short)ptClient.y);
+        }
         ::SendMessageA(hWndToolTip, TTM_RELAYEVENT, 0, (LPARAM)&msg);
     }
 }

@@ -10,6 +10,7 @@
 #include "CExtCmdManager.h"
 #include "CExtCmdItem.h"
 #include "CExtResourceManager.h"
+#include <AfxThreadState.h>
 #include "ExtBarStandIns.h"
 #include "CExtPopupMenuWnd.h"
 #include <CSingleLock.h>
@@ -299,12 +300,11 @@ LRESULT CExtControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         if (m_pDockBar == NULL && (m_nOptions & optInDialog) == 0)
             return lResult;
         const UINT nFlags = reinterpret_cast<WINDOWPOS*>(lParam)->flags;
-        // the frame shows and hides bars through SetWindowPos (no WM_SHOWWINDOW): the container
-        // around a bar follows here
+        // the frame shows and hides bars through SetWindowPos (no WM_SHOWWINDOW): the row space
+        // and the containers around and inside a bar follow here
         // (not while a layout is loaded or saved: the archive settles every container itself)
         if (!IsFixedSizeBar() && (nFlags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0 &&
-            !IsFrameStateSerializing(GetDockSiteFrame(this)) &&
-            DYNAMIC_DOWNCAST(CExtDockDynBar, m_pDockBar) != NULL)
+            !IsFrameStateSerializing(GetDockSiteFrame(this)))
             SyncContainerVisibility((nFlags & SWP_SHOWWINDOW) != 0 ? 1 : 0);
         if (!::IsWindow(m_hWnd))
             return lResult;
@@ -328,6 +328,14 @@ LRESULT CExtControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_TIMER:
+        if (wParam == timerShowStatus) {
+            // the mouse rested on the tool the last pre-translated message found
+            KillTimer(timerShowStatus);
+            const INT_PTR nHit = AfxGetThreadState()->m_nLastStatus;
+            if (nHit >= 0)
+                SetStatusText(nHit);
+            return 0;
+        }
         if (wParam == 4101) {
             RedrawWindow(NULL, NULL,
                          RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
@@ -402,7 +410,9 @@ void CExtControlBar::RecalcParentFrameLayout() {
     CFrameWnd* pFrame = GetParentFrame();
     if (pFrame->GetSafeHwnd() == NULL || pFrame->IsIconic() || pFrame->m_bInRecalcLayout)
         return;
-    if (IsFixedSizeBar() && IsFloating() && pFrame->IsWindowVisible()) {
+    // while the layout is loaded or saved the floating frames are laid out once it is done
+    if (IsFixedSizeBar() && IsFloating() && !IsFrameStateSerializing(GetDockSiteFrame(this)) &&
+        pFrame->IsWindowVisible()) {
         pFrame->RecalcLayout();
         return;
     }

@@ -481,10 +481,15 @@ protected:
     // Leaves a resize mode (its tracking bit and the capture); false when it was not on.
     bool EndResizeMode(BYTE nMode);
     void DrawTrackerRect(const CRect& rcScreen);
+    // The fly-by prompt for a mouse message pre-translated by the bar.
+    void UpdateFlyByStatus(const MSG* pMsg);
 public:
     LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
     // Tips of the caption buttons, else of the first child window; -1 while a menu is tracked.
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
+    // The tips and fly-by prompts of the mouse messages, then the owner and its frames (their
+    // accelerators) before the bar's own dialog keys.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PreSubclassWindow() override;
 

@@ -13,6 +13,8 @@
 #include "CExtPopupMenuWnd.h"
 #include "CExtToolControlBar.h"
 #include "ExtBarStandIns.h"
+#include <AfxThreadState.h>
+#include <cstdlib>
 
 namespace {
 
@@ -416,6 +418,16 @@ void CExtControlBar::AdjustCaptionTextRect(CRect& rcText) {
 INT_PTR CExtControlBar::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const {
     if (m_hWnd == NULL || CExtToolControlBar::g_bMenuTracking || CExtPopupMenuWnd::IsAnyMenuTracked())
         return -1;
+    if (pTI == NULL) {
+        // only the hit is asked (the fly-by prompt's check that the mouse is still on a tool):
+        // the caption buttons answer into a record of their own
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof ti;
+        const INT_PTR nHit = OnToolHitTest(point, &ti);
+        if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACKA)
+            free(ti.lpszText);
+        return nHit;
+    }
     // the caption buttons lie in the window (or, floating, in the frame's caption) around the
     // client area the point is given in
     CPoint ptScreen(point);
@@ -439,4 +451,70 @@ INT_PTR CExtControlBar::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const {
     CPoint ptChild(ptScreen);
     pChild->ScreenToClient(&ptChild);
     return pChild->OnToolHitTest(ptChild, pTI);
+}
+
+namespace {
+// a tool that is not a button: a press on it is not a click and clears the prompt
+const UINT kToolNotButton = 0x80000000u;
+}  // namespace
+
+// The prompt in the status line follows the mouse over the bar's tools: after a rest of 300 ms
+// over a new tool, at once while a prompt shows or the left button is down; it goes when the
+// mouse leaves the tools (the framework's clear timer watches for that).
+void CExtControlBar::UpdateFlyByStatus(const MSG* pMsg) {
+    const UINT nMsg = pMsg->message;
+    const bool bMouse = (nMsg >= WM_MOUSEFIRST && nMsg <= WM_MOUSELAST) || (nMsg >= WM_NCMOUSEMOVE && nMsg <= 0xA9);
+    if (!bMouse)
+        return;
+    if ((m_dwStyle & CBRS_FLYBY) == 0 && nMsg != WM_LBUTTONDOWN && nMsg != WM_LBUTTONUP)
+        return;
+    if (CExtToolControlBar::g_bMenuTracking && !CExtPopupMenuWnd::IsAnyMenuTracked())
+        return;
+    CPoint pt(pMsg->pt);
+    ScreenToClient(&pt);
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    INT_PTR nHit = OnToolHitTest(pt, &ti);
+    if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACKA)
+        free(ti.lpszText);
+    const bool bNotButton = nMsg == WM_LBUTTONDOWN && (ti.uFlags & kToolNotButton) != 0;
+    const bool bLeftDown = ::GetKeyState(VK_LBUTTON) < 0;
+    AFX_THREAD_STATE* pState = AfxGetThreadState();
+    if (nMsg != WM_LBUTTONDOWN && bLeftDown)
+        nHit = pState->m_nLastStatus;
+    if (nHit < 0 || bNotButton) {
+        if (!bLeftDown || bNotButton) {
+            SetStatusText(-1);
+            KillTimer(timerClearStatus);
+        }
+    } else if (nMsg == WM_LBUTTONUP) {
+        SetStatusText(-1);
+        SetTimer(timerClearStatus, 200, NULL);
+    } else if ((m_nStateFlags & statusSet) != 0 || bLeftDown) {
+        SetStatusText(nHit);
+    } else if (nHit != pState->m_nLastStatus) {
+        SetTimer(timerShowStatus, 300, NULL);
+    }
+    pState->m_nLastStatus = nHit;
+}
+
+BOOL CExtControlBar::PreTranslateMessage(MSG* pMsg) {
+    // the tips (the framework's filter) come first
+    if (CWnd::PreTranslateMessage(pMsg))
+        return TRUE;
+    CWnd* pOwner = GetOwner();
+    UpdateFlyByStatus(pMsg);
+    if (!::IsWindow(m_hWnd))
+        return FALSE;
+    CFrameWnd* pTopFrame = GetTopLevelFrame();
+    if (pTopFrame != NULL && pTopFrame->m_bHelpMode)
+        return FALSE;
+    if ((m_nOptions & optInDialog) != 0 || pOwner == NULL)
+        return PreTranslateInput(pMsg);
+    // the frames' accelerators before the bar's own dialog keys would take the keys
+    for (CWnd* pWnd = pOwner; pWnd != NULL && ::IsWindow(pWnd->m_hWnd); pWnd = pWnd->GetParentFrame()) {
+        if (pWnd->PreTranslateMessage(pMsg))
+            return TRUE;
+    }
+    return ::IsWindow(m_hWnd) ? PreTranslateInput(pMsg) : FALSE;
 }

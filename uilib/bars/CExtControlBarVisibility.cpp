@@ -106,11 +106,16 @@ void CExtControlBar::SyncContainerVisibility(int nVisible) {
         CExtDynControlBar* pContainer = pInner->GetContainer();
         const bool bVisible = nVisible < 0 ? IsWindowVisible() != FALSE : nVisible != 0;
         if (pContainer != NULL && m_pDockSite != NULL) {
-            const bool bShown = (pContainer->GetStyle() & WS_VISIBLE) != 0;
-            if (bVisible && !bShown)
+            // a container whose hide is still pending counts as hidden
+            const bool bShown = pContainer->IsVisible() != FALSE;
+            if (bVisible && !bShown) {
                 m_pDockSite->ShowControlBar(pContainer, TRUE, TRUE);
-            else if (!bVisible && bShown && pInner->GetDockedVisibleCount() == 0)
+                // and the containers around it: a nested container shown again may sit in one
+                // that was hidden with it
+                pContainer->SyncContainerVisibility(1);
+            } else if (!bVisible && bShown && pInner->GetDockedVisibleCount() == 0) {
                 m_pDockSite->ShowControlBar(pContainer, FALSE, TRUE);
+            }
         }
     }
     // a hidden container hides the containers inside it
@@ -126,10 +131,12 @@ void CExtControlBar::SyncContainerVisibility(int nVisible) {
             }
         }
     }
+    // the mini frame's layout resizes the bar: its WM_SIZE must fit the child window again, which
+    // it skips while the bar is marked as changing parents
+    m_nTracking &= ~trackReparenting;
     CFrameWnd* pParentFrame = GetParentFrame();
     if (pParentFrame != NULL && pParentFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
         pParentFrame->RecalcLayout();
-    m_nTracking &= ~trackReparenting;
 }
 
 void CExtControlBar::RedistributeRowSpace(int nVisible) {

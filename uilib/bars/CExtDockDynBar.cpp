@@ -71,6 +71,19 @@ CSize CExtDockDynBar::CalcFixedLayout(BOOL bStretch, BOOL) {
         GetWindowRect(&rcWnd);
     if (m_hWnd == NULL || !bStretch || rcWnd.Width() < 1 || rcWnd.Height() < 1)
         return rcWnd.Size();
+    // the delayed shows and hides of the bars inside (a container shown or hidden with the bars
+    // in it) are carried out here, as the frame's dock bars carry out theirs; the frame never
+    // lays these bars out itself
+    HDWP hShows = ::BeginDeferWindowPos(1);
+    for (INT_PTR i = 1; i < m_arrBars.GetSize() && hShows != NULL; i++) {
+        void* p = m_arrBars[i];
+        if (p != NULL && !ExtDockRows::IsPlaceholder(p))
+            DelayShowNow(static_cast<CControlBar*>(p), hShows);
+    }
+    if (hShows != NULL)
+        ::EndDeferWindowPos(hShows);
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd))
+        return CSize(0, 0);
     const bool bHorz = IsHorzInner();
     ExtContainerRows::RowList list = BuildRowList();
     if (list.IsEmpty())

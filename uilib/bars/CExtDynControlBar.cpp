@@ -60,6 +60,27 @@ int CExtDynControlBar::GetMinExtentVert() const {
     return size.cy;
 }
 
+bool CExtDynControlBar::IsBarWithGripper(bool* pbHorzCaption, bool* pbHasGripper) const {
+    if (pbHorzCaption != NULL)
+        *pbHorzCaption = false;
+    if (pbHasGripper != NULL)
+        *pbHasGripper = false;
+    return false;
+}
+
+bool CExtDynControlBar::IsThemedBackground(CWnd* pWnd) const {
+    if (!CExtControlBar::IsThemedBackground(pWnd))
+        return false;
+    if (m_pDockBarInner == NULL)
+        return true;
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    m_pDockBarInner->CollectDockedBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); i++)
+        if (!arr[i]->IsThemedBackground(pWnd))
+            return false;
+    return true;
+}
+
 CSize CExtDynControlBar::GetFloatingMinTrackSize() const {
     CSize size;
     GetMinimumSize(size);

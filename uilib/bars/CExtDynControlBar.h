@@ -24,6 +24,10 @@ public:
     int GetMinExtentHorz() const override;
     int GetMinExtentVert() const override;
     CSize GetFloatingMinTrackSize() const override;
+    // No gripper and no caption, whatever the bar style says: the bars inside carry them.
+    bool IsBarWithGripper(bool* pbHorzCaption = NULL, bool* pbHasGripper = NULL) const override;
+    // Only when the control bar itself and every bar inside it have a themed background.
+    bool IsThemedBackground(CWnd* pWnd) const override;
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
     LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
 

@@ -42,7 +42,7 @@ CExtButton::~CExtButton()
 {
     if (m_wndToolTip.m_hWnd != NULL && ::IsWindow(m_wndToolTip.m_hWnd))
         m_wndToolTip.DestroyWindow();
-    SetIcon(NULL, NULL);
+    SetIcon((HICON)NULL, (HICON)NULL);
     SetBtnCursor(-1);
     m_menu.DestroyMenu();
 }
@@ -137,6 +137,27 @@ void CExtButton::SetIcon(HICON hIconHover, HICON hIconNormal)
     m_hIconNormal = hIconNormal != NULL ? hIconNormal : hIconHover;
     if (m_hWnd != NULL && ::IsWindow(m_hWnd))
         Repaint();
+}
+
+namespace {
+
+HICON LoadIconById(UINT nIconId)
+{
+    if (nIconId == 0)
+        return NULL;
+    HINSTANCE hModule = g_ResourceManager->FindResourceDefault(RT_GROUP_ICON, MAKEINTRESOURCEA(nIconId));
+    if (hModule == NULL)
+        return NULL;
+    return (HICON)::LoadImageA(hModule, MAKEINTRESOURCEA(nIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE);
+}
+
+}  // namespace
+
+void CExtButton::SetIcon(UINT nIconIdHover, UINT nIconIdNormal)
+{
+    HICON hIconHover = LoadIconById(nIconIdHover);
+    HICON hIconNormal = nIconIdNormal != 0 ? LoadIconById(nIconIdNormal) : NULL;
+    SetIcon(hIconHover, hIconNormal);
 }
 
 bool CExtButton::SetBtnCursor(int nCursorID)

@@ -44,7 +44,11 @@ public:
 
     // The icons become the button's (the normal one may be NULL: the hover one serves both).
     void SetIcon(HICON hIconHover, HICON hIconNormal = NULL);
+    // The icons of these ids, each loaded from the resource module that holds it (default
+    // size); a normal id of 0 lets the hover icon serve both.
+    void SetIcon(UINT nIconIdHover, UINT nIconIdNormal);
     HICON GetHoverIcon() const { return m_hIconHover; }
+    HICON GetNormalIcon() const { return m_hIconNormal; }
     // -1: no cursor of its own. A cursor of the program's resources is the button's own; a
     // system cursor is shared and never destroyed by the button.
     bool SetBtnCursor(int nCursorID = -1);

@@ -5,6 +5,7 @@
 #include "WindowTestSupport.h"
 #include <malloc.h>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -111,4 +112,32 @@ TEST(ToolTips, TheNearestWindowWithTipsHandlesTheMessage)
     EXPECT_EQ((UINT_PTR)child.m_hWnd, ti.uId);
     CWnd::CancelToolTips();
     parent.DestroyWindow();
+}
+
+// A window made in the storage of a destroyed one, hit at the same tool id, gets a tool of its
+// own: the thread remembers the last hit by object and window, not by the object's address.
+TEST(ToolTips, AWindowInTheStorageOfADestroyedOneGetsItsOwnTool)
+{
+    alignas(CTippedWnd) unsigned char storage[sizeof(CTippedWnd)];
+    HWND hWndFirst = NULL;
+    for (int i = 0; i < 2; i++) {
+        CTippedWnd* p = new (storage) CTippedWnd;
+        ASSERT_TRUE(p->CreateEx(0, AfxRegisterWndClass(0), "tips", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, NULL, NULL));
+        p->EnableToolTips(TRUE);
+        MSG left = mouseMove(*p, 20, 50);
+        EXPECT_FALSE(p->PreTranslateMessage(&left));
+        HWND hWndTip = AfxGetThreadState()->m_hWndToolTip;
+        ASSERT_TRUE(hWndTip != NULL);
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = p->m_hWnd;
+        ti.uId = 1;
+        EXPECT_TRUE(::SendMessageA(hWndTip, TTM_GETTOOLINFOA, 0, (LPARAM)&ti)) << "round " << i << ": no tool of the window";
+        if (i == 0)
+            hWndFirst = p->m_hWnd;
+        else
+            EXPECT_NE(hWndFirst, p->m_hWnd);
+        p->DestroyWindow();
+        p->~CTippedWnd();
+    }
 }

@@ -405,6 +405,38 @@ TEST(MiniFrame, AFloatingToolBarDraggedByItsLeftEdgeWidensToTheRight) {
     EXPECT_EQ(pTool->m_sizeFloated, WindowOf(pTool).Size());
 }
 
+// A floating tool bar asks its frame for a layout at once, except while the bar layout is
+// loaded or saved: then the frame only is marked for its idle-time layout.
+TEST(MiniFrame, AFloatingToolBarLaysItsFrameOutAtOnceUnlessTheLayoutIsBeingSerialised) {
+    struct Case {
+        const char* name;
+        bool bSerialising;
+        bool bDelayed;
+    } cases[] = {
+        {"nothing serialised", false, false},
+        {"the layout is loaded", true, true},
+    };
+    for (const Case& c : cases) {
+        Docking d;
+        auto* pTool = d.AddTool(ID_TOOL_FIRST, "Tools", CSize(80, 22));
+        d.pFrame->RecalcLayout();
+        d.pFrame->FloatControlBar(pTool, CPoint(250, 200));
+        d.pFrame->RecalcLayout();
+        orvtest::pumpWaiting();
+        CExtMiniDockFrameWnd* pMini = MiniOf(pTool);
+        ASSERT_NE(nullptr, pMini) << c.name;
+        ASSERT_TRUE(pMini->IsWindowVisible()) << c.name;
+        pMini->m_nIdleFlags = 0;
+        if (c.bSerialising) {
+            ASSERT_TRUE(CExtControlBar::RegisterFrameStateSerializing(d.pFrame, true)) << c.name;
+        }
+        pTool->RecalcParentFrameLayout();
+        if (c.bSerialising)
+            CExtControlBar::UnregisterFrameStateSerializing(d.pFrame);
+        EXPECT_EQ(c.bDelayed, (pMini->m_nIdleFlags & CFrameWnd::idleLayout) != 0) << c.name;
+    }
+}
+
 TEST(MiniFrame, ACaptionDoubleClickDocksTheBarBackAndTheFrameGoes) {
     Docking d;
     ColourPanel* x = CaptionPanel(d, ID_PANEL_FIRST, "X", kRed);

@@ -3,6 +3,9 @@
 // where, their clicks by real input, their tips); and the frame painted in the four looks.
 #include "orv/gtest.h"
 #include "orv/UiTest.h"
+#include "orv/TestEnv.h"
+#include <afxpriv.h>
+#include <string>
 #include "NcTestSupport.h"
 #include "CExtCmdManager.h"
 #include "CExtPaintManagerHolder.h"
@@ -500,6 +503,52 @@ TEST(CaptionButtons, TheBarsToolHitTestAnswersForItsCaptionButtons) {
     a->ScreenToClient(&ptClient);
     EXPECT_EQ(-1, a->OnToolHitTest(ptClient, NULL));
     CExtToolControlBar::g_bMenuTracking = false;
+}
+
+// A pointer resting on a docked bar's Close button (real input) brings up the thread's tip with
+// the button's text and, after its rest, the bar's prompt in the frame's status line; leaving
+// the tools takes both away again.
+TEST(CaptionButtons, ARestingPointerShowsTheTipAndThePrompt) {
+    Docking d;
+    ColourPanel* a = CaptionPanel(d, ID_PANEL_FIRST, "A", kColors[0]);
+    ColourPanel* b = CaptionPanel(d, ID_PANEL_FIRST + 1, "B", kColors[1]);
+    a->m_dwStyle |= CBRS_TOOLTIPS | CBRS_FLYBY;
+    a->EnableToolTips(TRUE);
+    SetRows(d.Dock(AFX_IDW_DOCKBAR_TOP, 1), {a, b});
+    d.pFrame->RecalcLayout();
+    Repaint(d.pFrame);
+    CExtBarNcAreaButtonClose* pClose = ShownButton<CExtBarNcAreaButtonClose>(a);
+    ASSERT_NE(nullptr, pClose);
+    // the pointer comes from outside the frame
+    CRect rcFrame;
+    d.pFrame->GetWindowRect(&rcFrame);
+    ASSERT_TRUE(orvtest::moveTo(CPoint(rcFrame.right + 40, rcFrame.bottom + 40)));
+    orvtest::pumpWaiting();
+
+    orvtest::MessageRecorder prompts(d.pFrame->m_hWnd, {WM_SETMESSAGESTRING});
+    ASSERT_TRUE(orvtest::moveTo(ScreenRect(a, pClose->GetRect()).CenterPoint(), a->m_hWnd));
+    HWND hTip = NULL;
+    ASSERT_TRUE(orvtest::pumpUntil([&] {
+        hTip = AfxGetThreadState()->m_hWndToolTip;
+        return hTip != NULL && ::IsWindowVisible(hTip);
+    })) << "no tip over Close: " << orvtest::recentMouseMessages();
+    char text[128] = "";
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.lpszText = text;
+    ASSERT_TRUE(::SendMessageA(hTip, TTM_GETCURRENTTOOLA, 0, (LPARAM)&ti));
+    EXPECT_STREQ("Hide", text);
+    EXPECT_EQ(a->m_hWnd, ti.hwnd);
+    orvtest::pumpWaiting();
+    EXPECT_TRUE(orvtest::screenshot("bars_caption_tip_" + std::to_string(orvtest::DisplayDepth())));
+    ASSERT_TRUE(prompts.waitFor(1));
+    EXPECT_EQ((WPARAM)ID_PANEL_FIRST, prompts.received()[0].wParam);
+
+    prompts.clear();
+    ASSERT_TRUE(orvtest::moveTo(orvtest::centreOf(a->m_child.m_hWnd), a->m_child.m_hWnd));
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return !::IsWindowVisible(hTip); }));
+    ASSERT_TRUE(prompts.waitFor(1));
+    EXPECT_EQ((WPARAM)AFX_IDS_IDLEMESSAGE, prompts.received().back().wParam);
 }
 
 // ---- the gallery --------------------------------------------------------------------------------

@@ -442,6 +442,60 @@ TEST(Containers, AContainerWhoseBarsAreAllHiddenIsHiddenAndTakesNoRoom) {
     EXPECT_EQ(ChildRect(pDyn->GetInnerDockBar()).Height(), ChildRect(panels[0]).Height()) << "it fills the container";
 }
 
+// A container hidden the way the frame hides bars (SetWindowPos) hides the containers docked in
+// it as well; the user showing a bar of the nested container brings both back.
+TEST(Containers, AHiddenContainerHidesTheContainersInIt) {
+    Docking d(CRect(0, 0, 700, 600));
+    CExtDockBar* pTop1 = d.Dock(AFX_IDW_DOCKBAR_TOP, 1);
+    CExtDynControlBar* pOuterDyn = MakeContainer(d, "Outer");
+    pOuterDyn->m_sizeDockedH.cy = 240;
+    pTop1->DockControlBar(pOuterDyn);
+    FillContainer(d, pOuterDyn, 1, CSize(300, 80), ID_PANEL_FIRST);
+    CExtDynControlBar* pInnerDyn = MakeContainer(d, "Inner", AFX_IDW_DOCKBAR_LEFT);
+    pInnerDyn->m_sizeDockedH = CSize(300, 120);
+    pOuterDyn->GetInnerDockBar()->DockControlBar(pInnerDyn);
+    std::vector<ColourPanel*> p23 = FillContainer(d, pInnerDyn, 2, CSize(150, 120), ID_PANEL_FIRST + 1);
+    Layout(d);
+    ASSERT_EQ("P1 | Inner |", Rows(pOuterDyn->GetInnerDockBar()));
+    ASSERT_TRUE(pInnerDyn->IsWindowVisible());
+
+    d.pFrame->ShowControlBar(pOuterDyn, FALSE, FALSE);
+    Layout(d);
+    EXPECT_FALSE(pOuterDyn->IsWindowVisible());
+    EXPECT_FALSE(pInnerDyn->IsVisible()) << "the nested container is hidden itself, not only by its parent";
+    EXPECT_EQ(0, ChildRect(pTop1).Height());
+
+    CExtControlBar::ShowHideBarCommand(d.pFrame, ID_PANEL_FIRST + 1, true);
+    Layout(d);
+    EXPECT_TRUE(pOuterDyn->IsWindowVisible());
+    EXPECT_TRUE(pInnerDyn->IsWindowVisible());
+    EXPECT_TRUE(p23[0]->IsWindowVisible());
+    EXPECT_EQ(240, ChildRect(pTop1).Height());
+}
+
+// A container never draws a caption or gripper, even with the gripper bit in its bar style (as a
+// stored layout may carry): its inner dock bar fills it inside the splitters.
+TEST(Containers, NoCaptionEvenWithTheGripperBit) {
+    Docking d(CRect(0, 0, 700, 600));
+    CExtDynControlBar* pDyn = MakeContainer(d, "Container");
+    pDyn->m_sizeDockedH.cy = 170;
+    d.Dock(AFX_IDW_DOCKBAR_TOP, 1)->DockControlBar(pDyn);
+    FillContainer(d, pDyn, 2, CSize(300, 80), ID_PANEL_FIRST);
+    Layout(d);
+    CRect rcPlain;
+    pDyn->GetClientRect(&rcPlain);
+    pDyn->m_dwStyle |= CBRS_GRIPPER;
+    pDyn->RecalcNonClientArea();
+    Layout(d);
+    bool bHorz = true, bGripper = true;
+    EXPECT_FALSE(pDyn->IsBarWithGripper(&bHorz, &bGripper));
+    EXPECT_FALSE(bHorz);
+    EXPECT_FALSE(bGripper);
+    CRect rcClient;
+    pDyn->GetClientRect(&rcClient);
+    EXPECT_EQ(rcPlain, rcClient) << "no caption taken from the client area";
+}
+
 TEST(Containers, TheOnlyVisibleBarOfAFloatingContainerHasNoCaptionOfItsOwn) {
     Docking d(CRect(20, 20, 520, 400));
     CExtDynControlBar* pDyn = MakeContainer(d, "Container");

@@ -6,6 +6,7 @@
 #include <afxcmn.h>
 #include "CExtResizableDialog.h"
 #include "CExtButton.h"
+#include "CExtComboBox.h"
 #include "CExtLabel.h"
 #include "CExtColorCtrl.h"
 #include "ExtColorDlgResources.h"
@@ -24,7 +25,7 @@ public:
 
     CSpinButtonCtrl m_spinC, m_spinM, m_spinY, m_spinH, m_spinS, m_spinL, m_spinR, m_spinG, m_spinB;
     CEdit m_editC, m_editM, m_editY, m_editH, m_editS, m_editL, m_editR, m_editG, m_editB;
-    CComboBox m_comboMode;
+    CExtComboBox m_comboMode;
     CExtButton m_btnCancel, m_btnOK;
     CExtLabel m_labels[12];
     CExtColorCtrl m_wndColorCtrl;   // the main picker, mode 0

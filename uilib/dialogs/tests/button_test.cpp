@@ -6,6 +6,9 @@
 #include "CExtResDlg.h"
 #include "DialogsTestApp.h"
 #include "dialogs_test_resources.h"
+#include "RenderHarness.h"
+#include "orv/TestEnv.h"
+#include <string>
 
 // These tests read what the controls asked a menu for: tracking only records.
 [[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
@@ -254,4 +257,58 @@ TEST(Button, ASystemCursorOutlivesTheButton)
     if (info.hbmColor)
         ::DeleteObject(info.hbmColor);
     EXPECT_FALSE(CExtButton().SetBtnCursor(31999));   // no such cursor anywhere
+}
+
+namespace {
+
+// Pixels of exactly this colour on the screen inside the window.
+int PixelsOf(HWND hWnd, COLORREF clr)
+{
+    CRect rc;
+    ::GetWindowRect(hWnd, &rc);
+    HDC hdc = ::GetDC(NULL);
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            if (::GetPixel(hdc, x, y) == clr)
+                n++;
+    ::ReleaseDC(NULL, hdc);
+    return n;
+}
+
+}  // namespace
+
+// Icons by resource id: both loaded (the normal one only for a non-zero id, the hover one then
+// serving both); an id no module holds gives no icon. The loaded pair shows blue at rest and
+// red under the resting pointer.
+TEST(Button, IconsByResourceId)
+{
+    struct Case {
+        const char* name;
+        UINT hover, normal;
+        bool hoverLoaded, normalLoaded, same;
+    } cases[] = {
+        {"hover and normal", IDI_HOVER_RED, IDI_NORMAL_BLUE, true, true, false},
+        {"normal 0: hover serves both", IDI_HOVER_RED, 0, true, true, true},
+        {"no such icon", 31999, 0, false, false, true},
+        {"no such hover icon", 31999, IDI_NORMAL_BLUE, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExtButton button;
+        button.SetIcon(c.hover, c.normal);
+        EXPECT_EQ(c.hoverLoaded, button.GetHoverIcon() != NULL);
+        EXPECT_EQ(c.normalLoaded, button.GetNormalIcon() != NULL);
+        EXPECT_EQ(c.same, button.GetHoverIcon() == button.GetNormalIcon());
+    }
+
+    Buttons b;
+    b.plain.SetIcon(IDI_HOVER_RED, IDI_NORMAL_BLUE);
+    b.rest();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return PixelsOf(b.plain.m_hWnd, RGB(0, 0, 255)) > 0; }));
+    EXPECT_EQ(0, PixelsOf(b.plain.m_hWnd, RGB(255, 0, 0)));
+    ASSERT_TRUE(orvtest::moveUntil(b.mainPart(b.plain), [&] { return (b.plain.m_nStateFlags & CExtButton::STATE_HOVER) != 0; }));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return PixelsOf(b.plain.m_hWnd, RGB(255, 0, 0)) > 0; }));
+    EXPECT_EQ(0, PixelsOf(b.plain.m_hWnd, RGB(0, 0, 255)));
+    EXPECT_TRUE(orvtest::screenshot("button_icons_hover_" + std::to_string(orvtest::DisplayDepth())));
 }

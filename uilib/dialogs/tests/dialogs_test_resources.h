@@ -34,6 +34,9 @@
 #define IDC_RAD_D 1053
 #define IDC_RAD_OTHER 1054
 
+#define IDI_HOVER_RED 501
+#define IDI_NORMAL_BLUE 502
+
 #define IDS_PAGE1 301
 #define IDS_PAGE2 302
 #define IDM_BUTTON 400

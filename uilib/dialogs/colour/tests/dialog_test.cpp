@@ -6,6 +6,7 @@
 #include "orv/UiTest.h"
 #include "RenderHarness.h"
 #include "CExtColorDlg.h"
+#include "CExtComboBox.h"
 #include "CExtPaintManagerXP.h"
 #include "CExtPaintManagerOffice2003.h"
 #include "CExtPaintManagerStudio2005.h"
@@ -169,8 +170,8 @@ TEST(ColourDialog, ModeSwitchKeepsTheColourAndCancelLeavesTheCaller)
     EXPECT_TRUE(script.boxes.texts.empty());
 }
 
-// 3. The dialog's set-up: fifteen modes by name, the title from the caption's last line, the
-//    spin ranges, the swatch on the starting colour, the icon.
+// 3. The dialog's set-up: the skinned mode list with fifteen modes by name, the title from the
+//    caption's last line, the spin ranges, the swatch on the starting colour, the icon.
 TEST(ColourDialog, SetUpFillsTheListTitleAndRanges)
 {
     orvtest::uiApp("colour dialog test");
@@ -178,6 +179,9 @@ TEST(ColourDialog, SetUpFillsTheListTitleAndRanges)
     dlg.m_strCaption = "Ignored first line\nPick a colour";
     Script script({{"dialog up", DialogUp(dlg)},
                    {"check", [&] {
+                        // the mode list is the library's skinned combo
+                        CWnd* pMode = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_EXT_COLOR_MODE));
+                        EXPECT_TRUE(pMode != NULL && pMode->IsKindOf(RUNTIME_CLASS(CExtComboBox)));
                         EXPECT_EQ(15, dlg.m_comboMode.GetCount());
                         CString strName;
                         dlg.m_comboMode.GetLBText(3, strName);
