@@ -157,10 +157,17 @@ TEST(HandleGeneration, AWindowWithBit31IsFoundThroughBothFormsAndItsBarsDock)
 // through either form.
 TEST(HandleGeneration, AMenuWithBit31IsFoundThroughBothForms)
 {
-    ASSERT_TRUE(WearOutNextHandleSlots(1));
+    // The menu wears its own slot: a slot worn beforehand and freed could be taken by another
+    // process of the wineserver (the desktop's) before the menu is made.
     CMenu menu;
-    ASSERT_TRUE(menu.CreatePopupMenu());
-    ASSERT_TRUE(HighBit(menu.m_hMenu));
+    bool bWorn = false;
+    for (int nRound = 0; nRound < 0x10000 && !bWorn; ++nRound) {
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        bWorn = HighBit(menu.m_hMenu);
+        if (!bWorn)
+            menu.DestroyMenu();
+    }
+    ASSERT_TRUE(bWorn) << "no menu got a handle with bit 31 set";
     HMENU hMenu = menu.m_hMenu;
     EXPECT_EQ(&menu, CMenu::FromHandlePermanent((HMENU)(INT_PTR)(LONG)(ULONG_PTR)hMenu));
     EXPECT_EQ(&menu, CMenu::FromHandlePermanent((HMENU)(ULONG_PTR)(DWORD)(ULONG_PTR)hMenu));
