@@ -21,7 +21,7 @@ CString SheetCaption()
 }  // namespace
 
 NewItemWizard::NewItemWizard(MonitorItemManager& store, MonitorItemWrapperManager& wrappers, CWnd* pParent)
-    : sheet(true, SheetCaption(), pParent), first(&wrappers), m_store(store), m_wrappers(wrappers)
+    : sheet(SheetCaption(), pParent), first(&wrappers), m_store(store), m_wrappers(wrappers)
 {
     CWizardPage* pages[] = {&first, &second, &third, &alarms, &email, &sound, &visual, &command, &fourth};
     for (CWizardPage* page : pages) {

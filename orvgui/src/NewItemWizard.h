@@ -14,7 +14,7 @@
 #include "CWizardPageFourth.h"
 #include "CWizardPageSecond.h"
 #include "CWizardPageThird.h"
-#include "FixedPropertySheet.h"
+#include "WizardSheet.h"
 
 class MonitorItemManager;
 class MonitorItemWrapper;
@@ -33,7 +33,7 @@ public:
     // What Finish does with the pages' values: the item created, wrapped, filled and saved.
     MonitorItemWrapper* createItem();
 
-    FixedPropertySheet sheet;
+    WizardSheet sheet;
     CWizardPageFirst first;
     CWizardPageSecond second;
     CWizardPageThird third;

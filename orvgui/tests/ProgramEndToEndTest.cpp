@@ -816,31 +816,93 @@ Session& S()
     return session;
 }
 
-// A picture of the whole screen, after the program's windows have painted what they show; with
-// shot given, the picture is read back into it.
+// The program's shown windows as a picture would show them: each visible window (top-level or
+// below one) with its place on the screen, and the ones with a part still to paint.
+struct ShownWindows {
+    std::vector<std::pair<HWND, RECT>> places;
+    std::vector<HWND> unpainted;
+
+    bool sameLayout(const ShownWindows& other) const
+    {
+        if (places.size() != other.places.size())
+            return false;
+        for (size_t i = 0; i < places.size(); ++i)
+            if (places[i].first != other.places[i].first || !::EqualRect(&places[i].second, &other.places[i].second))
+                return false;
+        return true;
+    }
+};
+
+ShownWindows shownWindows(DWORD pid)
+{
+    ShownWindows shown;
+    for (HWND top : topWindows(pid)) {
+        std::vector<HWND> all{top};
+        for (HWND child : descendants(top))
+            all.push_back(child);
+        for (HWND hWnd : all) {
+            if (!::IsWindowVisible(hWnd))
+                continue;
+            RECT rc;
+            ::GetWindowRect(hWnd, &rc);
+            shown.places.push_back({hWnd, rc});
+            if (::GetUpdateRect(hWnd, NULL, FALSE))
+                shown.unpainted.push_back(hWnd);
+        }
+    }
+    return shown;
+}
+
+// A message sent through the thread of each of the program's shown top-level windows: what was
+// sent before has been taken, and the message the thread was handling then (a paint, a posted
+// layout) has ended.
+void roundTrip(DWORD pid)
+{
+    for (HWND hWnd : topWindows(pid)) {
+        DWORD_PTR ignored;
+        ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    }
+}
+
+// Waits until the program's shown windows have settled, at most timeoutMs: no shown window has a
+// part still to paint, and between two round trips through their threads none has moved, come or
+// gone. A paint takes its part off the window when it begins (so the round trip after it waits
+// for its end); a window that paints over its siblings (a label, a group box) paints last; a
+// sheet lays its pages and buttons out on a message it posts to itself, which a sent message
+// overtakes (each round trip lets the thread go on by one posted message). With a hung thread the
+// round trips time out and the windows still read unsettled, instead of the test hanging in a
+// paint sent into the program. Answers false, naming what was still changing, when the time ran out.
+bool settled(DWORD pid, std::string& changing, DWORD timeoutMs = 15000)
+{
+    const DWORD start = ::GetTickCount();
+    roundTrip(pid);
+    ShownWindows before = shownWindows(pid);
+    for (;;) {
+        const DWORD spent = ::GetTickCount() - start;
+        waitUntil([&] { return (before = shownWindows(pid)).unpainted.empty(); }, spent < timeoutMs ? timeoutMs - spent : 0);
+        roundTrip(pid);
+        const ShownWindows after = shownWindows(pid);
+        if (after.unpainted.empty() && after.sameLayout(before))
+            return true;
+        if (::GetTickCount() - start >= timeoutMs) {
+            changing = after.unpainted.empty() ? "windows still moving, coming or going" : "windows still to paint:";
+            for (HWND hWnd : after.unpainted)
+                changing += " " + classOf(hWnd) + " " + std::to_string(::GetDlgCtrlID(hWnd)) + " \"" + textOf(hWnd) + "\"";
+            return false;
+        }
+        before = after;
+    }
+}
+
+// A picture of the whole screen, once the program's windows have settled and painted what they
+// show (a picture taken earlier can miss controls that a person would see); with shot given, the
+// picture is read back into it.
 void picture(const std::string& name, orvtest::Picture* shot = nullptr)
 {
     if (S().program) {
-        // a round trip through each window's thread: the messages it had before are taken
-        const std::vector<HWND> tops = topWindows(S().program->pid());
-        for (HWND hWnd : tops) {
-            DWORD_PTR ignored;
-            ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-        }
-        // A sent message is taken before any paint, and a window drawn over its siblings (a
-        // label, a group box) paints last: the picture waits until no shown window of the
-        // program has a part still to paint (bounded, for a window that keeps asking to be)
-        auto unpainted = [](HWND hWnd) { return ::IsWindowVisible(hWnd) && ::GetUpdateRect(hWnd, NULL, FALSE); };
-        waitUntil([&] {
-            for (HWND top : tops) {
-                if (unpainted(top))
-                    return false;
-                for (HWND child : descendants(top))
-                    if (unpainted(child))
-                        return false;
-            }
-            return true;
-        }, 3000);
+        std::string changing;
+        EXPECT_TRUE(settled(S().program->pid(), changing))
+            << "the picture " << name << " is taken before the program's windows settled: " << changing;
     }
     const std::string depth = orvtest::env("ORV_DISPLAY_DEPTH");
     char number[16];
@@ -1299,7 +1361,28 @@ TEST_F(ProgramEndToEnd, TheViewMenuOpensTheLogAndTheLastPageTellsTheLastResponse
         return std::find(texts.begin(), texts.end(), "Shop") != texts.end();
     })) << ::testing::PrintToString(texts);
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "127.0.0.1/index.html"));
-    picture("item_properties");
+    // the General page's rows below the address, each with its text: the interval and its unit,
+    // the response time limit, the Active box, the protocol and the port (the group frames are
+    // the page's too)
+    const std::vector<std::pair<int, const char*>> rows = {
+        {1012, "the interval"}, {1006, "the interval's unit"}, {1022, "the response time limit"},
+        {1026, "the Active box"}, {1036, "the protocol"}, {1023, "the port"}};
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& row : rows)
+            if (control(sheet, row.first) == NULL)
+                return false;
+        for (int group : {1010, 1015, 1016})
+            if (control(sheet, group) == NULL)
+                return false;
+        return true;
+    })) << "the General page's controls are shown";
+    orvtest::Picture shot;
+    picture("item_properties", &shot);
+    for (const auto& row : rows) {
+        RECT rc;
+        ::GetWindowRect(control(sheet, row.first), &rc);
+        EXPECT_EQ("", shot.lightAreaProblem(rc.left, rc.top, rc.right, rc.bottom, 5)) << row.second << " in the picture";
+    }
     ASSERT_TRUE(clickControl(::GetDlgItem(sheet, IDCANCEL)));
     ASSERT_TRUE(waitUntil([&] { return !::IsWindow(sheet); }));
 }

@@ -3,8 +3,9 @@
 // and Wine prefix. The first run writes service_helper.txt and the reports folder; a second
 // program ends quietly with one fatal log line while the first goes on; with "run as service" on,
 // the program stops the real service (under Wine's service manager) before it loads its items and
-// starts it again only after it let the start-up mutex go; with no service installed start-up
-// goes straight on. The program is closed by real keys (Alt+F4).
+// starts it again only after it let the start-up mutex go, after a close and at the end of the
+// Windows session alike; with no service installed start-up goes straight on. The program is
+// closed by real keys (Alt+F4).
 #include "ServerKeys.h"
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
@@ -579,4 +580,54 @@ TEST(StartupProgram, AtTheEndOfTheWindowsSessionTheProgramShutsDownInOrderAndEnd
     ProfileStore profile(data + "profile.cfg");
     EXPECT_EQ(0, profile.getInt(ProfileFirstRun)) << "the profile is saved";
     EXPECT_TRUE(exists(program.folder + "service_helper.txt"));
+}
+
+// With "run as service" on, the end of the Windows session hands monitoring back as a close does:
+// the real service (under Wine's service manager), stopped by the program at its start, runs
+// again once the program has ended, started after the program let the start-up mutex go.
+TEST(StartupProgram, AtTheEndOfTheWindowsSessionTheServiceStoppedAtStartRunsAgain)
+{
+    prepareDataFolder({{ProfileFirstRun, "0"}, {ProfileRunAsService, "1"}});
+    ProgramFolder program = makeProgramFolder("end_session_service");
+    writeFile(program.folder + "service_helper.txt", dataFolder() + "\r\n");
+    ASSERT_EQ(0u, serviceState()) << "a service is installed already";
+    // the service goes again whatever this test ends with, so that the next test finds none
+    struct Installed {
+        const ProgramFolder& program;
+        ~Installed()
+        {
+            stopService();
+            waitForServiceState(SERVICE_STOPPED);
+            Process uninstall(program.service(), "-u");
+            uninstall.waitForEnd();
+            RegDeleteKeyA(HKEY_LOCAL_MACHINE, kParametersKey);
+        }
+    } installed{program};
+    Process install(program.service(), "-i");
+    ASSERT_EQ(0, install.waitForEnd());
+    setNoStartDelay();
+    ASSERT_TRUE(startService());
+    ASSERT_TRUE(waitForServiceState(SERVICE_RUNNING));
+    writeFile(program.log, "");
+
+    orvtest::WineProgram gui;
+    ASSERT_TRUE(gui.start(program.gui()));
+    HWND frame = waitForFrame(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
+    ASSERT_EQ(static_cast<DWORD>(SERVICE_STOPPED), serviceState()) << "the program took over\n" << program.logText();
+
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(frame, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &answer));
+    EXPECT_EQ(TRUE, static_cast<BOOL>(answer)) << "the session may end";
+    SendMessageTimeoutA(frame, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kStartMs, &answer);
+    if (!gui.waitForEnd(5000))
+        gui.kill();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << program.logText();
+
+    EXPECT_TRUE(waitForServiceState(SERVICE_RUNNING)) << "the service runs again\n" << program.logText();
+    const std::string log = program.logText();
+    EXPECT_EQ(1u, countOf(log, "Finishing application")) << log;
+    EXPECT_THAT(log, HasSubstr("The background service has started"));
+    EXPECT_THAT(log, Not(HasSubstr("cannot start service")));
+    EXPECT_LT(at(log, "Finishing application"), at(log, "Starting the background service")) << log;
 }

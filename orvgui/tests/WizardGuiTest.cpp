@@ -669,3 +669,57 @@ TEST_F(WizardTest, PicturesOfEveryPageInEachLook)
         EXPECT_TRUE(script.finished()) << script.failure;
     }
 }
+
+
+// An activation of the sheet that the system delivers late, after the last page has given Finish
+// the focus, makes the dialog manager put back the focus it saved when the sheet was last
+// deactivated: a control of a page that is hidden by then. Finish keeps the focus however late
+// the activation comes, and Enter still finishes. (The deactivation and the late activation are
+// the messages the system sends for them.)
+TEST_F(WizardTest, FinishKeepsTheFocusWhenAnActivationComesAfterTheLastPageIsShown)
+{
+    NewItemWizard wizard(Store(), *wrappers);
+    Driver d{wizard};
+    static int runs = 0;
+    const std::string address = "late" + std::to_string(++runs) + ".example.test";
+    HWND text = NULL;
+    std::string focus;
+    orvtest::Script script({
+        {"first page", [&] { return d.on(wizard.first); }},
+        {"address", d.type(CWizardPageFirst::IDC_ADDRESS, address.c_str())},
+        {"second", d.press(kNext, wizard.second)},
+        {"third", d.press(kNext, wizard.third)},
+        {"alarms", d.press(kNext, wizard.alarms)},
+        {"email", d.press(kNext, wizard.email)},
+        {"addresses", d.type(CWizardPageAlarmEmail::IDC_ADDRESSES, "late@x.test")},
+        {"visual", d.press(kNext, wizard.visual)},
+        {"the text has the focus", [&] {
+             text = ::GetDlgItem(wizard.visual.m_hWnd, CWizardPageAlarmVisual::IDC_TEXT);
+             return text != NULL && ::GetFocus() == text;
+         }},
+        // deactivated with the focus in the text: the dialog manager keeps the text as the focus
+        {"deactivated", [&] {
+             ::SendMessageA(d.sheet(), WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+             return true;
+         }},
+        {"to finished", d.press(kNext, wizard.fourth)},
+        {"Finish has the focus", [&] { return ::GetFocus() == ::GetDlgItem(d.sheet(), kFinish); }},
+        {"activated late", [&] {
+             ::SendMessageA(d.sheet(), WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+             HWND now = ::GetFocus();
+             focus = now == text ? "the hidden page's text"
+                                 : orvtest::className(now) + " " + std::to_string(now != NULL ? ::GetDlgCtrlID(now) : 0);
+             return true;
+         }},
+        {"Finish has the focus still", [&] { return ::GetFocus() == ::GetDlgItem(d.sheet(), kFinish); }},
+        {"Enter: finished", [&] {
+             orvtest::pressKey(VK_RETURN);
+             return true;
+         }},
+    });
+    d.script = &script;
+    MonitorItemWrapper* made = wizard.run();
+    EXPECT_TRUE(script.finished()) << script.failure << "; after the activation the focus was on " << focus;
+    ASSERT_NE(nullptr, made) << "Enter on the last page did not finish the wizard";
+    EXPECT_EQ(address, made->getItem()->getGeneral().address);
+}
