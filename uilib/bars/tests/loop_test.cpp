@@ -398,8 +398,7 @@ TEST(Loops, AQuitMessageEndsTheModeAndReachesTheApplicationWithItsCode) {
         OneRow r;
         const CSize sizeA = r.a->m_sizeDockedH, sizeB = r.b->m_sizeDockedH;
         ::PostQuitMessage(++nCode);
-        c.start(r);
-        fprintf(stderr, "DBG back %s\n", c.what);   // returns: with a quit pending, a loop that waits for input would spin
+        c.start(r);   // returns: with a quit pending, a loop that waits for input would spin
         MSG msg;
         const bool bQuit = ::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
         EXPECT_TRUE(bQuit) << c.what << ": the quit goes on to the application";
