@@ -16,44 +16,22 @@
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "ProfileStore.h"
+#include "ProgramDataFolder.h"
 
 namespace {
 
 const DWORD kStartMs = 90000;
 
-bool WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != FALSE;
-    CloseHandle(f);
-    return ok;
-}
-
 // A data folder with one quiet Port item (no new-item wizard at start) and the frame shown at
 // start (the default starts hidden in the tray). Each program run starts from it.
 void PrepareDataFolder()
 {
-    char appData[MAX_PATH] = "";
-    ExpandEnvironmentStringsA("%APPDATA%", appData, sizeof appData);
-    const std::string folder = std::string(appData) + "\\Orvane\\";
+    const std::string folder = programtest::dataFolder();
     CreateDirectoryA(folder.c_str(), nullptr);
     MonitorItemManager* items = MonitorItemManager::instance();
     items->load(folder);
     if (items->begin() == items->end()) {
-        MonitorItemSettings* item = items->createItem();
-        ASSERT_NE(nullptr, item);
-        ItemGeneralSettings& general = item->getGeneral();
-        general.name = "closed port";
-        general.address = "127.0.0.1";
-        general.type = 6;   // Port
-        general.port = 9;   // nothing listens there
-        general.interval = 1;
-        general.intervalUnit = 3;   // hours: one check at start, then quiet
-        general.timeoutMs = 5000;
-        item->save();
+        ASSERT_NE(nullptr, programtest::addQuietPortItem(items, "closed port"));
     }
     items->unloadAll();
     ProfileStore store(folder + "profile.cfg");
@@ -80,7 +58,7 @@ struct ProgramFolder {
             EXPECT_TRUE(CopyFileA(resourceLibrary.c_str(), (folder + "orvres.dll").c_str(), FALSE)) << resourceLibrary;
         }
         // log4cxx opens its file with the C library: a Unix path
-        WriteText(folder + "log4cxx.cfg",
+        programtest::writeFile(folder + "log4cxx.cfg",
                   "log4j.rootLogger=INFO, F\n"
                   "log4j.appender.F=org.apache.log4j.FileAppender\n"
                   "log4j.appender.F.File=" + unixFolder + "/log.txt\n"

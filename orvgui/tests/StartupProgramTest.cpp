@@ -21,10 +21,14 @@
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "ProfileStore.h"
+#include "ProgramDataFolder.h"
 #include "WineProgram.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using programtest::dataFolder;
+using programtest::removeTree;
+using programtest::writeFile;
 
 namespace {
 
@@ -33,17 +37,6 @@ const char kParametersKey[] = "SYSTEM\\CurrentControlSet\\Services\\Orvane\\Para
 const DWORD kStartMs = 90000;   // a program up, a program ended, a service state reached
 
 // ---- files ---------------------------------------------------------------------------------
-
-bool writeFile(const std::string& path, const std::string& text)
-{
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = text.empty() || WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(f);
-    return ok;
-}
 
 bool exists(const std::string& path)
 {
@@ -64,34 +57,6 @@ size_t at(const std::string& text, const std::string& what)
     return text.find(what);
 }
 
-// The data folder the program uses: the prefix's application-data folder + "Orvane\".
-std::string dataFolder()
-{
-    char appData[MAX_PATH] = "";
-    ExpandEnvironmentStringsA("%APPDATA%", appData, sizeof appData);
-    return std::string(appData) + "\\Orvane\\";
-}
-
-void removeTree(const std::string& folder)   // no trailing backslash
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string path = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 // A fresh data folder holding one Port item (so that no new-item wizard opens at start), and a
 // profile.cfg with the given values and the frame shown at start (the default starts hidden in
 // the tray).
@@ -102,17 +67,7 @@ void prepareDataFolder(const std::vector<std::pair<int, std::string>>& profile)
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
     MonitorItemManager* items = MonitorItemManager::instance();
     items->load(folder);
-    MonitorItemSettings* item = items->createItem();
-    ASSERT_NE(nullptr, item);
-    ItemGeneralSettings& general = item->getGeneral();
-    general.name = "closed port";
-    general.address = "127.0.0.1";
-    general.type = 6;            // Port
-    general.port = 9;            // nothing listens there
-    general.interval = 1;
-    general.intervalUnit = 3;    // hours: one check at start, then quiet
-    general.timeoutMs = 5000;
-    item->save();
+    ASSERT_NE(nullptr, programtest::addQuietPortItem(items, "closed port"));
     items->unloadAll();
     items->release();
     ProfileStore store(folder + "profile.cfg");

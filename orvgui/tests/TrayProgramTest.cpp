@@ -18,9 +18,13 @@
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "ProfileStore.h"
+#include "ProgramDataFolder.h"
 #include "WineProgram.h"
 
 using ::testing::HasSubstr;
+using programtest::dataFolder;
+using programtest::removeTree;
+using programtest::writeFile;
 
 namespace {
 
@@ -29,45 +33,6 @@ const UINT kTrayIconId = 128;        // the id the program gives its tray icon
 const int kStatusBarId = 0xE801;     // the frame's status bar
 
 // ---- the data folder and the program's folder ------------------------------------------------
-
-bool writeFile(const std::string& path, const std::string& text)
-{
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool ok = text.empty() || WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(f);
-    return ok;
-}
-
-// The data folder the program uses: the prefix's application-data folder + "Orvane\".
-std::string dataFolder()
-{
-    char appData[MAX_PATH] = "";
-    ExpandEnvironmentStringsA("%APPDATA%", appData, sizeof appData);
-    return std::string(appData) + "\\Orvane\\";
-}
-
-void removeTree(const std::string& folder)   // no trailing backslash
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            const std::string path = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
 
 // A fresh data folder with the given number of Port items (checked once at start, then hourly),
 // no bar layout yet (as after the first run) and a profile that starts the program hidden in the
@@ -80,17 +45,7 @@ void prepareDataFolder(int items)
     MonitorItemManager* store = MonitorItemManager::instance();
     store->load(folder);
     for (int i = 1; i <= items; ++i) {
-        MonitorItemSettings* item = store->createItem();
-        ASSERT_NE(nullptr, item);
-        ItemGeneralSettings& general = item->getGeneral();
-        general.name = "port item " + std::to_string(i);
-        general.address = "127.0.0.1";
-        general.type = 6;            // Port
-        general.port = 9;            // nothing listens there
-        general.interval = 1;
-        general.intervalUnit = 3;    // hours
-        general.timeoutMs = 5000;
-        item->save();
+        ASSERT_NE(nullptr, programtest::addQuietPortItem(store, "port item " + std::to_string(i)));
     }
     store->unloadAll();
     store->release();

@@ -1,0 +1,72 @@
+// The data folder the real program reads, as the program tests lay it out: files written through
+// Win32, the folder emptied, and quiet Port items that give the program something to list.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "Monitor/MonitorItemManager.h"
+#include "Monitor/MonitorItemSettings.h"
+
+namespace programtest {
+
+inline bool writeFile(const std::string& path, const std::string& text)
+{
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = text.empty() || WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(f);
+    return ok;
+}
+
+// The data folder the program uses: the prefix's application-data folder + "Orvane\".
+inline std::string dataFolder()
+{
+    char appData[MAX_PATH] = "";
+    ExpandEnvironmentStringsA("%APPDATA%", appData, sizeof appData);
+    return std::string(appData) + "\\Orvane\\";
+}
+
+inline void removeTree(const std::string& folder)   // no trailing backslash
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeTree(path);
+            else
+                DeleteFileA(path.c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// A new Port item of the loaded store, saved: checked once at start and then hourly, on a port
+// nothing listens on. NULL when the store could not make one.
+inline MonitorItemSettings* addQuietPortItem(MonitorItemManager* store, const std::string& name)
+{
+    MonitorItemSettings* item = store->createItem();
+    if (item == nullptr)
+        return nullptr;
+    ItemGeneralSettings& general = item->getGeneral();
+    general.name = name;
+    general.address = "127.0.0.1";
+    general.type = 6;            // Port
+    general.port = 9;            // nothing listens there
+    general.interval = 1;
+    general.intervalUnit = 3;    // hours: one check at start, then quiet
+    general.timeoutMs = 5000;
+    item->save();
+    return item;
+}
+
+}  // namespace programtest
