@@ -270,12 +270,24 @@ bool screenshot(const std::string& name, Picture* picture)
         PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE);
         Sleep(40);
     }
-    std::string png = dir + "/" + name + ".png";
+    // Taken under a name of this test's own and read back from there, then put in place: two runs
+    // of one test in one build folder write the same picture, and a read of the shared name could
+    // meet the other run's half-written file.
+    std::string own = env("ORV_FIXTURE_DIR");
+    own = "." + name + "." + (own.empty() ? std::to_string(GetTickCount()) : own.substr(own.find_last_of('/') + 1));
+    const std::string ownPng = dir + "/" + own + ".png";
     HDC screen = GetDC(NULL);
     const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
     ReleaseDC(NULL, screen);
-    if (palette ? !gdiScreenshot(name) : !runUnix({"import", "-window", "root", png}, 30000)) return false;
-    return picture == nullptr || readPicture(png, *picture);
+    if (palette ? !gdiScreenshot(own) : !runUnix({"import", "-window", "root", ownPng}, 30000)) {
+        DeleteFileA(windowsPath(ownPng).c_str());
+        return false;
+    }
+    const bool read = picture == nullptr || readPicture(ownPng, *picture);
+    const bool placed = MoveFileExA(windowsPath(ownPng).c_str(), windowsPath(dir + "/" + name + ".png").c_str(),
+                                    MOVEFILE_REPLACE_EXISTING) != FALSE;
+    if (!placed) DeleteFileA(windowsPath(ownPng).c_str());
+    return read && placed;
 }
 
 bool savePicture(const std::string& name, int width, int height, const unsigned int* bgrx)
