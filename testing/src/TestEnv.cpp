@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -273,8 +274,10 @@ bool screenshot(const std::string& name, Picture* picture)
     // Taken under a name of this test's own and read back from there, then put in place: two runs
     // of one test in one build folder write the same picture, and a read of the shared name could
     // meet the other run's half-written file.
-    std::string own = env("ORV_FIXTURE_DIR");
-    own = "." + name + "." + (own.empty() ? std::to_string(GetTickCount()) : own.substr(own.find_last_of('/') + 1));
+    // (the test's scratch folder, made by mktemp, tells the runs apart)
+    const std::string scratch = env("ORV_FIXTURE_DIR");
+    const std::string own = "." + name + "." +
+                            std::to_string(scratch.empty() ? size_t(GetTickCount()) : std::hash<std::string>()(scratch));
     const std::string ownPng = dir + "/" + own + ".png";
     HDC screen = GetDC(NULL);
     const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
