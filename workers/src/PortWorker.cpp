@@ -31,6 +31,11 @@ void PortWorker::check(const ItemGeneralSettings& general, CheckResult& result)
     if (connection.connect(stripAddressPrefix(general.address), general.port,
                            boundedTimeoutMs(general.timeoutMs))) {
         result.ok = true;
+    } else if (connection.lastErrorCode() == WSAECONNRESET) {
+        // A reset is only reported on a connection the server had accepted (one it refused is
+        // WSAECONNREFUSED): the server answered. It came before the connect's wait had looked,
+        // which a loaded machine makes likely.
+        result.ok = true;
     } else if (connection.lastErrorCode() == WSAHOST_NOT_FOUND) {
         result.message = "Host not found";
     } else if (connection.lastErrorCode() == WSAEINTR && stopRequested()) {
