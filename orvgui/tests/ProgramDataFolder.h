@@ -22,6 +22,19 @@ inline bool writeFile(const std::string& path, const std::string& text)
     return ok;
 }
 
+// The program's log4cxx.cfg in its folder: INFO and up appended to log.txt there. log4cxx opens
+// the file with the C library, so the file is named by the folder's Unix path.
+inline bool writeLogConfig(const std::string& folder, const std::string& unixFolder)
+{
+    return writeFile(folder + "log4cxx.cfg",
+                     "log4j.rootLogger=INFO, F\n"
+                     "log4j.appender.F=org.apache.log4j.FileAppender\n"
+                     "log4j.appender.F.File=" + unixFolder + "/log.txt\n"
+                     "log4j.appender.F.Append=true\n"
+                     "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
+                     "log4j.appender.F.layout.ConversionPattern=%p %c - %m%n\n");
+}
+
 // The data folder the program uses: the prefix's application-data folder + "Orvane\".
 inline std::string dataFolder()
 {

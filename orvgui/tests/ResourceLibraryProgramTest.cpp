@@ -57,14 +57,7 @@ struct ProgramFolder {
         if (!resourceLibrary.empty()) {
             EXPECT_TRUE(CopyFileA(resourceLibrary.c_str(), (folder + "orvres.dll").c_str(), FALSE)) << resourceLibrary;
         }
-        // log4cxx opens its file with the C library: a Unix path
-        programtest::writeFile(folder + "log4cxx.cfg",
-                  "log4j.rootLogger=INFO, F\n"
-                  "log4j.appender.F=org.apache.log4j.FileAppender\n"
-                  "log4j.appender.F.File=" + unixFolder + "/log.txt\n"
-                  "log4j.appender.F.Append=true\n"
-                  "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
-                  "log4j.appender.F.layout.ConversionPattern=%p %c - %m%n\n");
+        programtest::writeLogConfig(folder, unixFolder);
     }
     std::string logText() const { return orvtest::readFile(log); }
 };

@@ -98,14 +98,7 @@ ProgramFolder makeProgramFolder(const std::string& name)
     const std::string stage = orvtest::windowsPath(orvtest::env("ORV_BINARY_DIR") + "/stage") + "\\";
     EXPECT_TRUE(CopyFileA((stage + "orvgui.exe").c_str(), p.gui().c_str(), FALSE));
     EXPECT_TRUE(CopyFileA((stage + "orvservice.exe").c_str(), p.service().c_str(), FALSE));
-    // log4cxx opens its file with the C library: a Unix path. Both programs append to it.
-    writeFile(p.folder + "log4cxx.cfg",
-              "log4j.rootLogger=INFO, F\n"
-              "log4j.appender.F=org.apache.log4j.FileAppender\n"
-              "log4j.appender.F.File=" + unixFolder + "/log.txt\n"
-              "log4j.appender.F.Append=true\n"
-              "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
-              "log4j.appender.F.layout.ConversionPattern=%p %c - %m%n\n");
+    programtest::writeLogConfig(p.folder, unixFolder);
     return p;
 }
 

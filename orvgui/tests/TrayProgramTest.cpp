@@ -72,14 +72,7 @@ ProgramFolder makeProgramFolder(const std::string& name)
     p.log = p.folder + "log.txt";
     const std::string stage = orvtest::windowsPath(orvtest::env("ORV_BINARY_DIR") + "/stage") + "\\";
     EXPECT_TRUE(CopyFileA((stage + "orvgui.exe").c_str(), p.gui().c_str(), FALSE));
-    // log4cxx opens its file with the C library: a Unix path
-    writeFile(p.folder + "log4cxx.cfg",
-              "log4j.rootLogger=INFO, F\n"
-              "log4j.appender.F=org.apache.log4j.FileAppender\n"
-              "log4j.appender.F.File=" + unixFolder + "/log.txt\n"
-              "log4j.appender.F.Append=true\n"
-              "log4j.appender.F.layout=org.apache.log4j.PatternLayout\n"
-              "log4j.appender.F.layout.ConversionPattern=%p %c - %m%n\n");
+    programtest::writeLogConfig(p.folder, unixFolder);
     return p;
 }
 
