@@ -1,6 +1,5 @@
 #include "AlarmNotifier.h"
 
-#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -25,7 +24,6 @@ AlarmNotifier::AlarmNotifier(MonitorItemWrapper* wrapper, MailSender* mail, Alar
       wrapperId_(wrapper->id()),
       item_(wrapper->getItem()),
       enabled_(1),
-      count_(0),
       mail_(mail),
       actions_(actions ? actions : SystemAlarmActions::instance())
 {
@@ -75,7 +73,7 @@ void AlarmNotifier::disable()
 
 void AlarmNotifier::reset()
 {
-    InterlockedExchange(&count_, 0);
+    threshold_.reset();
     bool sound;
     {
         MonitorItemLock lock(item_);
@@ -89,27 +87,9 @@ void AlarmNotifier::notify(int event, const std::string&)
 {
     if (!enabled_)
         return;
-    switch (event) {
-    case NotifyCycleFailed:
-        InterlockedIncrement(&count_);
-        break;
-    case NotifyCycleSucceeded:
-        InterlockedExchange(&count_, 0);
-        return;
-    default:
-        return;
-    }
-
     // An exception must not end the worker thread that called us.
     try {
-        bool enabled;
-        int threshold;
-        {
-            MonitorItemLock lock(item_);
-            enabled = item_->getAlarmTrigger().enabled;
-            threshold = item_->getAlarmTrigger().failureThreshold;
-        }
-        if (enabled && count_ >= std::max(1, threshold))
+        if (threshold_.cycleEnded(event, item_))
             fire();
     } catch (const std::exception& e) {
         LOG4CXX_ERROR(logger_, (boost::format("Alarm actions for %1% failed: %2%") % key_ %

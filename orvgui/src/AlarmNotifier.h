@@ -1,10 +1,10 @@
-// The GUI's alarm listener on an item's worker: counts consecutive failed cycles and, from the
-// item's threshold on, runs the item's alarm actions at every further failure, in this order: the
-// two commands or URLs, the sound, one mail per recipient (through the mail queue), the alert page.
+// The GUI's alarm listener on an item's worker: at every failed cycle that makes the item's alarm
+// due (AlarmThreshold: from the item's threshold of consecutive failures on) it runs the item's
+// alarm actions, in this order: the two commands or URLs, the sound, one mail per recipient
+// (through the mail queue), the alert page.
 //
-// Only a failed cycle can raise the alarm (a success resets the count); a threshold below 1 counts
-// as 1. notify, fire and release run on the worker thread; reset and disable on the GUI thread,
-// through the AlarmNotifierRegistry, which keeps them off a released notifier.
+// notify, fire and release run on the worker thread; reset and disable on the GUI thread, through
+// the AlarmNotifierRegistry, which keeps them off a released notifier.
 //
 // The notifier reads the item through its MonitorItemSettings pointer, which lives until the item
 // store is released; the wrapper pointer is only its key in the registry (the list view may
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "orv/log4cxx.h"
+#include "workers/AlarmThreshold.h"
 #include "workers/Notifier.h"
 
 class AlarmActions;
@@ -44,7 +45,7 @@ public:
     void reset();
     void disable();
     bool enabled() const { return enabled_ != 0; }
-    int failureCount() const { return count_; }
+    int failureCount() const { return threshold_.failureCount(); }
     const std::string& mailKey() const { return key_; }
     // The id of the wrapper it was made for (its key in the registry).
     unsigned long long wrapperId() const { return wrapperId_; }
@@ -64,7 +65,7 @@ private:
     unsigned long long wrapperId_;
     MonitorItemSettings* item_;
     volatile LONG enabled_;
-    volatile LONG count_;
+    AlarmThreshold threshold_;
     std::string key_;
     MailSender* mail_;
     AlarmActions* actions_;

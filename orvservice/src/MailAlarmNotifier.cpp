@@ -1,6 +1,5 @@
 #include "MailAlarmNotifier.h"
 
-#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -16,7 +15,7 @@ const char MailAlarmNotifier::kSenderAddress[] = "mailer-daemon@orvane.net";
 
 MailAlarmNotifier::MailAlarmNotifier(MonitorItemSettings* item, const std::string& dataFolder,
                                      MailSender* sender)
-    : item_(item), dataFolder_(dataFolder), count_(0), sender_(sender)
+    : item_(item), dataFolder_(dataFolder), sender_(sender)
 {
     LogSetup::getLogger(LogSetup::instance(), logger_, "service.MailAlarmNotifier");
     MonitorItemLock lock(item_);
@@ -36,27 +35,9 @@ MailSender& MailAlarmNotifier::queue()
 
 void MailAlarmNotifier::notify(int event, const std::string&)
 {
-    switch (event) {
-    case NotifyCycleFailed:
-        ++count_;
-        break;
-    case NotifyCycleSucceeded:
-        count_ = 0;
-        return;
-    default:
-        return;
-    }
-
     // An exception must not end the worker thread that called us.
     try {
-        bool enabled;
-        int threshold;
-        {
-            MonitorItemLock lock(item_);
-            enabled = item_->getAlarmTrigger().enabled;
-            threshold = item_->getAlarmTrigger().failureThreshold;
-        }
-        if (enabled && count_ >= std::max(1, threshold))
+        if (threshold_.cycleEnded(event, item_))
             sendAlarm();
     } catch (const std::exception& e) {
         LOG4CXX_ERROR(logger_, (boost::format("Alarm mail for %1% not queued: %2%") % key_ %

@@ -1,14 +1,12 @@
-// The service's alarm action for one item: counts the item's consecutive failed cycles and, from
-// the item's alarm threshold on, queues one alarm mail per recipient at every further failure.
-// Called only on the item's worker thread.
-//
-// Only a failed cycle can raise the alarm: a successful cycle resets the count and mails nothing,
-// and a threshold below 1 counts as 1.
+// The service's alarm action for one item: at every failed cycle that makes the item's alarm due
+// (AlarmThreshold: from the item's threshold of consecutive failures on) it queues one alarm mail
+// per recipient. Called only on the item's worker thread.
 #pragma once
 
 #include <string>
 
 #include "orv/log4cxx.h"
+#include "workers/AlarmThreshold.h"
 #include "workers/Notifier.h"
 
 class MailSender;
@@ -27,7 +25,7 @@ public:
     // Deletes the notifier (the worker's notifier list calls it when the worker ends).
     void release() override;
 
-    int failureCount() const { return count_; }
+    int failureCount() const { return threshold_.failureCount(); }
 
 private:
     void sendAlarm();
@@ -36,7 +34,7 @@ private:
     MonitorItemSettings* item_;
     std::string key_;          // the item's address when the notifier was made
     std::string dataFolder_;
-    int count_;
+    AlarmThreshold threshold_;
     MailSender* sender_;
     log4cxx::LoggerPtr logger_;
 };
