@@ -148,7 +148,11 @@ INT_PTR CDialog::DoModal()
         lpTemplate = static_cast<LPCDLGTEMPLATE>(::LockResource(hTemplate));
     if (lpTemplate == NULL)
         return -1;
+    return RunModalIndirect(lpTemplate, hInst);
+}
 
+INT_PTR CDialog::RunModalIndirect(LPCDLGTEMPLATE lpTemplate, HINSTANCE hInst)
+{
     HWND hWndParent = PreModal();
     AfxUnhookWindowCreate();
     BOOL bEnableParent = FALSE;

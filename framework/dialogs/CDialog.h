@@ -65,8 +65,13 @@ public:
     virtual HWND PreModal();
     virtual void PostModal();
     // Creates the dialog from a template with the hook attached; FALSE only when no window was
-    // made and the dialog was not ended during its creation.
-    BOOL CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst);
+    // made and the dialog was not ended during its creation. A class that prepares the template
+    // its own way (its font) overrides it, and its modal run goes through it too.
+    virtual BOOL CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst);
+    // The modal run of DoModal, once its template is found: the owner disabled, the dialog made
+    // (CreateDlgIndirect) and run in the modal loop, then hidden and destroyed, the owner enabled
+    // and active again; answers the result (-1 when it could not be made).
+    INT_PTR RunModalIndirect(LPCDLGTEMPLATE lpTemplate, HINSTANCE hInst);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -67,37 +67,11 @@ INT_PTR CExtResDlg::DoModalFromResource()
     if (lpTemplate == NULL)
         return -1;
 
-    HWND hWndParent = PreModal();
-    AfxUnhookWindowCreate();
-    BOOL bEnableParent = FALSE;
-    if (hWndParent != NULL && hWndParent != ::GetDesktopWindow() && ::IsWindowEnabled(hWndParent)) {
-        ::EnableWindow(hWndParent, FALSE);
-        bEnableParent = TRUE;
-    }
-    try {
-        if (CreateDlgIndirect(lpTemplate, CWnd::FromHandle(hWndParent), hInst) && (m_nFlags & WF_CONTINUEMODAL) &&
-            m_hWnd != NULL) {
-            DWORD dwFlags = MLF_SHOWONIDLE;
-            if (GetStyle() & DS_NOIDLEMSG)
-                dwFlags |= MLF_NOIDLEMSG;
-            RunModalLoop(dwFlags);
-        }
-        if (m_hWnd != NULL)
-            ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
-                           SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    } catch (CException* e) {
-        e->Delete();
-        m_nModalResult = -1;
-    }
+    // the template stays locked while the dialog is made from it
+    const INT_PTR nResult = RunModalIndirect(lpTemplate, hInst);
     if (hTemplate != NULL)
         ::GlobalUnlock(hTemplate);
-    if (bEnableParent)
-        ::EnableWindow(hWndParent, TRUE);
-    if (hWndParent != NULL && ::GetActiveWindow() == m_hWnd)
-        ::SetActiveWindow(hWndParent);
-    DestroyWindow();
-    PostModal();
-    return m_nModalResult;
+    return nResult;
 }
 
 BOOL CExtResDlg::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
@@ -116,14 +90,6 @@ BOOL CExtResDlg::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
 BOOL CExtResDlg::Create(UINT nIDTemplate, CWnd* pParentWnd)
 {
     return Create(MAKEINTRESOURCEA(nIDTemplate), pParentWnd);
-}
-
-BOOL CExtResDlg::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, void* lpDialogInit, HINSTANCE hInst)
-{
-    if (pParentWnd == NULL)
-        pParentWnd = AfxGetMainWnd();
-    m_lpDialogInit = lpDialogInit;
-    return CreateDlgIndirect(lpDialogTemplate, pParentWnd, hInst);
 }
 
 BOOL CExtResDlg::CreateIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst)

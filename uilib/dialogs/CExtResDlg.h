@@ -19,12 +19,12 @@ public:
 
     BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL) override;
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL) override;
-    BOOL CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = NULL, void* lpDialogInit = NULL,
-                        HINSTANCE hInst = NULL) override;
+    // From a template in memory: the framework's, which makes the dialog through CreateDlgIndirect.
+    using CDialog::CreateIndirect;
     BOOL CreateIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd = NULL, HINSTANCE hInst = NULL) override;
     // The creation step: the template with the sheet font (or the system font), then the
     // framework's creation.
-    BOOL CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst);
+    BOOL CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst) override;
 
     BOOL OnInitDialog() override;
 
