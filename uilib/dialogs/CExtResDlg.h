@@ -28,15 +28,9 @@ public:
 
     BOOL OnInitDialog() override;
 
-    // Runs the dialog-init block of that name found through the resource manager (none found:
-    // only WM_INITIALUPDATE to the children); false when a record failed or a block is damaged.
+    // Runs the dialog-init block of that name found through the resource manager
+    // (CExtDlgInit::ExecuteDlgInitResource for this dialog).
     BOOL ExecuteDlgInitFromResource(LPCTSTR lpszResourceName);
-    // The walk over one block, for the dialog and the page alike: records of control id (16
-    // bits), message (16 bits), length (32 bits) and data, ended by a control id of 0; it never
-    // reads beyond nSize bytes.
-    static BOOL ExecuteDlgInitBlock(CWnd* pWnd, const BYTE* pData, DWORD nSize);
-    // Runs the dialog-init resource of that name for pWnd (shared with the property page).
-    static BOOL ExecuteDlgInitResource(CWnd* pWnd, LPCTSTR lpszResourceName);
 
     // A fresh copy of the template (global memory, the caller's), whose "MS Sans Serif" or
     // "MS Shell Dlg" face is replaced by the property-sheet face when the sizes agree.

@@ -1,6 +1,7 @@
-// Resource-template property page and the sheet-font cache (see CExtResPP.h).
+// Resource-template property page (see CExtResPP.h).
 #include "CExtResPP.h"
-#include "CExtResDlg.h"
+#include "CExtDlgInit.h"
+#include "CExtPropSheetFont.h"
 #include "CExtResourceManager.h"
 #include <commctrl.h>
 
@@ -8,22 +9,6 @@ IMPLEMENT_DYNCREATE(CExtResPP, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CExtResPP, CPropertyPage)
 END_MESSAGE_MAP()
-
-CExtResPP::FAKE_PROPPAGEFONTINFO::~FAKE_PROPPAGEFONTINFO()
-{
-    if (m_hFaceName != NULL)
-        ::GlobalFree(m_hFaceName);
-}
-
-namespace {
-
-CExtResPP::FAKE_PROPPAGEFONTINFO& SheetFont()
-{
-    static CExtResPP::FAKE_PROPPAGEFONTINFO info;
-    return info;
-}
-
-}  // namespace
 
 CExtResPP::CExtResPP() : m_lpszTemplateName_RES(NULL)
 {
@@ -67,62 +52,14 @@ void CExtResPP::SetUpPage(UINT nIDTemplate, UINT nIDCaption)
 
 BOOL CExtResPP::OnInitDialog()
 {
-    if (m_lpszTemplateName_RES != NULL) {
-        m_lpDialogInit = NULL;
-        CExtResDlg::ExecuteDlgInitResource(this, m_lpszTemplateName_RES);
-    }
-    void* lpDialogInit = m_lpDialogInit;
-    LPCTSTR lpszTemplateName = m_lpszTemplateName;
-    m_lpDialogInit = NULL;
-    m_lpszTemplateName = NULL;
-    BOOL bResult = CPropertyPage::OnInitDialog();
-    m_lpDialogInit = lpDialogInit;
-    m_lpszTemplateName = lpszTemplateName;
-    return bResult;
-}
-
-bool CExtResPP::GetPropSheetFont(CString& strFace, WORD& nSize, BOOL bWizard)
-{
-    FAKE_PROPPAGEFONTINFO& info = SheetFont();
-    if (info.m_nSize == 0) {
-        // the common-control library holds the sheet's own page templates; load it first so
-        // the cache is never filled from nothing
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-        ::InitCommonControlsEx(&icc);
-        HINSTANCE hComCtl = ::GetModuleHandleA("COMCTL32.DLL");
-        if (hComCtl != NULL) {
-            CExtResourceManager::ResourceMemoryBuffer buffer;
-            LPCTSTR lpszId = MAKEINTRESOURCEA(bWizard > 0 ? 1020 : 1006);
-            if (buffer.LoadFromModule(hComCtl, RT_DIALOG, lpszId, g_ResourceManager->GetLangIdDesired()) ||
-                buffer.LoadFromModule(hComCtl, RT_DIALOG, lpszId, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL))) {
-                CString strRead;
-                WORD nRead = 0;
-                if (buffer.GetSize() >= sizeof(DLGTEMPLATE) &&
-                    CDialogTemplate::GetFont(reinterpret_cast<const DLGTEMPLATE*>(buffer.GetBuffer()), strRead, nRead) &&
-                    nRead != 0 && nRead != 0xFFFF && !strRead.IsEmpty()) {
-                    const int nBytes = strRead.GetLength() + 1;
-                    HGLOBAL hFace = ::GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (SIZE_T)nBytes);
-                    if (hFace != NULL) {
-                        memcpy(hFace, (LPCTSTR)strRead, (size_t)nBytes);
-                        info.m_hFaceName = hFace;
-                        info.m_nSize = nRead;
-                    }
-                }
-            }
-        }
-    }
-    if (info.m_nSize == 0 || info.m_hFaceName == NULL)
-        return false;
-    strFace = static_cast<const char*>(info.m_hFaceName);
-    nSize = info.m_nSize;
-    return true;
+    return CExtDlgInit::InitDialog(this, m_lpszTemplateName_RES, [this] { return CPropertyPage::OnInitDialog(); });
 }
 
 HGLOBAL CExtResPP::ChangePropPageFont(LPCDLGTEMPLATE lpTemplate, BOOL bWizard)
 {
     CString strSheetFace;
     WORD nSheetSize = 0;
-    if (lpTemplate == NULL || !GetPropSheetFont(strSheetFace, nSheetSize, bWizard))
+    if (lpTemplate == NULL || !CExtPropSheetFont::Get(strSheetFace, nSheetSize, bWizard))
         return NULL;
     CString strFace;
     WORD nSize = 0;

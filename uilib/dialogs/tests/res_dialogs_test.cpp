@@ -1,6 +1,8 @@
 // Dialogs, pages and sheets from templates found through the resource manager: the sheet font
 // on plain templates, the dialog-init blocks and their walk, the language the manager selects,
 // modal and modeless runs, and the runs that end before they start.
+#include "CExtDlgInit.h"
+#include "CExtPropSheetFont.h"
 #include "CExtResDlg.h"
 #include "CExtResPP.h"
 #include "CExtResPS.h"
@@ -29,7 +31,7 @@ std::string SheetFace()
 {
     CString face;
     WORD size = 0;
-    return CExtResPP::GetPropSheetFont(face, size, FALSE) ? std::string(face) : std::string("(none)");
+    return CExtPropSheetFont::Get(face, size, FALSE) ? std::string(face) : std::string("(none)");
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ TEST(ResDialog, PlainTemplatesTakeTheSheetFaceOnlyInTheirOwnSize)
     dlgtest::App();
     CString face;
     WORD size = 0;
-    ASSERT_TRUE(CExtResPP::GetPropSheetFont(face, size, FALSE));
+    ASSERT_TRUE(CExtPropSheetFont::Get(face, size, FALSE));
     EXPECT_EQ(8, size);
     EXPECT_FALSE(face.IsEmpty());
     struct Case {
@@ -194,7 +196,7 @@ TEST(ResDialog, TheInitWalkStaysInsideItsBlock)
         ::SendMessageA(hList, LB_RESETCONTENT, 0, 0);
         ::SendMessageA(hCombo, CB_RESETCONTENT, 0, 0);
         orvtest::MessageRecorder updates(hList, {WM_INITIALUPDATE});
-        EXPECT_EQ(c.result, CExtResDlg::ExecuteDlgInitBlock(&dlg, c.block.bytes.data(), (DWORD)c.block.bytes.size()) != FALSE)
+        EXPECT_EQ(c.result, CExtDlgInit::ExecuteDlgInitBlock(&dlg, c.block.bytes.data(), (DWORD)c.block.bytes.size()) != FALSE)
             << c.name;
         EXPECT_EQ(c.list, ListItems(hList, false)) << c.name;
         EXPECT_EQ(c.combo, ListItems(hCombo, true)) << c.name;
