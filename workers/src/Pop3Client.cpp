@@ -342,12 +342,18 @@ bool recv_rest(Connection& c, std::string& text)
     const DWORD start = GetTickCount();
     std::string line;
     for (;;) {
-        DWORD spent = GetTickCount() - start;
-        c.setTimeout(spent >= static_cast<DWORD>(whole) ? 1 : whole - static_cast<int>(spent));
-        bool read = c.readLine(line, kLongestTextLine);
-        c.setTimeout(whole);
+        // A server that streams without a pause is cut off at the time-out as one that falls
+        // silent is: each read of it would succeed at once.
+        const DWORD spent = GetTickCount() - start;
+        const bool overdue = spent >= static_cast<DWORD>(whole);
+        bool read = false;
+        if (!overdue) {
+            c.setTimeout(whole - static_cast<int>(spent));
+            read = c.readLine(line, kLongestTextLine);
+            c.setTimeout(whole);
+        }
         if (!read) {
-            if (c.lastErrorCode() == WSAETIMEDOUT) {
+            if (overdue || c.lastErrorCode() == WSAETIMEDOUT) {
                 diagnose("timeout reached\n");
                 c.close();
                 return true;

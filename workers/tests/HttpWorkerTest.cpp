@@ -26,7 +26,9 @@ namespace {
 const char* const kSearchFailed =
     "Page Search Failed - Page was downloaded, however, the search string specified was not found.";
 
-MonitorItemSettings* httpItem(int type, const std::string& address, int port, int limitMs = 5000)
+// The default response-time limit is far above what a loopback fixture needs: a test that is not
+// about the limit must not fail because a loaded machine was slow through a TLS handshake.
+MonitorItemSettings* httpItem(int type, const std::string& address, int port, int limitMs = 30000)
 {
     return newStoredItem(type, address, port, 1, UnitHours, limitMs);
 }

@@ -272,6 +272,21 @@ TEST(Pop3Client, MessageRepliesThatMisbehave)
     }
 }
 
+TEST(Pop3Client, AListingThatNeverPausesIsCutAtTheTimeOut)
+{
+    // The listing streams without a pause, so no single read ever waits for long: only the
+    // time-out of the reply as a whole can end it. Left to its size cap, reading took 1.5 s on
+    // a quiet machine and 4 s on a loaded one.
+    ScriptServer server(kHost, 110, std::string(kGreet) + kUserOk + kPassOk + kStatOk +
+                                        "recv\nline +OK\nflood 1000000000 1 100\\r\\n\n");
+    ASSERT_TRUE(server.running()) << server.error();
+    pop3_session* s = nullptr;
+    DWORD start = GetTickCount();
+    EXPECT_EQ(std::string("pop3_uidl"), pop3_session_open(kHost, "orv", "secret", s, quick(200)).value_or("(opened)"));
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    EXPECT_EQ(nullptr, s);
+}
+
 TEST(Pop3Client, StopCutsAWaitShort)
 {
     ScriptServer server(kHost, 110, std::string(kGreet) + "recv\nsilent\n");
