@@ -11,7 +11,7 @@
 #include "CExtCmdItem.h"
 #include "CExtResourceManager.h"
 #include <AfxThreadState.h>
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include <CSingleLock.h>
 #include <algorithm>

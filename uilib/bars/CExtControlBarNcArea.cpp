@@ -12,7 +12,7 @@
 #include "ExtNcPaint.h"
 #include "CExtPopupMenuWnd.h"
 #include "CExtToolControlBar.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include <AfxThreadState.h>
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include "CExtCmdManager.h"
 #include "CExtCmdItem.h"
 #include "ExtBarRowSizing.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "ExtFrameBarList.h"
 #include <CStatusBar.h>

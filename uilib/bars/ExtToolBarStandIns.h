@@ -4,5 +4,5 @@
 #include "CExtControlBar.h"
 #include "CExtToolControlBar.h"
 #include "CExtMenuControlBar.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPanelControlBar.h"

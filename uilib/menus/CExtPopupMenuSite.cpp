@@ -1,6 +1,6 @@
 #include "CExtPopupMenuSite.h"
 #include "CExtControlBar.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "ExtToolBarStandIns.h"
 

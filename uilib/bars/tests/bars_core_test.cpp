@@ -4,7 +4,7 @@
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "BarsFixture.h"
 #include "CExtCmdManager.h"

@@ -13,7 +13,7 @@
 #include "CExtPaintManagerStudio2005.h"
 #include "CExtPaintManagerXP.h"
 #include "CExtPopupMenuWnd.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtToolControlBar.h"
 #include "RenderHarness.h"
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "CExtControlBar.h"
 #include "CExtDockOuterBar.h"
 #include "ExtToolBarStandIns.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtToolControlBar.h"
 #include "CExtBarButton.h"
 #include "CExtBarContentExpandButton.h"

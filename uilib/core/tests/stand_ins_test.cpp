@@ -3,7 +3,7 @@
 #include <orv/gtest.h>
 #include <afxwin.h>
 #include "CExtCmdManager.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "ExtToolBarStandIns.h"
 

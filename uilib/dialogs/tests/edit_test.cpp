@@ -5,7 +5,7 @@
 #include "CExtCmdItem.h"
 #include "CExtEditBase.h"
 #include "CExtResDlg.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "DialogsTestApp.h"
 #include "dialogs_test_resources.h"

@@ -9,7 +9,7 @@
 #include "CExtWA.h"
 #include "CExtWS.h"
 #include "DialogsTestApp.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "dialogs_test_resources.h"
 #include <algorithm>
