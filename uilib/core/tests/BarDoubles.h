@@ -6,7 +6,8 @@
 #pragma once
 #include "CExtControlBar.h"
 #include "CExtDockOuterBar.h"
-#include "ExtToolBarStandIns.h"
+#include "CExtMenuControlBar.h"
+#include "CExtPanelControlBar.h"
 #include "ExtDockBarIds.h"
 #include "CExtToolControlBar.h"
 #include "CExtBarButton.h"
