@@ -6,7 +6,7 @@
 #include "CExtPaintManagerHolder.h"
 #include "CExtResourceManager.h"
 #include "CExtPopupMenuWnd.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include <cstdlib>
 #include <cstring>
 

@@ -11,8 +11,9 @@
 #include "CExtCmdItem.h"
 #include "CExtResourceManager.h"
 #include <AfxThreadState.h>
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
+#include "ExtFramePrompts.h"
 #include <CSingleLock.h>
 #include <algorithm>
 
@@ -37,7 +38,7 @@ const UINT CExtControlBar::g_nMsgPutToPopupMenu = ::RegisterWindowMessageA("CExt
 const UINT CExtControlBar::g_nMsgConstructPopupMenu =
     ::RegisterWindowMessageA("CExtControlBar::g_nMsgConstructPopupMenu");
 const UINT CExtControlBar::g_nMsgDrawTackedArea = ::RegisterWindowMessageA("CExtControlBar::g_nMsgDrawTackedArea");
-bool CExtControlBar::g_bUseCommandPrompts = true;
+bool& CExtControlBar::g_bUseCommandPrompts = ExtFramePrompts::g_bUseCommandPrompts;
 bool CExtControlBar::g_bBringToTop = false;
 
 namespace {

@@ -89,8 +89,8 @@ public:
     static const UINT g_nMsgConstructPopupMenu;
     static const UINT g_nMsgDrawTackedArea;
     // Command prompts from the command profile into the status bar's pane 0 (initially on; off,
-    // the frame is asked for its own prompt).
-    static bool g_bUseCommandPrompts;
+    // the frame is asked for its own prompt): ExtFramePrompts::g_bUseCommandPrompts.
+    static bool& g_bUseCommandPrompts;
     // A mouse move over a floating bar brings its mini frame to the top (initially off).
     static bool g_bBringToTop;
 
@@ -207,9 +207,11 @@ public:
     // ---- Visibility, prompts, help ----
     static BOOL ShowHideBarCommand(CFrameWnd* pFrame, UINT nBarID, bool bToggle);
     static void ShowHideBarUpdate(CFrameWnd* pFrame, CCmdUI* pCmdUI, bool bCheckByVisibility);
+    // ExtFramePrompts::ShowCommandPrompt (shared with the popup menus)
     static void ShowCommandPrompt(CWnd* pWnd, UINT nCmdID);
     static void RedrawFloatingFrames(CFrameWnd* pFrame);
     static void RefreshDockedBarFrames(CFrameWnd* pFrame);
+    // ExtFramePrompts::IsFrameInHelpMode (shared with the popup menus)
     static bool IsFrameInHelpMode(CWnd* pWnd);
     static bool IsFrameInPrintPreview(CFrameWnd* pFrame);
     void RestoreFocusToFrame();

@@ -14,7 +14,7 @@
 #include "CExtPaintManagerHolder.h"
 #include "ExtBarNcGeometry.h"
 #include "CExtPopupMenuWnd.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "ExtDockMarkerSet.h"
 #include <windowsx.h>
 #include <algorithm>

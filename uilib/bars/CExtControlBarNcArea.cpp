@@ -11,8 +11,8 @@
 #include "ExtBarNcGeometry.h"
 #include "ExtNcPaint.h"
 #include "CExtPopupMenuWnd.h"
-#include "CExtToolControlBar.h"
-#include "ExtBarStandIns.h"
+#include "ExtBarMenuTracking.h"
+#include "ExtDockBarIds.h"
 #include <AfxThreadState.h>
 #include <cstdlib>
 
@@ -416,7 +416,7 @@ void CExtControlBar::AdjustCaptionTextRect(CRect& rcText) {
 // ---- Tool tips ----------------------------------------------------------------------------------
 
 INT_PTR CExtControlBar::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const {
-    if (m_hWnd == NULL || CExtToolControlBar::g_bMenuTracking || CExtPopupMenuWnd::IsAnyMenuTracked())
+    if (m_hWnd == NULL || ExtBarMenuTracking::g_bMenuTracking || CExtPopupMenuWnd::IsAnyMenuTracked())
         return -1;
     if (pTI == NULL) {
         // only the hit is asked (the fly-by prompt's check that the mouse is still on a tool):
@@ -468,7 +468,7 @@ void CExtControlBar::UpdateFlyByStatus(const MSG* pMsg) {
         return;
     if ((m_dwStyle & CBRS_FLYBY) == 0 && nMsg != WM_LBUTTONDOWN && nMsg != WM_LBUTTONUP)
         return;
-    if (CExtToolControlBar::g_bMenuTracking && !CExtPopupMenuWnd::IsAnyMenuTracked())
+    if (ExtBarMenuTracking::g_bMenuTracking && !CExtPopupMenuWnd::IsAnyMenuTracked())
         return;
     CPoint pt(pMsg->pt);
     ScreenToClient(&pt);

@@ -8,8 +8,9 @@
 #include "CExtCmdManager.h"
 #include "CExtCmdItem.h"
 #include "ExtBarRowSizing.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
+#include "ExtFramePrompts.h"
 #include "ExtFrameBarList.h"
 #include <CStatusBar.h>
 #include <vector>
@@ -187,17 +188,7 @@ bool CExtControlBar::IsFrameInPrintPreview(CFrameWnd*) {
     return false;  // the framework has no print preview
 }
 
-bool CExtControlBar::IsFrameInHelpMode(CWnd* pWnd) {
-    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
-        return false;
-    CFrameWnd* pFrame = pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pWnd)
-                                                                 : pWnd->GetParentFrame();
-    for (; pFrame != NULL; pFrame = pFrame->GetParentFrame()) {
-        if (!pFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)) && pFrame->m_bHelpMode)
-            return true;
-    }
-    return false;
-}
+bool CExtControlBar::IsFrameInHelpMode(CWnd* pWnd) { return ExtFramePrompts::IsFrameInHelpMode(pWnd); }
 
 void CExtControlBar::RestoreFocusToFrame() {
     if (m_hWnd == NULL || !::IsWindow(m_hWnd))
@@ -221,32 +212,7 @@ void CExtControlBar::RestoreFocusToFrame() {
 
 // ---- Prompts ------------------------------------------------------------------------------------
 
-void CExtControlBar::ShowCommandPrompt(CWnd* pWnd, UINT nCmdID) {
-    if (pWnd == NULL || !::IsWindow(pWnd->GetSafeHwnd()))
-        return;
-    CWnd* pFrame = NULL;
-    if (pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
-        pFrame = pWnd;
-    else if (pWnd->GetStyle() & WS_CHILD)
-        pFrame = pWnd->GetParentFrame();
-    if (pFrame != NULL && pFrame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
-        pFrame = pFrame->GetParentFrame();
-    if (pFrame == NULL)
-        pFrame = pWnd;   // a top-level window that is no frame
-    if (g_bUseCommandPrompts && nCmdID != AFX_IDS_IDLEMESSAGE) {
-        const CExtCmdManager::ProfileName profile = g_CmdManager->ProfileNameFromWnd(pFrame->m_hWnd);
-        CExtCmdItem* pCmd = profile.IsFound() ? g_CmdManager->GetCommand(profile, nCmdID) : NULL;
-        CWnd* pStatus = pFrame->GetDlgItem(AFX_IDW_STATUS_BAR);
-        CStatusBar* pStatusBar = DYNAMIC_DOWNCAST(CStatusBar, pStatus);
-        if (pCmd != NULL && pStatusBar != NULL) {
-            const int nIndex = pStatusBar->CommandToIndex(0);
-            if (nIndex >= 0)
-                pStatusBar->SetPaneText(nIndex, pCmd->GetStatusTipText(), TRUE);
-            return;
-        }
-    }
-    pFrame->SendMessage(WM_SETMESSAGESTRING, nCmdID);
-}
+void CExtControlBar::ShowCommandPrompt(CWnd* pWnd, UINT nCmdID) { ExtFramePrompts::ShowCommandPrompt(pWnd, nCmdID); }
 
 void CExtControlBar::RedrawFloatingFrames(CFrameWnd* pFrame) {
     if (pFrame == NULL)

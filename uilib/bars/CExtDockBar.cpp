@@ -6,7 +6,7 @@
 #include "CExtDynControlBar.h"
 #include "CExtMemoryDC.h"
 #include "CExtPaintManagerHolder.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "ExtDockRows.h"
 #include "ExtFrameBarList.h"

@@ -9,7 +9,7 @@
 #include "ExtNcPaint.h"
 #include "CExtPaintManagerHolder.h"
 #include "CExtPopupMenuWnd.h"
-#include "ExtToolBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include <algorithm>
 
 IMPLEMENT_DYNCREATE(CExtMiniDockFrameWnd, CMiniDockFrameWnd)

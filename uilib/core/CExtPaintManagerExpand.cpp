@@ -2,7 +2,7 @@
 // used items hidden, in every look.
 #include "CExtPaintManagerOffice2003.h"
 #include "ExtBarPaintQuery.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "ExtPopupMenuPaintQuery.h"
 
 // ---- content-expand button ------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // Grippers, bar frames, edit and combo frames and the client areas of bars and dock bars, in
 // the classic and XP looks.
 #include "CExtPaintManagerXP.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "ExtBitmapUtil.h"
 #include <algorithm>
 

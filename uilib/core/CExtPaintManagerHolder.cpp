@@ -2,7 +2,7 @@
 #include "CExtPaintManagerHolder.h"
 #include "CExtPaintManagerXP.h"
 #include "ExtBarPaintQuery.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "ExtStatusBarPaintQuery.h"
 
 // The one holder. It is made during static initialisation and installs the XP look at once.

@@ -3,7 +3,7 @@
 #include "CExtPaintManagerOffice2003.h"
 #include "CExtPaintManagerHolder.h"
 #include "ExtBarPaintQuery.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "ExtPopupMenuPaintQuery.h"
 #include <algorithm>
 

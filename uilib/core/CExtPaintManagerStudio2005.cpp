@@ -2,7 +2,7 @@
 #include "CExtPaintManagerStudio2005.h"
 #include "CExtPaintManagerHolder.h"
 #include "ExtBarPaintQuery.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 
 IMPLEMENT_DYNCREATE(CExtPaintManagerStudio2005, CExtPaintManagerOffice2003)
 

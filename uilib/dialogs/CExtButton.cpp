@@ -6,7 +6,7 @@
 #include "CExtMemoryDC.h"
 #include "CExtPaintManagerHolder.h"
 #include "CExtResourceManager.h"
-#include "ExtToolBarStandIns.h"
+#include "CExtToolControlBar.h"
 #include <afxdocking.h>
 #include "CDockBar.h"
 #include "CMiniFrameWnd.h"

@@ -8,7 +8,7 @@
 #include <afxcontrols.h>
 #include "CToolTipCtrl.h"
 #include "CExtMouseCaptureSink.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 
 class CExtButton : public CButton, public CExtMouseCaptureSink {

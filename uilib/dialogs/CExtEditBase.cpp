@@ -3,7 +3,7 @@
 #include "CExtCmdItem.h"
 #include "CExtCmdManager.h"
 #include "CExtResourceManager.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 
 IMPLEMENT_DYNCREATE(CExtEditBase, CEdit)

@@ -5,7 +5,7 @@
 #pragma once
 #include "afxwin.h"
 #include "CExtPaintManagerHolder.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "ExtPlacementText.h"
 #include <utility>

@@ -1,8 +1,7 @@
 #include "CExtPopupMenuSite.h"
-#include "CExtControlBar.h"
-#include "ExtBarStandIns.h"
 #include "CExtPopupMenuWnd.h"
-#include "ExtToolBarStandIns.h"
+#include "ExtBarMenuTracking.h"
+#include "ExtFramePrompts.h"
 
 #ifndef AFX_IDS_IDLEMESSAGE
 #define AFX_IDS_IDLEMESSAGE 0xE001
@@ -77,7 +76,7 @@ void CExtPopupMenuSite::Done()
             if (hWndOwner == NULL)
                 hWndOwner = ::GetParent(hWndPopup);
             if (hWndOwner != NULL && ::IsWindow(hWndOwner))
-                CExtControlBar::ShowCommandPrompt(CWnd::FromHandle(hWndOwner), AFX_IDS_IDLEMESSAGE);
+                ExtFramePrompts::ShowCommandPrompt(CWnd::FromHandle(hWndOwner), AFX_IDS_IDLEMESSAGE);
             ::DestroyWindow(hWndPopup);
             CExtPopupMenuWnd::PumpWaitingMessages(false);
         }
@@ -249,7 +248,7 @@ LRESULT CExtPopupMenuSite::OnKeyEvent(WPARAM wParam, LPARAM lParam, bool& bPass)
     }
     // No popup takes the key (or it came too soon after the last one): releasing Alt, or a key
     // with a modifier down, ends the menu unless the tool bars are tracking their menus.
-    if (!CExtToolControlBar::g_bMenuTracking && bKeyUp) {
+    if (!ExtBarMenuTracking::g_bMenuTracking && bKeyUp) {
         bool bModifier = (lParam & 0x20000000) != 0;
         for (int vk : kModifierKeys)
             if (::GetKeyState(vk) < 0)

@@ -28,19 +28,19 @@ int g_nTrackingDepth = 0;   // > 0 while a popup's TrackPopupMenu runs
 const int kModifierKeys[] = {VK_MENU, VK_RMENU, VK_LMENU, VK_CONTROL, VK_RCONTROL, VK_LCONTROL, VK_SHIFT, VK_RSHIFT, VK_LSHIFT};
 }  // namespace
 
-CExtPopupMenuWnd::StandIn& CExtPopupMenuWnd::standIn()
+CExtPopupMenuWnd::TestSeam& CExtPopupMenuWnd::testSeam()
 {
-    static StandIn s;
+    static TestSeam s;
     return s;
 }
 
-void CExtPopupMenuWnd::ResetStandIn()
+void CExtPopupMenuWnd::ResetTestSeam()
 {
-    const int nLive = standIn().nLive;
-    const bool bRecording = standIn().bRecording;
-    standIn() = StandIn();
-    standIn().nLive = nLive;
-    standIn().bRecording = bRecording;
+    const int nLive = testSeam().nLive;
+    const bool bRecording = testSeam().bRecording;
+    testSeam() = TestSeam();
+    testSeam().nLive = nLive;
+    testSeam().bRecording = bRecording;
 }
 
 CExtPopupMenuWnd::CExtPopupMenuWnd()
@@ -48,7 +48,7 @@ CExtPopupMenuWnd::CExtPopupMenuWnd()
       m_nIconColumnWidth(22), m_nHoverIndex(-1), m_bExcludeGiven(false), m_bCombine(false), m_bWindowMade(false),
       m_bMakingWindow(false)
 {
-    standIn().nLive++;
+    testSeam().nLive++;
     ResetState();
 }
 
@@ -59,7 +59,7 @@ CExtPopupMenuWnd::~CExtPopupMenuWnd()
     // menu, or one never inserted) clears its own.
     BuildItems(NULL, IsTopLevel());
     DestroyWindow();
-    standIn().nLive--;
+    testSeam().nLive--;
 }
 
 void CExtPopupMenuWnd::ResetState()
@@ -416,7 +416,7 @@ bool CExtPopupMenuWnd::CreatePopupMenu(HWND hWndCmdReceiver)
     if (IsTopLevel() || m_pWndParentMenu != NULL || GetItemCount() != 0)
         return false;
     // a menu without a window to send its commands to could never deliver one
-    if (!::IsWindow(hWndCmdReceiver) || !standIn().bCreateSucceeds)
+    if (!::IsWindow(hWndCmdReceiver) || !testSeam().bCreateSucceeds)
         return false;
     m_nMenuState |= MENU_TOPLEVEL;
     m_pWndParentMenu = NULL;
@@ -488,7 +488,7 @@ bool CExtPopupMenuWnd::RecordTrack(UINT nFlags, int x, int y, LPCRECT lpRectExcl
                                    pCbPaintCombinedContent pCbPaintCombinedContent, UINT* lpnResultCmdID,
                                    bool bPaintCombinedEnabled)
 {
-    StandIn& s = standIn();
+    TestSeam& s = testSeam();
     if (lpnResultCmdID != NULL)
         *lpnResultCmdID = 0;
     CExtPopupMenuTrackRecord record;
@@ -523,13 +523,13 @@ bool CExtPopupMenuWnd::RecordTrack(UINT nFlags, int x, int y, LPCRECT lpRectExcl
 
 bool CExtPopupMenuWnd::IsAnyMenuTracked()
 {
-    return !CExtPopupMenuSite::g_DefPopupMenuSite.IsEmpty() || g_nTrackingDepth > 0 || standIn().bAnyMenuTracked;
+    return !CExtPopupMenuSite::g_DefPopupMenuSite.IsEmpty() || g_nTrackingDepth > 0 || testSeam().bAnyMenuTracked;
 }
 
 void CExtPopupMenuWnd::CancelMenuTracking()
 {
-    standIn().nCancelCalls++;
-    standIn().bAnyMenuTracked = false;
+    testSeam().nCancelCalls++;
+    testSeam().bAnyMenuTracked = false;
     CExtPopupMenuSite::g_DefPopupMenuSite.CancelTracking();
 }
 

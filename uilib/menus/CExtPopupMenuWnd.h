@@ -8,9 +8,10 @@
 // Ownership: TrackPopupMenu answering true took the menu (the site deletes it when the tree
 // closes); false leaves the menu to the caller, who deletes it.
 //
-// Tests that only want to know what a caller asked for switch the recording seam on
-// (standIn().bRecording): TrackPopupMenu then shows nothing, records the request in standIn()
-// and answers what the test set there.
+// Tests that only want to know what a caller asked for switch the test seam's recording on
+// (testSeam().bRecording): TrackPopupMenu then shows nothing, records the request in testSeam()
+// and answers what the test set there. Production code never sets the seam: its defaults make
+// every call behave as without it.
 #pragma once
 #include "afxwin.h"
 #include <functional>
@@ -319,14 +320,14 @@ public:
     static const UINT g_nMsgPopupDrawLeftArea;
     static const UINT g_nMsgCreateInplaceEdit;
 
-    // What TrackPopupMenu answers and records until the menus track for real; set and read by
-    // tests.
-    struct StandIn {
+    // The test seam: what CreatePopupMenu and TrackPopupMenu answer and what TrackPopupMenu
+    // records while a test has switched recording on; set and read by tests only.
+    struct TestSeam {
         bool bCreateSucceeds = true;     // what CreatePopupMenu answers for a window
         bool bTrackSucceeds = true;      // what TrackPopupMenu answers
         UINT nChosenCmdID = 0;           // written to the result pointer
         bool bAnyMenuTracked = false;    // IsAnyMenuTracked also answers true while tracking runs
-        // TrackPopupMenu only records (kept by ResetStandIn: a test program switches it on once).
+        // TrackPopupMenu only records (kept by ResetTestSeam: a test program switches it on once).
         bool bRecording = false;
         // Called while the popup is "tracked" (IsAnyMenuTracked answers true), before the
         // answer; a test paints the combined area or closes the owner here.
@@ -335,9 +336,9 @@ public:
         int nLive = 0;                   // popup objects alive
         int nCancelCalls = 0;
     };
-    static StandIn& standIn();
+    static TestSeam& testSeam();
     // Back to the defaults, records cleared (nLive and bRecording are kept).
-    static void ResetStandIn();
+    static void ResetTestSeam();
 
     // The tool bar whose tracked button dropped the menu, NULL when none.
     CWnd* m_pDroppedFromBar = NULL;

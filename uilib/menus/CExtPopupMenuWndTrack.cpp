@@ -5,11 +5,11 @@
 #include <algorithm>
 #include "CExtCmdItem.h"
 #include "CExtCmdManager.h"
-#include "CExtControlBar.h"
+#include "ExtBarMenuTracking.h"
+#include "ExtFramePrompts.h"
 #include "CExtPaintManagerHolder.h"
 #include "CExtPopupMenuInPlaceEditWnd.h"
 #include "CExtSoundPlayer.h"
-#include "ExtToolBarStandIns.h"
 
 #ifndef AFX_IDS_IDLEMESSAGE
 #define AFX_IDS_IDLEMESSAGE 0xE001
@@ -79,13 +79,13 @@ bool CExtPopupMenuWnd::TrackPopupMenu(UINT nFlags, int x, int y, LPCRECT lpRectE
                                       pCbPaintCombinedContent pCbPaintCombinedContent, UINT* lpnResultCmdID,
                                       bool bPaintCombinedEnabled)
 {
-    if (standIn().bRecording)
+    if (testSeam().bRecording)
         return RecordTrack(nFlags, x, y, lpRectExclude, pCbPaintCombinedCookie, pCbPaintCombinedContent, lpnResultCmdID,
                            bPaintCombinedEnabled);
     if (lpnResultCmdID != NULL)
         *lpnResultCmdID = 0;
     CWnd* pOwner = CWnd::FromHandlePermanent(m_hWndCmdReceiver);
-    if (pOwner != NULL && CExtControlBar::IsFrameInHelpMode(pOwner))
+    if (pOwner != NULL && ExtFramePrompts::IsFrameInHelpMode(pOwner))
         nFlags |= TMF_HELP_MODE;
     if ((nFlags & TMF_WITHOUT_SITE) != 0) {
         nFlags &= ~(0x00F0u | TMF_OWNER_DRAW);
@@ -145,7 +145,7 @@ bool CExtPopupMenuWnd::TrackPopupMenu(UINT nFlags, int x, int y, LPCRECT lpRectE
             break;
         }
     }
-    if (!CExtToolControlBar::g_bMenuTracking) {
+    if (!ExtBarMenuTracking::g_bMenuTracking) {
         // Only while the site's top menu is still this one: a handler run inside the loop may
         // have opened another.
         IExtPopupSiteMenu* pTop = site.GetTopMenu();
@@ -215,7 +215,7 @@ bool CExtPopupMenuWnd::OpenPopup(UINT nFlags, int x, int y, LPCRECT lpRectExclud
             ItemFocusSet(n, false, false);
     }
     if (!bWithoutSite) {
-        SetAnimationEffect(CExtToolControlBar::g_bMenuTracking ? (int)__AT_NONE : g_nMenuAnimation);
+        SetAnimationEffect(ExtBarMenuTracking::g_bMenuTracking ? (int)__AT_NONE : g_nMenuAnimation);
         SetSoundCode(CExtSoundPlayer::__ON_MENU_POPUP_DISPLAYED);
         StartAnimation();
     } else {
@@ -546,7 +546,7 @@ void CExtPopupMenuWnd::ItemFocusCancel(bool bRepaint)
     if (!IsTrackedWithoutSite()) {
         HWND hWndPrompt = GetPromptHwnd();
         if (hWndPrompt != NULL)
-            CExtControlBar::ShowCommandPrompt(CWnd::FromHandle(hWndPrompt), AFX_IDS_IDLEMESSAGE);
+            ExtFramePrompts::ShowCommandPrompt(CWnd::FromHandle(hWndPrompt), AFX_IDS_IDLEMESSAGE);
     }
     if (bRepaint && m_hWnd != NULL && ::IsWindow(m_hWnd))
         ::InvalidateRect(m_hWnd, NULL, FALSE);
@@ -570,7 +570,7 @@ void CExtPopupMenuWnd::ItemFocusSet(int nPos, bool bOpenSubMenu, bool bRepaint, 
         const UINT nDeliver = mi.GetCmdDeliverID();
         const UINT nPrompt = bSelectable && (int)nDeliver > 0 ? PromptIdOf(nDeliver) : AFX_IDS_IDLEMESSAGE;
         if (hWndPrompt != NULL)
-            CExtControlBar::ShowCommandPrompt(CWnd::FromHandle(hWndPrompt), nPrompt);
+            ExtFramePrompts::ShowCommandPrompt(CWnd::FromHandle(hWndPrompt), nPrompt);
     }
     if (bRepaint && m_hWnd != NULL && ::IsWindowVisible(m_hWnd))
         ::InvalidateRect(m_hWnd, NULL, FALSE);
@@ -930,8 +930,8 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
     MENUITEMDATA& mi = m_items_all[nHit];
     if (mi.IsSeparator() || !IsItemSelectable(nHit)) {
         // a release over a separator or a disabled item ends every open menu
-        if (CExtToolControlBar::g_bMenuTracking)
-            CExtToolControlBar::CancelAllBarsTracking();
+        if (ExtBarMenuTracking::g_bMenuTracking)
+            ExtBarMenuTracking::CancelAllBarsTracking();
         CancelMenuTracking();
         return true;
     }
@@ -1084,7 +1084,7 @@ bool CExtPopupMenuWnd::HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, b
             pParent->CaptureInput();
             return true;
         }
-        if (CExtToolControlBar::g_bMenuTracking && ::IsWindow(m_hWndCmdReceiver))
+        if (ExtBarMenuTracking::g_bMenuTracking && ::IsWindow(m_hWndCmdReceiver))
             ::PostMessageA(m_hWndCmdReceiver, g_nMsgPopupPrev, 0, (LPARAM)this);
         return true;
     case VK_RIGHT:
@@ -1094,7 +1094,7 @@ bool CExtPopupMenuWnd::HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, b
             ItemFocusSet(m_nCurIndex, true, true, true);
             return true;
         }
-        if (CExtToolControlBar::g_bMenuTracking && ::IsWindow(m_hWndCmdReceiver))
+        if (ExtBarMenuTracking::g_bMenuTracking && ::IsWindow(m_hWndCmdReceiver))
             ::PostMessageA(m_hWndCmdReceiver, g_nMsgPopupNext, 0, (LPARAM)this);
         return true;
     default:
@@ -1150,7 +1150,7 @@ void CExtPopupMenuWnd::CloseMenuTree(bool bKeepOwnWindow)
     // still gives it back)
     HWND hWndMain = AfxGetMainWnd() != NULL ? AfxGetMainWnd()->GetSafeHwnd() : NULL;
     if (hWndMain != NULL && ::IsWindow(hWndMain) && m_pWndParentMenu == NULL && m_bWindowMade)
-        CExtControlBar::ShowCommandPrompt(CWnd::FromHandle(hWndMain), AFX_IDS_IDLEMESSAGE);
+        ExtFramePrompts::ShowCommandPrompt(CWnd::FromHandle(hWndMain), AFX_IDS_IDLEMESSAGE);
     const bool bWithoutSite = IsTrackedWithoutSite();
     if (!bWithoutSite) {
         m_wndToolTip.Hide();
@@ -1173,8 +1173,8 @@ void CExtPopupMenuWnd::CloseMenuTree(bool bKeepOwnWindow)
     KillTimer(ID_TIMER_DELAY_EXPAND);
     // A top-level menu of the site is deleted as its window goes: nothing of it is read after.
     DestroyWindow();
-    if (bTop && CExtToolControlBar::g_bMenuTracking)
-        CExtToolControlBar::CancelAllBarsTracking();
+    if (bTop && ExtBarMenuTracking::g_bMenuTracking)
+        ExtBarMenuTracking::CancelAllBarsTracking();
 }
 
 void CExtPopupMenuWnd::EndTracking(UINT nCmdID, HWND hWndTarget)
@@ -1223,8 +1223,8 @@ void CExtPopupMenuWnd::EndTracking(UINT nCmdID, HWND hWndTarget)
     HWND hWndClose = !bWithoutSite && pTop != NULL ? pTop->GetSiteHwnd() : hWndTopMenu;
     if (hWndClose != NULL && ::IsWindow(hWndClose))
         ::PostMessageA(hWndClose, WM_CLOSE, 0, 0);
-    if (CExtToolControlBar::g_bMenuTracking)
-        CExtToolControlBar::CancelAllBarsTracking();
+    if (ExtBarMenuTracking::g_bMenuTracking)
+        ExtBarMenuTracking::CancelAllBarsTracking();
     // a target that is gone receives nothing; the tree still closes
     if (hWndTarget != NULL && ::IsWindow(hWndTarget) && !bWithoutSite && !bNoCommand) {
         if (pCmd != NULL)
@@ -1268,8 +1268,8 @@ void CExtPopupMenuWnd::OnCancelMode()
     if (IsTrackedWithoutSite())
         return;
     GetSite().Done();
-    if (CExtToolControlBar::g_bMenuTracking)
-        CExtToolControlBar::CancelAllBarsTracking();
+    if (ExtBarMenuTracking::g_bMenuTracking)
+        ExtBarMenuTracking::CancelAllBarsTracking();
 }
 
 BOOL CExtPopupMenuWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)

@@ -1,14 +1,15 @@
 // The bar tests' frame and bars: a frame with a view and a status bar whose show/hide-bar
 // commands go through the control bar's helpers and which records the prompts and popup-menu
-// notifications it gets; resizable bars that show one coloured child window; and tool-bar
-// stand-ins of a set size.
+// notifications it gets; resizable bars that show one coloured child window; and tool bars of
+// a set size.
 #pragma once
 #include <afxwin.h>
 #include <afxdocking.h>
 #include "CExtControlBar.h"
 #include "CExtDockBar.h"
 #include "CExtDockOuterBar.h"
-#include "ExtToolBarStandIns.h"
+#include "CExtToolControlBar.h"
+#include "CExtMenuControlBar.h"
 #include <memory>
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "BarsFixture.h"
 #include "CExtCmdManager.h"
@@ -19,7 +19,7 @@
 #include <functional>
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using namespace barstest;
 
@@ -670,7 +670,7 @@ std::string MenuText(const CExtPopupMenuWnd& popup) {
 TEST(BarsMenu, ListsBarsWithTextInTwoGroups) {
     Docking d;
     ASSERT_TRUE(g_CmdManager->ProfileSetup("bars menu", d.pFrame->m_hWnd));
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     CExtDockBar* pInner = d.Dock(AFX_IDW_DOCKBAR_TOP, 1);
     CExtDockBar* pOuter = CExtDockBar::GetOuterDockBar(d.pFrame, AFX_IDW_DOCKBAR_TOP);
     pInner->DockControlBar(d.AddPanel(ID_PANEL_FIRST, "Panel A"));
@@ -722,24 +722,24 @@ TEST(BarsMenu, ListsBarsWithTextInTwoGroups) {
 TEST(BarsMenu, ARightClickOnABarOpensItAndItsItemsToggleTheBars) {
     Docking d;
     ASSERT_TRUE(g_CmdManager->ProfileSetup("bars click", d.pFrame->m_hWnd));
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     ColourPanel* pPanel = d.AddPanel(ID_PANEL_FIRST, "Log");
     d.Dock(AFX_IDW_DOCKBAR_LEFT, 1)->DockControlBar(pPanel);
     SizedToolBar* pTool = d.AddTool(ID_TOOL_FIRST, "Tools", CSize(120, 24));
     CExtDockBar::GetOuterDockBar(d.pFrame, AFX_IDW_DOCKBAR_TOP)->DockControlBar(pTool);
     d.pFrame->RecalcLayout();
     Repaint(d.pFrame);
-    const int nLiveBefore = CExtPopupMenuWnd::standIn().nLive;
+    const int nLiveBefore = CExtPopupMenuWnd::testSeam().nLive;
 
     // a right click on the bar's window (its child covers the client area)
     ASSERT_TRUE(orvtest::click(orvtest::centreOf(pPanel->m_child.m_hWnd), pPanel->m_child.m_hWnd,
                                orvtest::Button::Right));
-    ASSERT_TRUE(orvtest::pumpUntil([] { return !CExtPopupMenuWnd::standIn().tracked.empty(); }));
-    const CExtPopupMenuTrackRecord record = CExtPopupMenuWnd::standIn().tracked.back();
+    ASSERT_TRUE(orvtest::pumpUntil([] { return !CExtPopupMenuWnd::testSeam().tracked.empty(); }));
+    const CExtPopupMenuTrackRecord record = CExtPopupMenuWnd::testSeam().tracked.back();
     EXPECT_EQ(0x800u, record.nFlags);
     EXPECT_EQ("Log - Tools", MenuText(record.items));
     EXPECT_EQ(CPoint(orvtest::centreOf(pPanel->m_child.m_hWnd)), record.point);
-    EXPECT_EQ(nLiveBefore, CExtPopupMenuWnd::standIn().nLive) << "the tracked popup went when it closed";
+    EXPECT_EQ(nLiveBefore, CExtPopupMenuWnd::testSeam().nLive) << "the tracked popup went when it closed";
     EXPECT_EQ((std::vector<WORD>{1, 1}), d.pFrame->m_menuEvents) << "client-area menu, before and after";
     // its items are the bars' show/hide commands
     for (const auto& item : record.items) {
@@ -755,23 +755,23 @@ TEST(BarsMenu, ARightClickOnABarOpensItAndItsItemsToggleTheBars) {
 
     // no menu in context-help mode (the framework has none: the test sets the flag)
     d.pFrame->m_bHelpMode = TRUE;
-    CExtPopupMenuWnd::standIn().tracked.clear();
+    CExtPopupMenuWnd::testSeam().tracked.clear();
     pPanel->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
     CExtDockBar::GetOuterDockBar(d.pFrame, AFX_IDW_DOCKBAR_TOP)
         ->SendMessage(WM_CONTEXTMENU, (WPARAM)pTool->m_hWnd, MAKELPARAM(50, 50));
     orvtest::pumpWaiting();
-    EXPECT_TRUE(CExtPopupMenuWnd::standIn().tracked.empty());
+    EXPECT_TRUE(CExtPopupMenuWnd::testSeam().tracked.empty());
     d.pFrame->m_bHelpMode = FALSE;
 
     // the dock bar's own menu; a failed tracking deletes the popup
-    CExtPopupMenuWnd::standIn().bTrackSucceeds = false;
+    CExtPopupMenuWnd::testSeam().bTrackSucceeds = false;
     CExtDockBar::GetOuterDockBar(d.pFrame, AFX_IDW_DOCKBAR_TOP)
         ->SendMessage(WM_CONTEXTMENU, (WPARAM)pTool->m_hWnd, MAKELPARAM(50, 60));
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    EXPECT_EQ(CPoint(50, 60), CExtPopupMenuWnd::standIn().tracked[0].point);
-    EXPECT_EQ("Log - Tools", MenuText(CExtPopupMenuWnd::standIn().tracked[0].items));
-    EXPECT_EQ(nLiveBefore, CExtPopupMenuWnd::standIn().nLive);
-    CExtPopupMenuWnd::ResetStandIn();
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    EXPECT_EQ(CPoint(50, 60), CExtPopupMenuWnd::testSeam().tracked[0].point);
+    EXPECT_EQ("Log - Tools", MenuText(CExtPopupMenuWnd::testSeam().tracked[0].items));
+    EXPECT_EQ(nLiveBefore, CExtPopupMenuWnd::testSeam().nLive);
+    CExtPopupMenuWnd::ResetTestSeam();
     g_CmdManager->ProfileWndRemove(d.pFrame->m_hWnd, true);
 }
 

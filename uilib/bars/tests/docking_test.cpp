@@ -19,7 +19,7 @@
 
 // These tests read what a bar asked a menu for (a right click on a caption, a right button that
 // ends a drag): tracking only records, so no menu stays open to take the next test's input.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using namespace barstest;
 

@@ -23,7 +23,7 @@
 
 // These tests read what a bar asked a menu for (a right click on a caption, a right button that
 // ends a drag): tracking only records, so no menu stays open to take the next test's input.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using namespace barstest;
 
@@ -601,20 +601,20 @@ TEST(MiniFrame, TheCaptionsRightClickShowsTheBarsMenuButNotInHelpMode) {
     } cases[] = {{"in help mode", TRUE, 0}, {"normally", FALSE, 1}};
     int nClick = 0;
     for (const Case& c : cases) {
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         d.pFrame->m_bHelpMode = c.bHelpMode;
         // each click a little further along, so that two are never one double click
         const CPoint pt = ptCaption + CPoint(12 * nClick++, 0);
         ASSERT_TRUE(orvtest::click(pt, pMini->m_hWnd, orvtest::Button::Right)) << c.what;
-        orvtest::pumpUntil([&] { return CExtPopupMenuWnd::standIn().tracked.size() >= c.nTracked; }, 2000);
+        orvtest::pumpUntil([&] { return CExtPopupMenuWnd::testSeam().tracked.size() >= c.nTracked; }, 2000);
         orvtest::pumpWaiting();
-        ASSERT_EQ(c.nTracked, CExtPopupMenuWnd::standIn().tracked.size()) << c.what;
+        ASSERT_EQ(c.nTracked, CExtPopupMenuWnd::testSeam().tracked.size()) << c.what;
         if (c.nTracked != 0) {
-            EXPECT_EQ(0x800u, CExtPopupMenuWnd::standIn().tracked.back().nFlags) << c.what;
+            EXPECT_EQ(0x800u, CExtPopupMenuWnd::testSeam().tracked.back().nFlags) << c.what;
         }
     }
     d.pFrame->m_bHelpMode = FALSE;
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     g_CmdManager->ProfileWndRemove(d.pFrame->m_hWnd, true);
 }
 

@@ -13,14 +13,14 @@
 #include "CExtPaintManagerStudio2005.h"
 #include "CExtPaintManagerXP.h"
 #include "CExtPopupMenuWnd.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtToolControlBar.h"
 #include "RenderHarness.h"
 #include <cstdlib>
 #include <functional>
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using namespace barstest;
 
@@ -359,7 +359,7 @@ public:
 TEST(CaptionButtons, RealClicksCloseHidesTheBarMenuOpensTheShowHidePanelsPopup) {
     Docking d;
     ASSERT_TRUE(g_CmdManager->ProfileSetup("nc buttons", d.pFrame->m_hWnd));
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     MenuPanel* m = new MenuPanel(kColors[2]);
     d.bars.emplace_back(m);
     ASSERT_TRUE(m->CreateIn(d.pFrame, ID_PANEL_FIRST, "Log"));
@@ -378,8 +378,8 @@ TEST(CaptionButtons, RealClicksCloseHidesTheBarMenuOpensTheShowHidePanelsPopup) 
     const CRect rcMenuScreen = ScreenRect(m, pMenu->GetRect());
     d.pFrame->m_menuEvents.clear();
     ASSERT_TRUE(orvtest::click(rcMenuScreen.CenterPoint(), m->m_hWnd));
-    ASSERT_TRUE(orvtest::pumpUntil([] { return !CExtPopupMenuWnd::standIn().tracked.empty(); }));
-    const CExtPopupMenuTrackRecord record = CExtPopupMenuWnd::standIn().tracked.back();
+    ASSERT_TRUE(orvtest::pumpUntil([] { return !CExtPopupMenuWnd::testSeam().tracked.empty(); }));
+    const CExtPopupMenuTrackRecord record = CExtPopupMenuWnd::testSeam().tracked.back();
     EXPECT_EQ(0x824u, record.nFlags);
     ASSERT_EQ(1u, record.items.size());
     EXPECT_EQ(CString("&Show/hide panels"), record.items[0].strText);
@@ -394,11 +394,11 @@ TEST(CaptionButtons, RealClicksCloseHidesTheBarMenuOpensTheShowHidePanelsPopup) 
         << "the button's menu and its bars list, each before and after filling";
 
     // in context-help mode a Menu click is handled and does nothing
-    CExtPopupMenuWnd::standIn().tracked.clear();
+    CExtPopupMenuWnd::testSeam().tracked.clear();
     d.pFrame->m_menuEvents.clear();
     d.pFrame->m_bHelpMode = TRUE;
     EXPECT_TRUE(pMenu->Click(pMenu->GetRect().CenterPoint()));
-    EXPECT_TRUE(CExtPopupMenuWnd::standIn().tracked.empty());
+    EXPECT_TRUE(CExtPopupMenuWnd::testSeam().tracked.empty());
     EXPECT_TRUE(d.pFrame->m_menuEvents.empty());
     d.pFrame->m_bHelpMode = FALSE;
 
@@ -409,7 +409,7 @@ TEST(CaptionButtons, RealClicksCloseHidesTheBarMenuOpensTheShowHidePanelsPopup) 
     ASSERT_TRUE(orvtest::click(ScreenRect(a, pClose->GetRect()).CenterPoint(), a->m_hWnd));
     EXPECT_TRUE(orvtest::pumpUntil([&] { return !a->IsWindowVisible(); }));
     EXPECT_TRUE(m->IsWindowVisible());
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     g_CmdManager->ProfileWndRemove(d.pFrame->m_hWnd, true);
 }
 

@@ -14,7 +14,7 @@
 #include "CExtPaintManagerStudio2005.h"
 #include "CExtPaintManagerXP.h"
 #include "CExtPopupMenuWnd.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "RenderHarness.h"
 #include <functional>
 

@@ -6,8 +6,9 @@
 #pragma once
 #include "CExtControlBar.h"
 #include "CExtDockOuterBar.h"
-#include "ExtToolBarStandIns.h"
-#include "ExtBarStandIns.h"
+#include "CExtMenuControlBar.h"
+#include "CExtPanelControlBar.h"
+#include "ExtDockBarIds.h"
 #include "CExtToolControlBar.h"
 #include "CExtBarButton.h"
 #include "CExtBarContentExpandButton.h"

@@ -5,7 +5,7 @@
 #include "CExtPaintManagerStudio2005.h"
 #include "CExtPaintManagerXP.h"
 #include "BarDoubles.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtBarColorButton.h"
 #include "CExtPopupMenuWnd.h"
 

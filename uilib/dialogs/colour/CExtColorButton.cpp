@@ -4,7 +4,7 @@
 #include "CExtColorDlg.h"
 #include "CExtCmdIcon.h"
 #include "CExtPaintManagerHolder.h"
-#include "ExtToolBarStandIns.h"
+#include "CExtToolControlBar.h"
 #include <afxdocking.h>
 #include "CDockBar.h"
 #include "CMiniFrameWnd.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using orvtest::Expected;
 
@@ -35,7 +35,7 @@ struct Buttons {
     Buttons()
     {
         dlgtest::App();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         EXPECT_TRUE(dlg.Create(IDD_BUTTONS));
         plain.SubclassDlgItem(IDC_BTN_PLAIN, &dlg);
         split.SubclassDlgItem(IDC_BTN_SPLIT, &dlg);
@@ -51,7 +51,7 @@ struct Buttons {
     {
         if (::IsWindow(dlg.m_hWnd))
             dlg.DestroyWindow();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
     }
     POINT mainPart(CExtButton& b) { return orvtest::screenPoint(b.m_hWnd, {10, 10}); }
     POINT arrowPart(CExtButton& b)
@@ -90,7 +90,7 @@ TEST(Button, PressAndReleasePartsDecideWhatHappens)
     auto at = [&](Part p) { return p == Main ? b.mainPart(b.split) : p == Arrow ? b.arrowPart(b.split) : b.outside(); };
     for (const Case& c : cases) {
         b.rest();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         orvtest::MessageRecorder parent(b.dlg.m_hWnd, {WM_COMMAND});
         if (c.press == c.release)
             ASSERT_TRUE(orvtest::click(at(c.press), b.split.m_hWnd));
@@ -101,18 +101,18 @@ TEST(Button, PressAndReleasePartsDecideWhatHappens)
         for (int i = 0; i < c.clicks; i++)
             expected.push_back({WM_COMMAND, MAKEWPARAM(IDC_BTN_SPLIT, BN_CLICKED), (LPARAM)b.split.m_hWnd});
         EXPECT_TRUE(parent.matches(expected)) << c.press << "->" << c.release;
-        EXPECT_EQ((size_t)c.menus, CExtPopupMenuWnd::standIn().tracked.size()) << c.press << "->" << c.release;
+        EXPECT_EQ((size_t)c.menus, CExtPopupMenuWnd::testSeam().tracked.size()) << c.press << "->" << c.release;
         // once the pointer leaves, the capture goes with the hover
         b.rest();
         EXPECT_TRUE(orvtest::pumpUntil([&] { return ::GetCapture() != b.split.m_hWnd; })) << c.press << "->" << c.release;
     }
     // the menu from the arrow part: its first sub-menu, placed at the button's centre outside
     // the button, with the button's face painted where they touch
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     ASSERT_TRUE(orvtest::click(b.arrowPart(b.split), b.split.m_hWnd));
     orvtest::pumpWaiting();
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    const CExtPopupMenuTrackRecord& r = CExtPopupMenuWnd::standIn().tracked[0];
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    const CExtPopupMenuTrackRecord& r = CExtPopupMenuWnd::testSeam().tracked[0];
     CRect rcButton;
     b.split.GetWindowRect(&rcButton);
     EXPECT_EQ(0x24u, r.nFlags);
@@ -192,16 +192,16 @@ TEST(Button, SelectorModeSendsTheChosenCommand)
 {
     Buttons b;
     b.split.m_nStateFlags = (BYTE)((b.split.m_nStateFlags & ~CExtButton::STATE_SPLIT) | CExtButton::STATE_SELECTOR);
-    CExtPopupMenuWnd::standIn().nChosenCmdID = ID_CMD_TWO;
+    CExtPopupMenuWnd::testSeam().nChosenCmdID = ID_CMD_TWO;
     b.rest();
     orvtest::MessageRecorder parent(b.dlg.m_hWnd, {WM_COMMAND});
     ASSERT_TRUE(orvtest::click(b.mainPart(b.split), b.split.m_hWnd));
     ASSERT_TRUE(parent.waitFor(1));
     EXPECT_TRUE(parent.matches({{WM_COMMAND, ID_CMD_TWO, (LPARAM)b.split.m_hWnd}}));
     EXPECT_EQ(ID_CMD_TWO, b.split.GetDlgCtrlID());
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    EXPECT_EQ(0x2A4u, CExtPopupMenuWnd::standIn().tracked[0].nFlags);
-    EXPECT_TRUE(CExtPopupMenuWnd::standIn().tracked[0].bResultPointer);
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    EXPECT_EQ(0x2A4u, CExtPopupMenuWnd::testSeam().tracked[0].nFlags);
+    EXPECT_TRUE(CExtPopupMenuWnd::testSeam().tracked[0].bResultPointer);
 }
 
 TEST(Button, AParentThatDestroysTheButtonInItsCommand)

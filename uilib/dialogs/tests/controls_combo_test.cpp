@@ -14,7 +14,7 @@
 #include "orv/DesktopPointer.h"
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using dlgtest::ControlsDialog;
 
@@ -49,7 +49,7 @@ struct Combos {
     Combos()
     {
         dlgtest::App();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         // the last test's dialog went from under the pointer: the desktop's program may still
         // pass that on late, as a move onto this dialog
         EXPECT_TRUE(orvtest::parkPointer());
@@ -64,7 +64,7 @@ struct Combos {
             g_CmdManager->ProfileWndRemove(dlg.m_hWnd);
             dlg.DestroyWindow();
         }
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
     }
     POINT Away() { return orvtest::screenPoint(dlg.m_hWnd, {4, 4}); }
     // The drop-down button of a combo on the screen.
@@ -288,8 +288,8 @@ TEST(ControlsCombo, EditMenuInTheComboEdit)
     ::GetClientRect(hEdit, &rc);
     const POINT pt = orvtest::screenPoint(hEdit, {rc.right / 2, rc.bottom / 2});
     ASSERT_TRUE(orvtest::click(pt, hEdit, orvtest::Button::Right));
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::standIn().tracked.size() == 1; }));
-    const CExtPopupMenuTrackRecord r = CExtPopupMenuWnd::standIn().tracked[0];
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::testSeam().tracked.size() == 1; }));
+    const CExtPopupMenuTrackRecord r = CExtPopupMenuWnd::testSeam().tracked[0];
     EXPECT_EQ(hEdit, r.hWndOwner);
     EXPECT_EQ(CPoint(pt), r.point);
     EXPECT_EQ(8u, r.items.size());

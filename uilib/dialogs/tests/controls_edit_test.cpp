@@ -11,7 +11,7 @@
 #include "orv/DesktopPointer.h"
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using dlgtest::ControlsDialog;
 
@@ -60,7 +60,7 @@ struct Controls {
     Controls()
     {
         dlgtest::App();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         // the last test's dialog went from under the pointer: the desktop's program may still
         // pass that on late, as a move onto this dialog
         EXPECT_TRUE(orvtest::parkPointer());
@@ -75,7 +75,7 @@ struct Controls {
             g_CmdManager->ProfileWndRemove(dlg.m_hWnd);
             dlg.DestroyWindow();
         }
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
     }
     // The colour of the edit's border at the middle of its left edge, as the screen shows it.
     COLORREF FramePixel(CWnd& edit)
@@ -115,9 +115,9 @@ TEST(ControlsEdit, MenuOpenedWithTheMouseEnablesByState)
     CRect rcClient;
     e.GetClientRect(&rcClient);
     for (const Case& k : cases) {
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         std::string seen = "not tracked";
-        CExtPopupMenuWnd::standIn().onTrack = [&](CExtPopupMenuWnd&, const CExtPopupMenuTrackRecord& r) {
+        CExtPopupMenuWnd::testSeam().onTrack = [&](CExtPopupMenuWnd&, const CExtPopupMenuTrackRecord& r) {
             seen = EnabledCommands(r.hWndOwner);
         };
         SetClipboardText(c.dlg.m_hWnd, k.clipboardText ? "clip" : NULL);
@@ -129,8 +129,8 @@ TEST(ControlsEdit, MenuOpenedWithTheMouseEnablesByState)
         const POINT pt = orvtest::screenPoint(e.m_hWnd, {rcClient.right - 6, rcClient.Height() / 2});
         ASSERT_TRUE(orvtest::moveTo(c.Away(), c.dlg.m_hWnd)) << k.name;
         ASSERT_TRUE(orvtest::click(pt, e.m_hWnd, orvtest::Button::Right)) << k.name;
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::standIn().tracked.size() == 1; })) << k.name;
-        const CExtPopupMenuTrackRecord r = CExtPopupMenuWnd::standIn().tracked[0];
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::testSeam().tracked.size() == 1; })) << k.name;
+        const CExtPopupMenuTrackRecord r = CExtPopupMenuWnd::testSeam().tracked[0];
         EXPECT_EQ(e.m_hWnd, r.hWndOwner) << k.name;
         EXPECT_EQ(CPoint(pt), r.point) << k.name;   // at the pointer
         EXPECT_EQ(0x880u, r.nFlags) << k.name;
@@ -158,15 +158,15 @@ TEST(ControlsEdit, MenuFromTheKeyboardOpensAtTheCentre)
     e.SetFocus();
     ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetFocus() == e.m_hWnd; }));
     orvtest::pressKey(VK_APPS);
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::standIn().tracked.size() == 1; }));
-    EXPECT_EQ(centre, CExtPopupMenuWnd::standIn().tracked[0].point);
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::testSeam().tracked.size() == 1; }));
+    EXPECT_EQ(centre, CExtPopupMenuWnd::testSeam().tracked[0].point);
 
     // Shift+F10. The system opens the context menu on F10 going down with Shift held, and enters
     // its own menu mode when F10 goes up unless another key went up in between: a real popup
     // holds the keyboard while it is open, the stand-in returns at once. So Shift goes up first,
     // as it does when a user lets go of the keys in that order. The steps run from a thread timer
     // and the script ends whatever modal loop runs if a step hangs.
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     GUITHREADINFO gti = {};
     orvtest::Script script({
         {"shift and F10 down",
@@ -175,7 +175,7 @@ TEST(ControlsEdit, MenuFromTheKeyboardOpensAtTheCentre)
              orvtest::keyDown(VK_F10);
              return true;
          }},
-        {"menu asked for", [] { return CExtPopupMenuWnd::standIn().tracked.size() == 1; }},
+        {"menu asked for", [] { return CExtPopupMenuWnd::testSeam().tracked.size() == 1; }},
         {"keys up",
          [] {
              orvtest::keyUp(VK_SHIFT);
@@ -198,9 +198,9 @@ TEST(ControlsEdit, MenuFromTheKeyboardOpensAtTheCentre)
     ASSERT_TRUE(script.run()) << script.failure;
     orvtest::pumpWaiting();
     EXPECT_EQ(0u, gti.flags & GUI_INMENUMODE);
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    EXPECT_EQ(centre, CExtPopupMenuWnd::standIn().tracked[0].point);
-    EXPECT_EQ(e.m_hWnd, CExtPopupMenuWnd::standIn().tracked[0].hWndOwner);
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    EXPECT_EQ(centre, CExtPopupMenuWnd::testSeam().tracked[0].point);
+    EXPECT_EQ(e.m_hWnd, CExtPopupMenuWnd::testSeam().tracked[0].hWndOwner);
 }
 
 TEST(ControlsEdit, HoverFrameFollowsThePointerAndItsTimerStops)

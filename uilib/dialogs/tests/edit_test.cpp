@@ -5,13 +5,13 @@
 #include "CExtCmdItem.h"
 #include "CExtEditBase.h"
 #include "CExtResDlg.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "DialogsTestApp.h"
 #include "dialogs_test_resources.h"
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 namespace {
 
@@ -27,7 +27,7 @@ struct Edits {
     Edits()
     {
         dlgtest::App();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         EXPECT_TRUE(dlg.Create(IDD_CHECKS));
         EXPECT_TRUE(g_CmdManager->ProfileSetup("edit test", dlg.m_hWnd));
         EXPECT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
@@ -42,7 +42,7 @@ struct Edits {
     {
         if (::IsWindow(dlg.m_hWnd))
             dlg.DestroyWindow();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
     }
 };
 
@@ -136,8 +136,8 @@ TEST(Edit, ContextMenuFromTheKeyboard)
     e.edit.SetFocus();
     ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetFocus() == e.edit.m_hWnd; }));
     orvtest::pressKey(VK_APPS);
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::standIn().tracked.size() == 1; }));
-    const CExtPopupMenuTrackRecord r = CExtPopupMenuWnd::standIn().tracked[0];
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::testSeam().tracked.size() == 1; }));
+    const CExtPopupMenuTrackRecord r = CExtPopupMenuWnd::testSeam().tracked[0];
     CRect rcClient;
     e.edit.GetClientRect(&rcClient);
     e.edit.ClientToScreen(&rcClient);

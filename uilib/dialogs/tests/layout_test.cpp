@@ -9,13 +9,13 @@
 #include "CExtWA.h"
 #include "CExtWS.h"
 #include "DialogsTestApp.h"
-#include "ExtBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "CExtPopupMenuWnd.h"
 #include "dialogs_test_resources.h"
 #include <algorithm>
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Shown {
     Shown()
     {
         dlgtest::App();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         EXPECT_TRUE(dlg.Create(IDD_RESIZE));
         dlg.SetWindowPos(NULL, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         dlg.ShowWindow(SW_SHOW);
@@ -52,7 +52,7 @@ struct Shown {
     {
         if (::IsWindow(dlg.m_hWnd))
             dlg.DestroyWindow();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
     }
     HWND item(int id) { return ::GetDlgItem(dlg.m_hWnd, id); }
     CSize client()
@@ -259,7 +259,7 @@ TEST(WindowState, AltSpaceOpensTheSystemMenuAsALibraryPopup)
     orvtest::pressKey(VK_SPACE);
     orvtest::pressKey(VK_SHIFT);
     orvtest::keyUp(VK_MENU);
-    auto& tracked = CExtPopupMenuWnd::standIn().tracked;
+    auto& tracked = CExtPopupMenuWnd::testSeam().tracked;
     ASSERT_TRUE(orvtest::pumpUntil([&] { return tracked.size() == 1; }));
     const CExtPopupMenuTrackRecord& r = tracked[0];
     EXPECT_EQ(0x46u, r.nFlags);   // from the keyboard: select the first item

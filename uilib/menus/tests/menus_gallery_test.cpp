@@ -40,7 +40,7 @@ struct GalleryTest : ::testing::Test {
     void SetUp() override
     {
         orvtest::uiApp();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         ASSERT_TRUE(backdrop.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(WHITE_BRUSH)), "",
                                       WS_POPUP | WS_VISIBLE, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
                                       ::GetSystemMetrics(SM_CYSCREEN), NULL, NULL));

@@ -42,7 +42,7 @@ struct OwnerFixture : ::testing::Test {
         owner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 50, 50, NULL, NULL, NULL, NULL);
         profile.Format("menus-test-%p", (void*)owner);
         ASSERT_TRUE(g_CmdManager->ProfileSetup(profile, owner));
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         // the commands made here are new, hence rarely used: building is tested with every
         // item shown, as the GUI has it
         bHidingWas = CExtPopupMenuWnd::g_bMenuExpanding;
@@ -53,7 +53,7 @@ struct OwnerFixture : ::testing::Test {
         CExtPopupMenuWnd::g_bMenuExpanding = bHidingWas;
         g_CmdManager->ProfileWndRemove(owner, true);
         ::DestroyWindow(owner);
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
     }
     bool bHidingWas = true;
     CExtCmdItem* AddCommand(UINT nID, LPCTSTR lpszText)
@@ -314,11 +314,11 @@ TEST_F(OwnerFixture, InsertItemRefusesAndLeavesTheMenuAsItWas)
         {"separator past the count", 0, 4},
         {"sub-menu past the count", 0xFFFFFFFF, 4},
     };
-    const int live = CExtPopupMenuWnd::standIn().nLive;
+    const int live = CExtPopupMenuWnd::testSeam().nLive;
     for (const Case& c : refused) {
         EXPECT_FALSE(menu.InsertItem(c.id, c.pos, "x")) << c.name;
         EXPECT_EQ(before, Shape(menu)) << c.name;
-        EXPECT_EQ(live, CExtPopupMenuWnd::standIn().nLive) << c.name << ": no popup left behind";
+        EXPECT_EQ(live, CExtPopupMenuWnd::testSeam().nLive) << c.name << ": no popup left behind";
     }
     // at the count is the end; a command's text comes from the profile
     EXPECT_TRUE(menu.InsertItem(ID_CMD_OPEN, 3));
@@ -330,7 +330,7 @@ TEST_F(OwnerFixture, InsertItemRefusesAndLeavesTheMenuAsItWas)
     EXPECT_TRUE(pSub->InsertItem(ID_CMD_OPEN));
     EXPECT_EQ("&Open|-|&More[&Open]|&Open", Shape(menu));
     EXPECT_TRUE(menu.ItemRemove(2));
-    EXPECT_EQ(live - 1, CExtPopupMenuWnd::standIn().nLive);
+    EXPECT_EQ(live - 1, CExtPopupMenuWnd::testSeam().nLive);
     EXPECT_FALSE(menu.ItemRemove(3));
     EXPECT_TRUE(menu.ItemRemove(-1));
     EXPECT_EQ(0, menu.GetItemCount());
@@ -451,27 +451,27 @@ TEST_F(OwnerFixture, WindowCommandsFollowTheOwnerWindow)
 TEST_F(OwnerFixture, TrackingIsRecordedAndAFailureLeavesThePopupToItsCaller)
 {
     struct Recording {
-        Recording() { CExtPopupMenuWnd::standIn().bRecording = true; }
-        ~Recording() { CExtPopupMenuWnd::standIn().bRecording = false; }
+        Recording() { CExtPopupMenuWnd::testSeam().bRecording = true; }
+        ~Recording() { CExtPopupMenuWnd::testSeam().bRecording = false; }
     } recording;
-    const int live = CExtPopupMenuWnd::standIn().nLive;
+    const int live = CExtPopupMenuWnd::testSeam().nLive;
     CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
     ASSERT_TRUE(pPopup->LoadMenu(owner, IDR_MENU_SEPARATORS));
     pPopup->SetOwnerValue(7);
     bool trackedInside = false;
-    CExtPopupMenuWnd::standIn().nChosenCmdID = ID_CMD_OPEN;
-    CExtPopupMenuWnd::standIn().onTrack = [&](CExtPopupMenuWnd&, const CExtPopupMenuTrackRecord&) {
+    CExtPopupMenuWnd::testSeam().nChosenCmdID = ID_CMD_OPEN;
+    CExtPopupMenuWnd::testSeam().onTrack = [&](CExtPopupMenuWnd&, const CExtPopupMenuTrackRecord&) {
         trackedInside = CExtPopupMenuWnd::IsAnyMenuTracked();
     };
     UINT chosen = 0;
     CRect exclude(10, 20, 110, 45);
     EXPECT_TRUE(pPopup->TrackPopupMenu(0x2A4, 60, 32, &exclude, NULL, NULL, &chosen, true));
-    EXPECT_EQ(live, CExtPopupMenuWnd::standIn().nLive) << "the tracked popup and its sub-menu went";
+    EXPECT_EQ(live, CExtPopupMenuWnd::testSeam().nLive) << "the tracked popup and its sub-menu went";
     EXPECT_TRUE(trackedInside);
     EXPECT_FALSE(CExtPopupMenuWnd::IsAnyMenuTracked());
     EXPECT_EQ((UINT)ID_CMD_OPEN, chosen);
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    const CExtPopupMenuTrackRecord& r = CExtPopupMenuWnd::standIn().tracked[0];
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    const CExtPopupMenuTrackRecord& r = CExtPopupMenuWnd::testSeam().tracked[0];
     EXPECT_EQ(0x2A4u, r.nFlags);
     EXPECT_EQ(CPoint(60, 32), r.point);
     EXPECT_TRUE(r.bExclude);
@@ -489,13 +489,13 @@ TEST_F(OwnerFixture, TrackingIsRecordedAndAFailureLeavesThePopupToItsCaller)
     ASSERT_TRUE(pPopup->CreatePopupMenu(owner));
     ASSERT_TRUE(pPopup->InsertSubMenu(new CExtPopupMenuWnd, 0, "Sub"));
     EXPECT_FALSE(pPopup->RemoveItem(1));
-    CExtPopupMenuWnd::standIn().bTrackSucceeds = false;
+    CExtPopupMenuWnd::testSeam().bTrackSucceeds = false;
     chosen = 99;
     EXPECT_FALSE(pPopup->TrackPopupMenu(4, 0, 0, NULL, NULL, NULL, &chosen));
     EXPECT_EQ(0u, chosen);
-    EXPECT_EQ(live + 2, CExtPopupMenuWnd::standIn().nLive);
+    EXPECT_EQ(live + 2, CExtPopupMenuWnd::testSeam().nLive);
     delete pPopup;   // the sub-popup goes with it
-    EXPECT_EQ(live, CExtPopupMenuWnd::standIn().nLive);
+    EXPECT_EQ(live, CExtPopupMenuWnd::testSeam().nLive);
     EXPECT_FALSE(CExtPopupMenuWnd().CreatePopupMenu(NULL));
 }
 
@@ -521,7 +521,7 @@ TEST_F(OwnerFixture, WindowsInOneTopLevel)
         {child, (HWND)0x1234, false, false, false},
     };
     for (const Case& c : cases) {
-        CExtPopupMenuWnd::standIn().bAnyMenuTracked = c.tracked;
+        CExtPopupMenuWnd::testSeam().bAnyMenuTracked = c.tracked;
         EXPECT_EQ(c.expected, CExtPopupMenuWnd::AreWindowsInSameTopLevel(c.a, c.b, false, c.checkVisible, true))
             << (&c - cases);
     }

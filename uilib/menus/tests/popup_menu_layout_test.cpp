@@ -45,7 +45,7 @@ struct LayoutFixture : ::testing::Test {
         owner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 50, 50, NULL, NULL, NULL, NULL);
         profile.Format("menus-layout-%p", (void*)owner);
         ASSERT_TRUE(g_CmdManager->ProfileSetup(profile, owner));
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
     }
     void TearDown() override
     {
@@ -533,7 +533,7 @@ TEST_F(LayoutFixture, AFailedTrackLeavesTheMenuToItsCaller)
     };
     for (const auto& c : cases) {
         const bool bCancel = c.failure == kCancel;
-        const int nLive = CExtPopupMenuWnd::standIn().nLive;
+        const int nLive = CExtPopupMenuWnd::testSeam().nLive;
         CExtPopupMenuWnd* pTracked = NULL;
         if (bCancel) {
             pTracked = new CExtPopupMenuWnd;
@@ -554,13 +554,13 @@ TEST_F(LayoutFixture, AFailedTrackLeavesTheMenuToItsCaller)
         }
         EXPECT_EQ(0u, nResult) << c.name;
         // a menu deleted behind the caller's back cannot be deleted again here
-        ASSERT_EQ(nLive + 1, CExtPopupMenuWnd::standIn().nLive) << c.name << ": the menu is still there";
+        ASSERT_EQ(nLive + 1, CExtPopupMenuWnd::testSeam().nLive) << c.name << ": the menu is still there";
         EXPECT_TRUE(CExtPopupMenuSite::g_DefPopupMenuSite.IsEmpty()) << c.name << ": the site let go of it";
         EXPECT_FALSE(CExtPopupMenuSite::g_DefPopupMenuSite.AreHooksInstalled()) << c.name;
         EXPECT_FALSE(CExtPopupMenuWnd::IsAnyMenuTracked()) << c.name;
         EXPECT_EQ(NULL, pTracked->GetSafeHwnd()) << c.name;
         delete pTracked;   // the caller's delete is the only one
-        EXPECT_EQ(nLive, CExtPopupMenuWnd::standIn().nLive) << c.name;
+        EXPECT_EQ(nLive, CExtPopupMenuWnd::testSeam().nLive) << c.name;
     }
     g_CmdManager->ProfileWndRemove(cancelling.m_hWnd, false);
     cancelling.DestroyWindow();

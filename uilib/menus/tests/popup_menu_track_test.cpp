@@ -188,7 +188,7 @@ struct TrackTest : ::testing::Test {
     void SetUp() override
     {
         orvtest::uiApp();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         CExtPopupBaseWnd::g_nDefaultAnimation = CExtPopupBaseWnd::__AT_NONE;
         frame = new TrackFrame;
         ASSERT_TRUE(frame->Make());
@@ -542,7 +542,7 @@ TEST_F(TrackTest, ATallMenuScrollsAndItsOffsetStopsAtBothEnds)
 
 TEST_F(TrackTest, ASecondMenuClosesTheFirstAndTheFirstLoopLeavesItOpen)
 {
-    const int nLive = CExtPopupMenuWnd::standIn().nLive;
+    const int nLive = CExtPopupMenuWnd::testSeam().nLive;
     CExtPopupMenuWnd* pSecond = NULL;
     Run({
         {"a second menu opens while the first runs its loop",
@@ -558,13 +558,13 @@ TEST_F(TrackTest, ASecondMenuClosesTheFirstAndTheFirstLoopLeavesItOpen)
          [&] {
              EXPECT_EQ(pSecond, TopMenu()) << "the first loop did not end the second tree";
              // the second menu lives: itself, its submenu and the submenu's own
-             EXPECT_EQ(nLive + 3, CExtPopupMenuWnd::standIn().nLive);
+             EXPECT_EQ(nLive + 3, CExtPopupMenuWnd::testSeam().nLive);
              return true;
          }},
         Key(VK_ESCAPE, "esc"),
         {"the second closed", [] { return Closed(); }},
     });
-    EXPECT_EQ(nLive, CExtPopupMenuWnd::standIn().nLive);
+    EXPECT_EQ(nLive, CExtPopupMenuWnd::testSeam().nLive);
     EXPECT_TRUE(frame->bAnswer);
 }
 
@@ -594,7 +594,7 @@ TEST_F(TrackTest, ACommandForAWindowThatIsGoneStillClosesTheTree)
 
 TEST_F(TrackTest, TheOwnerGoingEndsTheMenu)
 {
-    const int nLive = CExtPopupMenuWnd::standIn().nLive;
+    const int nLive = CExtPopupMenuWnd::testSeam().nLive;
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 300, 300, 60, 60, NULL, NULL));
     CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
@@ -603,7 +603,7 @@ TEST_F(TrackTest, TheOwnerGoingEndsTheMenu)
     ASSERT_TRUE(orvtest::pumpUntil([&] { return Ready(pMenu); }));
     owner.DestroyWindow();
     EXPECT_TRUE(orvtest::pumpUntil([] { return Closed(); })) << "the menu went with its owner";
-    EXPECT_EQ(nLive, CExtPopupMenuWnd::standIn().nLive) << "and was deleted";
+    EXPECT_EQ(nLive, CExtPopupMenuWnd::testSeam().nLive) << "and was deleted";
 }
 
 // A menu tracked without the site (flag 0x4000) under a top-most window of another kind: a real

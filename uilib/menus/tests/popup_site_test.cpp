@@ -2,7 +2,7 @@
 // record what the site hands them) over an owner window, driven through the system's input queue.
 #include "orv/UiTest.h"
 #include "CExtPopupMenuSite.h"
-#include "ExtToolBarStandIns.h"
+#include "ExtBarMenuTracking.h"
 #include <string>
 #include <vector>
 
@@ -242,7 +242,7 @@ protected:
     void TearDown() override
     {
         Site().CancelTracking();
-        CExtToolControlBar::g_bMenuTracking = false;
+        ExtBarMenuTracking::g_bMenuTracking = false;
         CExtPopupMenuSite::g_nPopupMinKeyInterval = 20;
         EXPECT_FALSE(Site().AreHooksInstalled());
         EXPECT_EQ(NULL, ::GetCapture());
@@ -400,14 +400,14 @@ TEST_F(PopupSiteTest, AltReleasedWithoutCapturedPopupCancels)
         bool bDeleted = false;
         Open(&bDeleted);
         Site().SetCapturedMenu(NULL);
-        CExtToolControlBar::g_bMenuTracking = bBarsTracking;
+        ExtBarMenuTracking::g_bMenuTracking = bBarsTracking;
         Observer obs;
         orvtest::pressKey(VK_MENU);
         ASSERT_TRUE(orvtest::pumpUntil([&] { return obs.SawKey(VK_MENU | 0x10000); }));
         orvtest::pumpWaiting();
         EXPECT_EQ(!bBarsTracking, bDeleted);
         EXPECT_EQ(bBarsTracking, !Site().IsEmpty());
-        CExtToolControlBar::g_bMenuTracking = false;
+        ExtBarMenuTracking::g_bMenuTracking = false;
         Site().CancelTracking();
     }
 }
@@ -433,3 +433,13 @@ TEST_F(PopupSiteTest, SecondTreeClosesTheFirst)
 }
 
 }  // namespace
+
+// This program has popup menus but no tool bars: ending the bars' menu tracking only clears the
+// shared flag.
+TEST(BarMenuTrackingWithoutToolBars, EndingClearsTheFlag)
+{
+    EXPECT_EQ(nullptr, ExtBarMenuTracking::g_pToolBars);
+    ExtBarMenuTracking::g_bMenuTracking = true;
+    ExtBarMenuTracking::CancelAllBarsTracking();
+    EXPECT_FALSE(ExtBarMenuTracking::g_bMenuTracking);
+}

@@ -13,7 +13,6 @@
 #include "CExtPopupMenuSite.h"
 #include "CExtPopupMenuTipWnd.h"
 #include "CExtSoundPlayer.h"
-#include "ExtToolBarStandIns.h"
 #include <string>
 #include <vector>
 

@@ -8,13 +8,14 @@
 #include "CExtColorButton.h"
 #include "CExtColorDlg.h"
 #include "CExtDockBar.h"
-#include "ExtToolBarStandIns.h"
+#include "CExtToolControlBar.h"
+#include "ExtDockBarIds.h"
 #include <afxdocking.h>
 #include <string>
 #include <vector>
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::standIn().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using orvtest::Expected;
 
@@ -56,7 +57,7 @@ protected:
     void SetUp() override
     {
         orvtest::uiApp("colour buttons test");
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0, NULL, (HBRUSH)(COLOR_BTNFACE + 1)), "colour button",
                                     WS_POPUP | WS_VISIBLE, 80, 80, 300, 120, NULL, NULL));
         HWND hButton = ::CreateWindowExA(0, "BUTTON", "Colour", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 160, 32,
@@ -65,7 +66,7 @@ protected:
         ASSERT_TRUE(button.SubclassWindow(hButton));
         button.m_lParamCookie = 0x5150;
         recorder.reset(new orvtest::MessageRecorder(parent.m_hWnd, {kChanged, kFinally, kCustom}));
-        CExtPopupMenuWnd::standIn().onTrack = [this](CExtPopupMenuWnd& popup, const CExtPopupMenuTrackRecord& record) {
+        CExtPopupMenuWnd::testSeam().onTrack = [this](CExtPopupMenuWnd& popup, const CExtPopupMenuTrackRecord& record) {
             Popup p;
             CExtPopupColorMenuWnd* pColour = DYNAMIC_DOWNCAST(CExtPopupColorMenuWnd, &popup);
             p.bIsColourPopup = pColour != NULL;
@@ -92,7 +93,7 @@ protected:
         if (button.m_hWnd != NULL)
             button.DestroyWindow();
         parent.DestroyWindow();
-        CExtPopupMenuWnd::ResetStandIn();
+        CExtPopupMenuWnd::ResetTestSeam();
         AfxDeleteTempMaps();
     }
     // A real click on the button; waits until its popup was tracked. Clicks in a row land a few
@@ -101,9 +102,9 @@ protected:
     {
         if (client.x < 0)
             client = {12 + 9 * (nClicks++ % 5), 16};
-        const size_t nBefore = CExtPopupMenuWnd::standIn().tracked.size();
+        const size_t nBefore = CExtPopupMenuWnd::testSeam().tracked.size();
         ASSERT_TRUE(orvtest::click(orvtest::screenPoint(button.m_hWnd, client), button.m_hWnd));
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::standIn().tracked.size() > nBefore; }));
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return CExtPopupMenuWnd::testSeam().tracked.size() > nBefore; }));
     }
 };
 
@@ -116,7 +117,7 @@ TEST_F(ColourButtonTest, ClickOpensTheColourPopupWithTheButtonsSettings)
     button.m_clrSelected = RGB(1, 2, 3);
     Click();
     ASSERT_EQ(1u, popups.size());
-    const CExtPopupMenuTrackRecord& r = CExtPopupMenuWnd::standIn().tracked.back();
+    const CExtPopupMenuTrackRecord& r = CExtPopupMenuWnd::testSeam().tracked.back();
     CRect rcWindow;
     button.GetWindowRect(&rcWindow);
     EXPECT_EQ(0x24u, r.nFlags);   // alignment 4 kept from the button's flags, 0x20 added
@@ -135,7 +136,7 @@ TEST_F(ColourButtonTest, ClickOpensTheColourPopupWithTheButtonsSettings)
     EXPECT_EQ((COLORREF)-1, p.clrDefault);
     EXPECT_EQ(RGB(1, 2, 3), p.clrInitial);
     EXPECT_EQ(0x5150, p.lCookie);
-    EXPECT_EQ(0, CExtPopupMenuWnd::standIn().nLive);   // the tracked popup went when it closed
+    EXPECT_EQ(0, CExtPopupMenuWnd::testSeam().nLive);   // the tracked popup went when it closed
 
     button.m_sBtnTextColorDefault = "Automatic";
     button.m_sBtnTextColorCustom = "More colours";
@@ -149,9 +150,9 @@ TEST_F(ColourButtonTest, ClickOpensTheColourPopupWithTheButtonsSettings)
     EXPECT_EQ(RGB(9, 9, 9), popups.back().clrDefault);
 
     // a popup that cannot be tracked is deleted, and nothing changes
-    CExtPopupMenuWnd::standIn().bTrackSucceeds = false;
+    CExtPopupMenuWnd::testSeam().bTrackSucceeds = false;
     Click();
-    EXPECT_EQ(0, CExtPopupMenuWnd::standIn().nLive);
+    EXPECT_EQ(0, CExtPopupMenuWnd::testSeam().nLive);
     EXPECT_EQ(RGB(1, 2, 3), button.m_clrSelected);
     EXPECT_TRUE(recorder->received().empty());
 }
@@ -199,7 +200,7 @@ TEST_F(ColourButtonTest, SplitButtonMainPartReappliesTheColour)
     ASSERT_TRUE(orvtest::click(orvtest::screenPoint(button.m_hWnd, {20, 16}), button.m_hWnd));
     ASSERT_TRUE(recorder->waitFor(1));
     EXPECT_TRUE(recorder->matches({{kFinally, RGB(5, 6, 7), 0x5150}}));
-    EXPECT_TRUE(CExtPopupMenuWnd::standIn().tracked.empty());
+    EXPECT_TRUE(CExtPopupMenuWnd::testSeam().tracked.empty());
     Click({155, 16});
     EXPECT_EQ(1u, popups.size());
 }
@@ -315,7 +316,7 @@ TEST_F(ColourButtonTest, FaceShowsTheCurrentColour)
 TEST(ColourButtonOnBar, PopupBelongsToTheFrameAndIsAlignedByTheDockBar)
 {
     orvtest::uiApp("colour buttons test");
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     CFrameWnd* pFrame = new CFrameWnd;
     ASSERT_TRUE(pFrame->Create(NULL, "bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 600, 400)));
     HWND hFrame = pFrame->m_hWnd;
@@ -331,14 +332,14 @@ TEST(ColourButtonOnBar, PopupBelongsToTheFrameAndIsAlignedByTheDockBar)
     ASSERT_TRUE(button.SubclassWindow(hButton));
     button.m_clrSelected = RGB(9, 8, 7);
     orvtest::MessageRecorder frameGets(hFrame, {kFinally});
-    CExtPopupMenuWnd::standIn().onTrack = [&](CExtPopupMenuWnd&, const CExtPopupMenuTrackRecord& record) {
+    CExtPopupMenuWnd::testSeam().onTrack = [&](CExtPopupMenuWnd&, const CExtPopupMenuTrackRecord& record) {
         ::PostMessageA(record.hWndOwner, kFinally, RGB(1, 2, 3), 0);
     };
     const int nCancels = CExtToolControlBar::g_nCancelAllBarsTrackingCalls;
     CExtToolControlBar::g_bMenuTracking = false;
     EXPECT_TRUE(button.TrackButtonMenu(false));
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    const CExtPopupMenuTrackRecord& r = CExtPopupMenuWnd::standIn().tracked.back();
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    const CExtPopupMenuTrackRecord& r = CExtPopupMenuWnd::testSeam().tracked.back();
     EXPECT_EQ(0x21u, r.nFlags);
     EXPECT_EQ(hFrame, r.hWndOwner);
     EXPECT_EQ(nCancels + 1, CExtToolControlBar::g_nCancelAllBarsTrackingCalls);
@@ -349,7 +350,7 @@ TEST(ColourButtonOnBar, PopupBelongsToTheFrameAndIsAlignedByTheDockBar)
     CExtToolControlBar::g_bMenuTracking = false;
     button.DestroyWindow();
     pFrame->DestroyWindow();
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     AfxDeleteTempMaps();
 }
 

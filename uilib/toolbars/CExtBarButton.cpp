@@ -6,7 +6,8 @@
 #include "CExtCmdItem.h"
 #include "CExtCmdIcon.h"
 #include "CExtPaintManagerHolder.h"
-#include "ExtToolBarStandIns.h"
+#include "CExtMenuControlBar.h"
+#include "ExtDockBarIds.h"
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "CExtPopupMenuWnd.h"
 #include "CExtPaintManagerHolder.h"
 #include "CExtResourceManager.h"
-#include "ExtToolBarStandIns.h"
+#include "CExtMenuControlBar.h"
 
 IMPLEMENT_DYNCREATE(CExtBarContentExpandButton, CExtBarButton)
 

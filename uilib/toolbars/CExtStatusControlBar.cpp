@@ -10,7 +10,7 @@
 #include "CExtPaintManagerHolder.h"
 #include "CExtPopupMenuWnd.h"
 #include "CExtResourceManager.h"
-#include "ExtToolBarStandIns.h"
+#include "CExtToolControlBar.h"
 
 #ifndef WM_THEMECHANGED
 #define WM_THEMECHANGED 0x031A

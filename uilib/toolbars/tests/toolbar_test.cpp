@@ -3,6 +3,7 @@
 // button's command state, the press and release in every way a press ends, and menus that
 // could not open. The tests with real input are in toolbar_input_test.cpp.
 #include "ToolBarFixture.h"
+#include "CExtMenuControlBar.h"
 #include "CExtPaintManagerHolder.h"
 #include "CExtPaintManagerOffice2003.h"
 #include <cstdlib>
@@ -425,31 +426,31 @@ TEST(ToolBarTracking, APressEndsCleanlyOnEveryPath) {
 TEST(ToolBarTracking, DropDownMenus) {
     FrameHolder f;
     CExtToolControlBar& bar = f.Bar();
-    CExtPopupMenuWnd::standIn().bRecording = true;
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::testSeam().bRecording = true;
+    CExtPopupMenuWnd::ResetTestSeam();
     f.SetDropDown(ID_TB_RUN_ALL, IDM_TB_RUN, false);
     f.SetDropDown(ID_TB_LOG, IDM_TB_LOG, true);
     const int nRun = f.Index(ID_TB_RUN_ALL);
-    const int nLive = CExtPopupMenuWnd::standIn().nLive;
+    const int nLive = CExtPopupMenuWnd::testSeam().nLive;
     // a refused popup
-    CExtPopupMenuWnd::standIn().bTrackSucceeds = false;
+    CExtPopupMenuWnd::testSeam().bTrackSucceeds = false;
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(f.Centre(ID_TB_RUN_ALL)));
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    EXPECT_EQ(nLive, CExtPopupMenuWnd::standIn().nLive) << "the refused popup was deleted";
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    EXPECT_EQ(nLive, CExtPopupMenuWnd::testSeam().nLive) << "the refused popup was deleted";
     EXPECT_NE(bar.m_hWnd, ::GetCapture());
     bar.SendMessage(WM_LBUTTONUP, 0, At(f.Centre(ID_TB_RUN_ALL)));
     EXPECT_TRUE(f.Quiet());
     EXPECT_TRUE(f.pFrame->m_commands.empty());
     // a popup that opens: top-aligned (4) with the drop-down flags, the button's rectangle excluded
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     bool bMarkedWhileOpen = false;
-    CExtPopupMenuWnd::standIn().onTrack = [&](CExtPopupMenuWnd& popup, const CExtPopupMenuTrackRecord&) {
+    CExtPopupMenuWnd::testSeam().onTrack = [&](CExtPopupMenuWnd& popup, const CExtPopupMenuTrackRecord&) {
         bMarkedWhileOpen = bar.m_nBtnIdxMenuTracking == nRun && (bar.GetButtonStyle(nRun) & TBBS_PRESSED) != 0 &&
                            popup.m_pDroppedFromBar == &bar;
     };
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(f.Centre(ID_TB_RUN_ALL)));
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    const CExtPopupMenuTrackRecord r = CExtPopupMenuWnd::standIn().tracked[0];
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    const CExtPopupMenuTrackRecord r = CExtPopupMenuWnd::testSeam().tracked[0];
     EXPECT_EQ(4u | 0x820u, r.nFlags);
     CRect rcButton = bar.GetButton(nRun)->GetRect();
     bar.ClientToScreen(&rcButton);
@@ -458,47 +459,47 @@ TEST(ToolBarTracking, DropDownMenus) {
     bar.SendMessage(WM_LBUTTONUP, 0, At(f.Centre(ID_TB_RUN_ALL)));
     EXPECT_TRUE(f.pFrame->m_commands.empty()) << "a drop-down's release delivers nothing";
     // the separated drop-down: its main part is a button, its arrow opens the menu
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     const CRect rcLog = f.Button(ID_TB_LOG)->GetRect();
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(CPoint(rcLog.left + 4, rcLog.top + 4)));
-    EXPECT_TRUE(CExtPopupMenuWnd::standIn().tracked.empty());
+    EXPECT_TRUE(CExtPopupMenuWnd::testSeam().tracked.empty());
     bar.SendMessage(WM_LBUTTONUP, 0, At(CPoint(rcLog.left + 4, rcLog.top + 4)));
     EXPECT_EQ(std::vector<UINT>({ID_TB_LOG}), f.pFrame->m_commands);
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(CPoint(rcLog.right - 4, rcLog.top + 4)));
-    EXPECT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
+    EXPECT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
     bar.SendMessage(WM_LBUTTONUP, 0, At(CPoint(rcLog.right - 4, rcLog.top + 4)));
     EXPECT_EQ(1u, f.pFrame->m_commands.size()) << "the arrow's release delivers nothing";
     // while a tool-bar menu is open, the mouse on another drop-down button moves the menu there
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::ResetTestSeam();
     const int nLog = f.Index(ID_TB_LOG);
-    CExtPopupMenuWnd::standIn().bAnyMenuTracked = true;
+    CExtPopupMenuWnd::testSeam().bAnyMenuTracked = true;
     CExtToolControlBar::g_bMenuTracking = true;
     bar.SetTrackedButton(nRun);
     bar.SendMessage(WM_MOUSEMOVE, 0, At(f.Centre(ID_TB_LOG)));
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    ASSERT_FALSE(CExtPopupMenuWnd::standIn().tracked[0].items.empty());
-    EXPECT_EQ((UINT)ID_TB_LOG_TODAY, CExtPopupMenuWnd::standIn().tracked[0].items[0].nCmdID);
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    ASSERT_FALSE(CExtPopupMenuWnd::testSeam().tracked[0].items.empty());
+    EXPECT_EQ((UINT)ID_TB_LOG_TODAY, CExtPopupMenuWnd::testSeam().tracked[0].items[0].nCmdID);
     EXPECT_EQ(nLog, bar.m_nBtnIdxMenuTracking);
     EXPECT_EQ(0u, bar.GetButtonStyle(nRun) & TBBS_PRESSED) << "the first button is released";
     EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking);
     // a plain button under the mouse opens nothing
     bar.SendMessage(WM_MOUSEMOVE, 0, At(f.Centre(ID_TB_NEW)));
-    EXPECT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    CExtPopupMenuWnd::standIn().bAnyMenuTracked = false;
+    EXPECT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    CExtPopupMenuWnd::testSeam().bAnyMenuTracked = false;
     CExtToolControlBar::CancelAllBarsTracking();
     bar.SendMessage(WM_CANCELMODE);
     // the button whose menu is open: nothing opens again
-    CExtPopupMenuWnd::ResetStandIn();
-    CExtPopupMenuWnd::standIn().bAnyMenuTracked = true;
+    CExtPopupMenuWnd::ResetTestSeam();
+    CExtPopupMenuWnd::testSeam().bAnyMenuTracked = true;
     CExtToolControlBar::g_bMenuTracking = true;
     bar.m_nBtnIdxMenuTracking = nRun;
     EXPECT_TRUE(bar.TrackButtonMenu(nRun));
-    EXPECT_TRUE(CExtPopupMenuWnd::standIn().tracked.empty());
-    CExtPopupMenuWnd::standIn().bAnyMenuTracked = false;
+    EXPECT_TRUE(CExtPopupMenuWnd::testSeam().tracked.empty());
+    CExtPopupMenuWnd::testSeam().bAnyMenuTracked = false;
     CExtToolControlBar::CancelAllBarsTracking();
     EXPECT_EQ(-1, bar.m_nBtnIdxMenuTracking);
     EXPECT_FALSE(bar.TrackButtonMenu(f.Index(ID_TB_NEW))) << "a button without a menu";
-    CExtPopupMenuWnd::standIn().onTrack = nullptr;
-    CExtPopupMenuWnd::ResetStandIn();
+    CExtPopupMenuWnd::testSeam().onTrack = nullptr;
+    CExtPopupMenuWnd::ResetTestSeam();
     EXPECT_TRUE(f.Quiet());
 }

@@ -132,8 +132,9 @@ public:
     CObject* QueryMenuTrackingButton() const override;
 
     // ---- process-wide ----
-    // True while a tool-bar button's menu is open (also the bars' menu-tracking flag).
-    static bool g_bMenuTracking;
+    // True while a tool-bar button's menu is open: the bars' and popups' shared flag,
+    // ExtBarMenuTracking::g_bMenuTracking.
+    static bool& g_bMenuTracking;
     // CancelAllBarsTracking calls so far (read by tests of the callers).
     static int g_nCancelAllBarsTrackingCalls;
     static CSize g_sizeDefaultButton;          // 23 by 22

@@ -10,7 +10,7 @@
 #include "CExtToolControlBar.h"
 #include "CExtBarContentExpandButton.h"
 #include "CExtPopupMenuWnd.h"
-#include "ExtToolBarStandIns.h"
+#include "ExtDockBarIds.h"
 #include "toolbar_test_resources.h"
 #include <functional>
 #include <map>

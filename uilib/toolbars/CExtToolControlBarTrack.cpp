@@ -7,7 +7,7 @@
 #include "CExtPopupMenuSite.h"
 #include "CExtPaintManagerHolder.h"
 #include "CExtMemoryDC.h"
-#include "ExtToolBarStandIns.h"
+#include "CExtMenuControlBar.h"
 #include <algorithm>
 #include <climits>
 

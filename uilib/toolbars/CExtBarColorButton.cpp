@@ -5,7 +5,6 @@
 #include "CExtCmdManager.h"
 #include "CExtCmdItem.h"
 #include "CExtCmdIcon.h"
-#include "ExtToolBarStandIns.h"
 
 IMPLEMENT_DYNCREATE(CExtBarColorButton, CExtBarButton)
 

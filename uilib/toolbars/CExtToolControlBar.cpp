@@ -4,13 +4,25 @@
 #include "CExtPopupMenuWnd.h"
 #include "CExtCmdManager.h"
 #include "CExtPaintManagerHolder.h"
+#include "ExtBarMenuTracking.h"
 #include <cmath>
 #include <windowsx.h>
 #include <cstdlib>
 
 IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
 
-bool CExtToolControlBar::g_bMenuTracking = false;
+bool& CExtToolControlBar::g_bMenuTracking = ExtBarMenuTracking::g_bMenuTracking;
+
+namespace {
+// The tool bars' end of every bar's menu tracking, for the popup menus and control bars below
+// them; installed in the core's shared state as soon as a program links the tool bar.
+class ToolBarsMenuTracking : public IExtBarMenuTracking {
+public:
+    ToolBarsMenuTracking() { ExtBarMenuTracking::g_pToolBars = this; }
+    void CancelAllBarsTracking() override { CExtToolControlBar::CancelAllBarsTracking(); }
+};
+ToolBarsMenuTracking g_toolBarsMenuTracking;
+}  // namespace
 int CExtToolControlBar::g_nCancelAllBarsTrackingCalls = 0;
 CSize CExtToolControlBar::g_sizeDefaultButton(23, 22);
 bool CExtToolControlBar::g_bDisplayLargeIcons = false;

@@ -513,22 +513,22 @@ TEST(StatusBarPrompts, AnUntrackedMenuIsDeleted)
 {
     FrameHolder f;
     CExtStatusControlBar& bar = f.Bar();
-    CExtPopupMenuWnd::standIn().bRecording = true;
-    CExtPopupMenuWnd::ResetStandIn();
-    const int nLiveBefore = CExtPopupMenuWnd::standIn().nLive;
-    CExtPopupMenuWnd::standIn().bTrackSucceeds = false;
+    CExtPopupMenuWnd::testSeam().bRecording = true;
+    CExtPopupMenuWnd::ResetTestSeam();
+    const int nLiveBefore = CExtPopupMenuWnd::testSeam().nLive;
+    CExtPopupMenuWnd::testSeam().bTrackSucceeds = false;
     bar.SendMessage(WM_CONTEXTMENU, (WPARAM)bar.m_hWnd, MAKELPARAM(100, 100));
-    ASSERT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    EXPECT_EQ(0x800u, CExtPopupMenuWnd::standIn().tracked[0].nFlags);
-    EXPECT_EQ(CPoint(100, 100), CExtPopupMenuWnd::standIn().tracked[0].point);
-    EXPECT_EQ(nLiveBefore, CExtPopupMenuWnd::standIn().nLive) << "the untracked popup was deleted";
+    ASSERT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    EXPECT_EQ(0x800u, CExtPopupMenuWnd::testSeam().tracked[0].nFlags);
+    EXPECT_EQ(CPoint(100, 100), CExtPopupMenuWnd::testSeam().tracked[0].point);
+    EXPECT_EQ(nLiveBefore, CExtPopupMenuWnd::testSeam().nLive) << "the untracked popup was deleted";
     // no bar with a name: nothing to show, nothing tracked, nothing left
     f.pFrame->m_panel.SetWindowText("");
     bar.SendMessage(WM_CONTEXTMENU, (WPARAM)bar.m_hWnd, MAKELPARAM(100, 100));
-    EXPECT_EQ(1u, CExtPopupMenuWnd::standIn().tracked.size());
-    EXPECT_EQ(nLiveBefore, CExtPopupMenuWnd::standIn().nLive);
-    CExtPopupMenuWnd::ResetStandIn();
-    CExtPopupMenuWnd::standIn().bRecording = false;
+    EXPECT_EQ(1u, CExtPopupMenuWnd::testSeam().tracked.size());
+    EXPECT_EQ(nLiveBefore, CExtPopupMenuWnd::testSeam().nLive);
+    CExtPopupMenuWnd::ResetTestSeam();
+    CExtPopupMenuWnd::testSeam().bRecording = false;
 }
 
 // While a menu item is highlighted (by keys or by the mouse) the prompt pane shows its command's
