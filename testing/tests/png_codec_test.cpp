@@ -164,14 +164,35 @@ TEST(PngCodec, EachRowFilterIsUndoneAsPngDefinesIt)
         ASSERT_TRUE(orvtest::decodePng(pngFile(header(2, 2, 8, 2), raw), width, height, rgb, error)) << error;
         EXPECT_TRUE(rgb == expected);
     }
-    // the paeth predictor where the left pixel is nearest: pixel 1 has a = 100, b = 20, c = 30, so
-    // p = 90 and a is taken (pixel 0 takes b, 30, as above)
-    const std::string raw = bytes({0, 30, 30, 30, 20, 20, 20}) + bytes({4, 70, 70, 70, 1, 2, 3});
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    std::string error;
-    ASSERT_TRUE(orvtest::decodePng(pngFile(header(2, 2, 8, 2), raw), width, height, rgb, error)) << error;
-    EXPECT_TRUE(rgb == std::vector<unsigned char>({30, 30, 30, 20, 20, 20, 100, 100, 100, 101, 102, 103}));
+    // more of the filters' rules, each 2 x 2 pixels
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<unsigned char> rgb;
+    } more[] = {
+        // paeth, the left pixel nearest: pixel 1 has a = 100, b = 20, c = 30, so p = 90 and a is taken
+        // (pixel 0 takes b, 30, as above)
+        {"paeth takes a", pngFile(header(2, 2, 8, 2), bytes({0, 30, 30, 30, 20, 20, 20}) + bytes({4, 70, 70, 70, 1, 2, 3})),
+         {30, 30, 30, 20, 20, 20, 100, 100, 100, 101, 102, 103}},
+        // paeth, b and c as near: a = 13, b = 4, c = 10, p = 7, |p - b| = |p - c| = 3: b is taken
+        {"paeth prefers b to c", pngFile(header(2, 2, 8, 2), bytes({0, 10, 10, 10, 4, 4, 4}) + bytes({4, 3, 3, 3, 1, 1, 1})),
+         {10, 10, 10, 4, 4, 4, 13, 13, 13, 5, 5, 5}},
+        // the left byte of a filter is a whole pixel back, one byte for 8-bit grey...
+        {"sub on grey", pngFile(header(2, 2, 8, 0), bytes({1, 10, 5}) + bytes({1, 200, 100})),
+         {10, 10, 10, 15, 15, 15, 200, 200, 200, 44, 44, 44}},
+        // ...four for RGBA, whose alpha is dropped after the filter
+        {"average on RGBA", pngFile(header(2, 2, 8, 6), bytes({1, 10, 20, 30, 40, 1, 2, 3, 4}) +
+                                                           bytes({3, 5, 10, 15, 20, 1, 1, 1, 1})),
+         {10, 20, 30, 11, 22, 33, 10, 20, 30, 11, 22, 32}},
+    };
+    for (const auto& c : more) {
+        SCOPED_TRACE(c.what);
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgb;
+        std::string error;
+        ASSERT_TRUE(orvtest::decodePng(c.file, width, height, rgb, error)) << error;
+        EXPECT_TRUE(rgb == c.rgb);
+    }
 }
 
 TEST(PngCodec, OtherColourTypesAndDepthsReadAsRgb)
@@ -183,8 +204,9 @@ TEST(PngCodec, OtherColourTypesAndDepthsReadAsRgb)
         std::vector<unsigned char> rgb;   // 3 x 1 pixels expected
     } cases[] = {
         {"grey, 8 bits", pngFile(header(3, 1, 8, 0), bytes({0, 0, 128, 255})), {0, 0, 0, 128, 128, 128, 255, 255, 255}},
-        {"grey, 16 bits", pngFile(header(3, 1, 16, 0), bytes({0, 0x12, 0x34, 0x80, 0x00, 0xFF, 0xFF})),
-         {0x12, 0x12, 0x12, 0x80, 0x80, 0x80, 255, 255, 255}},
+        // 16 bits to 8 rounds to the nearest: 0x12F0 is 18.86
+        {"grey, 16 bits", pngFile(header(3, 1, 16, 0), bytes({0, 0x12, 0xF0, 0x80, 0x00, 0xFF, 0xFF})),
+         {19, 19, 19, 0x80, 0x80, 0x80, 255, 255, 255}},
         // 2 bits: 00 01 11 -> 0, 85, 255
         {"grey, 2 bits", pngFile(header(3, 1, 2, 0), bytes({0, 0x1C})), {0, 0, 0, 85, 85, 85, 255, 255, 255}},
         {"grey and alpha", pngFile(header(3, 1, 8, 4), bytes({0, 7, 0, 70, 255, 200, 1})),
