@@ -1,18 +1,13 @@
 #include "orv/TestEnv.h"
+#include "orv/PngCodec.h"
+#include "orv/RootImage.h"
 
 #include <windows.h>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <vector>
-
-extern char** environ;
 
 namespace orvtest {
 
@@ -159,68 +154,48 @@ std::string Picture::lightAreaProblem(int left, int top, int right, int bottom, 
     return std::string();
 }
 
-// Runs a Unix program (found through PATH) with its output sent to /dev/null and waits for it,
-// at most timeoutMs; true when it exits with 0. A program that overruns is killed by its pid.
-static bool runUnix(const std::vector<std::string>& args, DWORD timeoutMs)
+// Writes an 8-bit RGB picture as a PNG file (Windows path).
+static bool writePng(const std::string& windowsPath, int width, int height, const unsigned char* rgb)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        fprintf(stderr, "orvtest: cannot start %s (%d)\n", argv[0], rc);
-        return false;
-    }
-    DWORD until = GetTickCount() + timeoutMs;
-    int status = 0;
-    for (;;) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0) return false;
-        if (GetTickCount() > until) {
-            fprintf(stderr, "orvtest: %s did not end within %u ms\n", argv[0], (unsigned)timeoutMs);
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return false;
-        }
-        Sleep(10);
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string png = encodePng(width, height, rgb);
+    if (png.empty()) return false;
+    HANDLE f = CreateFileA(windowsPath.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD n = 0;
+    const bool ok = WriteFile(f, png.data(), DWORD(png.size()), &n, NULL) && n == png.size();
+    CloseHandle(f);
+    if (!ok) DeleteFileA(windowsPath.c_str());
+    return ok;
 }
 
 bool readPicture(const std::string& unixPath, Picture& picture)
 {
     picture = Picture();
-    // ImageMagick turns the file into a binary PPM (P6) that is read here
-    std::string ppm = fixtureDir() + "/orvtest-picture.ppm";
-    if (!runUnix({"convert", unixPath, "-depth", "8", "ppm:" + ppm}, 30000)) return false;
-    std::string bytes = readFile(windowsPath(ppm));
-    DeleteFileA(windowsPath(ppm).c_str());
-    // header: "P6" width height maxval, separated by blanks, then one blank and the pixels
-    size_t pos = 0;
-    auto field = [&](std::string& out) {
-        while (pos < bytes.size() && isspace((unsigned char)bytes[pos])) ++pos;
-        size_t start = pos;
-        while (pos < bytes.size() && !isspace((unsigned char)bytes[pos])) ++pos;
-        out = bytes.substr(start, pos - start);
-        return !out.empty();
-    };
-    std::string magic, w, h, maxval;
-    if (!field(magic) || magic != "P6" || !field(w) || !field(h) || !field(maxval) || maxval != "255")
+    HeldFile file(windowsPath(unixPath));
+    if (!file.isOpen()) {
+        fprintf(stderr, "orvtest: cannot open the picture %s (error %lu)\n", unixPath.c_str(),
+                (unsigned long)GetLastError());
         return false;
-    ++pos;
-    picture.width = atoi(w.c_str());
-    picture.height = atoi(h.c_str());
-    size_t size = size_t(picture.width) * picture.height * 3;
-    if (picture.width <= 0 || picture.height <= 0 || bytes.size() - pos < size) return false;
-    picture.rgb.assign(bytes.begin() + pos, bytes.begin() + pos + size);
+    }
+    std::string error;
+    if (!decodePng(file.read(), picture.width, picture.height, picture.rgb, error)) {
+        fprintf(stderr, "orvtest: cannot read the picture %s: %s\n", unixPath.c_str(), error.c_str());
+        picture = Picture();
+        return false;
+    }
     return true;
+}
+
+// 8-bit RGB of pixels given as 32-bit BGRX words (a 32-bit DIB's layout)
+static std::vector<unsigned char> rgbOf(const unsigned int* bgrx, size_t pixels)
+{
+    std::vector<unsigned char> rgb(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i) {
+        rgb[i * 3] = (unsigned char)(bgrx[i] >> 16);
+        rgb[i * 3 + 1] = (unsigned char)(bgrx[i] >> 8);
+        rgb[i * 3 + 2] = (unsigned char)bgrx[i];
+    }
+    return rgb;
 }
 
 // On a palette display the X server holds colour indices of the colour map Wine made for its
@@ -229,11 +204,12 @@ bool readPicture(const std::string& unixPath, Picture& picture)
 // most colours as black (only the indices the two maps happen to share come out right). There
 // the picture is read through GDI instead, which turns every index into the colour the program
 // asked for, as a user sees it once the map is installed.
-static bool gdiScreenshot(const std::string& name)
+static bool gdiScreenshot(int& width, int& height, std::vector<unsigned char>& rgb)
 {
     HDC screen = GetDC(NULL);
     if (screen == NULL) return false;
-    const int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
+    width = GetDeviceCaps(screen, HORZRES);
+    height = GetDeviceCaps(screen, VERTRES);
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = width;
@@ -253,9 +229,35 @@ static bool gdiScreenshot(const std::string& name)
         DeleteDC(mem);
     }
     ReleaseDC(NULL, screen);
-    if (ok) ok = savePicture(name, width, height, static_cast<const unsigned int*>(bits));
+    if (ok) {
+        rgb = rgbOf(static_cast<const unsigned int*>(bits), size_t(width) * height);
+    }
     if (dib != NULL) DeleteObject(dib);
     return ok;
+}
+
+// The name a picture is written under before it is put in place as NAME.png: two runs of one
+// test in one build folder write the same picture, and a read of the shared name could meet the
+// other run's half-written file. (The test's scratch folder, made by mktemp, tells the runs apart.)
+static std::string ownName(const std::string& name)
+{
+    const std::string scratch = env("ORV_FIXTURE_DIR");
+    return "." + name + "." +
+           std::to_string(scratch.empty() ? size_t(GetTickCount()) : std::hash<std::string>()(scratch));
+}
+
+// Writes the picture under the test's own name in dir, reads it back from there into picture
+// when one is given (so a test checks the file that is kept), then puts it in place as NAME.png.
+static bool keepPicture(const std::string& dir, const std::string& name, int width, int height,
+                        const unsigned char* rgb, Picture* picture = nullptr)
+{
+    const std::string ownPng = dir + "/" + ownName(name) + ".png";
+    if (!writePng(windowsPath(ownPng), width, height, rgb)) return false;
+    const bool read = picture == nullptr || readPicture(ownPng, *picture);
+    const bool placed = MoveFileExA(windowsPath(ownPng).c_str(), windowsPath(dir + "/" + name + ".png").c_str(),
+                                    MOVEFILE_REPLACE_EXISTING) != FALSE;
+    if (!placed) DeleteFileA(windowsPath(ownPng).c_str());
+    return read && placed;
 }
 
 bool screenshot(const std::string& name, Picture* picture)
@@ -271,57 +273,25 @@ bool screenshot(const std::string& name, Picture* picture)
         PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE);
         Sleep(40);
     }
-    // Taken under a name of this test's own and read back from there, then put in place: two runs
-    // of one test in one build folder write the same picture, and a read of the shared name could
-    // meet the other run's half-written file.
-    // (the test's scratch folder, made by mktemp, tells the runs apart)
-    const std::string scratch = env("ORV_FIXTURE_DIR");
-    const std::string own = "." + name + "." +
-                            std::to_string(scratch.empty() ? size_t(GetTickCount()) : std::hash<std::string>()(scratch));
-    const std::string ownPng = dir + "/" + own + ".png";
     HDC screen = GetDC(NULL);
     const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
     ReleaseDC(NULL, screen);
-    if (palette ? !gdiScreenshot(own) : !runUnix({"import", "-window", "root", ownPng}, 30000)) {
-        DeleteFileA(windowsPath(ownPng).c_str());
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    std::string error;
+    if (palette ? !gdiScreenshot(width, height, rgb) : !readRootImage(width, height, rgb, error)) {
+        fprintf(stderr, "orvtest: no screenshot %s: %s\n", name.c_str(),
+                palette ? "the screen cannot be read through GDI" : error.c_str());
         return false;
     }
-    const bool read = picture == nullptr || readPicture(ownPng, *picture);
-    const bool placed = MoveFileExA(windowsPath(ownPng).c_str(), windowsPath(dir + "/" + name + ".png").c_str(),
-                                    MOVEFILE_REPLACE_EXISTING) != FALSE;
-    if (!placed) DeleteFileA(windowsPath(ownPng).c_str());
-    return read && placed;
+    return keepPicture(dir, name, width, height, rgb.data(), picture);
 }
 
 bool savePicture(const std::string& name, int width, int height, const unsigned int* bgrx)
 {
     std::string dir = env("ORV_SCREENSHOT_DIR");
     if (dir.empty() || width <= 0 || height <= 0) return false;
-    BITMAPINFOHEADER bh = {};
-    bh.biSize = sizeof bh;
-    bh.biWidth = width;
-    bh.biHeight = -height;   // top-down, as the caller's rows are
-    bh.biPlanes = 1;
-    bh.biBitCount = 32;
-    bh.biCompression = BI_RGB;
-    DWORD size = DWORD(width) * DWORD(height) * 4;
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof bh;
-    fh.bfSize = fh.bfOffBits + size;
-    std::string bmp = dir + "/" + name + ".bmp";
-    HANDLE f = CreateFileA(windowsPath(bmp).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    DWORD n;
-    bool ok = WriteFile(f, &fh, sizeof fh, &n, NULL) && WriteFile(f, &bh, sizeof bh, &n, NULL) &&
-              WriteFile(f, bgrx, size, &n, NULL);
-    CloseHandle(f);
-    if (!ok) return false;
-    // the picture is kept as PNG; the bitmap was only the way there
-    bool converted = runUnix({"convert", bmp, dir + "/" + name + ".png"}, 30000);
-    if (converted) DeleteFileA(windowsPath(bmp).c_str());
-    return converted;
+    return keepPicture(dir, name, width, height, rgbOf(bgrx, size_t(width) * height).data());
 }
 
 }  // namespace orvtest

@@ -73,7 +73,8 @@ bool screenshot(const std::string& name, Picture* picture = nullptr);
 // ORV_SCREENSHOT_DIR/NAME.png.
 bool savePicture(const std::string& name, int width, int height, const unsigned int* bgrx);
 
-// Reads a picture file (any format ImageMagick reads) given by its Unix path.
+// Reads a PNG file given by its Unix path (see decodePng in PngCodec.h for what it reads). False,
+// with the reason on stderr, when the file is missing or is not such a picture.
 bool readPicture(const std::string& unixPath, Picture& picture);
 
 }  // namespace orvtest
