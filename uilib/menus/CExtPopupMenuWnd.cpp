@@ -232,7 +232,7 @@ bool CExtPopupMenuWnd::ItemRemove(int nPos)
 
 bool CExtPopupMenuWnd::InsertSubMenu(CExtPopupMenuWnd* pSubMenu, int nPos, LPCTSTR lpszText, HICON hIcon)
 {
-    // the stand-in took the icon handle over; the menu copies it
+    // the item keeps a copy of the icon (InsertPopupMenu); the handle given is freed here
     if (pSubMenu == NULL || !InsertPopupMenu(pSubMenu, nPos, lpszText, hIcon))
         return false;
     if (hIcon != NULL)

@@ -163,7 +163,7 @@ TEST(ControlsEdit, MenuFromTheKeyboardOpensAtTheCentre)
 
     // Shift+F10. The system opens the context menu on F10 going down with Shift held, and enters
     // its own menu mode when F10 goes up unless another key went up in between: a real popup
-    // holds the keyboard while it is open, the stand-in returns at once. So Shift goes up first,
+    // holds the keyboard while it is open, the test seam's recording returns at once. So Shift goes up first,
     // as it does when a user lets go of the keys in that order. The steps run from a thread timer
     // and the script ends whatever modal loop runs if a step hangs.
     CExtPopupMenuWnd::ResetTestSeam();

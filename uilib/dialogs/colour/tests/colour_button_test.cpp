@@ -1,4 +1,4 @@
-// The colour button by real clicks: the popup it opens (through the popup stand-in, which a test
+// The colour button by real clicks: the popup it opens (through the popup menu's test seam, which a test
 // plays by posting the popup's notifications to its owner as the real one does), what the
 // notifications do to the button and its parent, and the dialogs behind the custom item (the
 // system's and the library's) ended with Cancel and with OK.
