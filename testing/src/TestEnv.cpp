@@ -276,13 +276,31 @@ bool screenshot(const std::string& name, Picture* picture)
     HDC screen = GetDC(NULL);
     const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
     ReleaseDC(NULL, screen);
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
     std::string error;
-    if (palette ? !gdiScreenshot(width, height, rgb) : !readRootImage(width, height, rgb, error)) {
+    auto grab = [&](int& width, int& height, std::vector<unsigned char>& rgb) {
+        if (palette ? gdiScreenshot(width, height, rgb) : readRootImage(width, height, rgb, error)) return true;
         fprintf(stderr, "orvtest: no screenshot %s: %s\n", name.c_str(),
                 palette ? "the screen cannot be read through GDI" : error.c_str());
         return false;
+    };
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    if (!grab(width, height, rgb)) return false;
+    // Another program's last drawing reaches the X server only when its own message loop hands it
+    // over, which a grab in this process can beat: the screen is read again until two reads
+    // 100 ms apart agree (at most 2 s; a blinking caret or a clock may never hold still).
+    const DWORD until = GetTickCount() + 2000;
+    for (;;) {
+        PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE);
+        Sleep(100);
+        int laterWidth = 0, laterHeight = 0;
+        std::vector<unsigned char> later;
+        if (!grab(laterWidth, laterHeight, later)) return false;
+        const bool settled = laterWidth == width && laterHeight == height && later == rgb;
+        width = laterWidth;
+        height = laterHeight;
+        rgb.swap(later);
+        if (settled || GetTickCount() > until) break;
     }
     return keepPicture(dir, name, width, height, rgb.data(), picture);
 }
