@@ -1,7 +1,8 @@
 # Test harness: every test executable runs under Wine.
 #   unit  - shared prefix with one persistent wineserver (cheap start-up)
-#   net   - own copy of the template prefix, own wineserver, inside a private network namespace
-#   gui   - own copy of the template prefix, own wineserver and own Xvfb display
+#   net   - the template prefix as its own (a writable layer over it), own wineserver, inside a
+#           private network namespace
+#   gui   - the template prefix as its own, own wineserver and own Xvfb display
 #   gui NET - both: own Xvfb display inside a private network namespace with the fixture manager
 # The template prefix is made once per build folder by the wine_prefix_up fixture.
 set(WINE_TEST_ROOT "${CMAKE_BINARY_DIR}/wine" CACHE PATH "folder of the test prefixes")

@@ -3,18 +3,19 @@
 # Runs a Winelib module under Wine within a time limit and leaves no process behind.
 #   --shared   the build folder's shared prefix and its persistent wineserver (unit tests)
 #   --netns    a private network namespace (loopback only, fixed ports such as 25, 53, 110 free)
-#              and a PID namespace, with a copy of the template prefix and a wineserver of its own
-#              started inside (Wine opens sockets in the wineserver, so it must live in there too);
+#              and a PID namespace, with the template prefix as its own (a writable layer over
+#              it) and a wineserver of its own started inside (Wine opens sockets in the
+#              wineserver, so it must live in there too);
 #              --hosts FILE is bind-mounted over /etc/hosts inside; --tmpfs SIZE mounts a small
 #              disk of its own (a tmpfs of SIZE, e.g. 4m) inside and names it in ORV_SMALL_DISK
-#   --display  a copy of the template prefix, a wineserver of its own and an Xvfb of its own;
+#   --display  the template prefix as its own, a wineserver of its own and an Xvfb of its own;
 #              --depth BITS sets the display's colour depth (24 by default, 8 for a palette
 #              display), also given to the test as ORV_DISPLAY_DEPTH
 #   --display-netns  both: a private network and PID namespace as --netns gives (with --hosts and
 #              the fixture manager) and an Xvfb of its own as --display gives (with --depth), so
 #              a window test reaches fixture servers on fixed ports (80, 21, 110, 25, 53)
 # The module's exit code is passed through; a time-out exits 124 with a "TIMEOUT:" message.
-# Getting the test ready (the prefix's copy or the shared prefix's processes, the fixture manager,
+# Getting the test ready (the test's prefix or the shared prefix's processes, the fixture manager,
 # the X server, the desktop) has a budget of its own, SETUP_BUDGET s; ctest's limit of a test
 # (cmake/WineTest.cmake) is its --timeout + that budget + a margin, so a test that hangs anywhere
 # is ended here, with its TIMEOUT line, before ctest would end it without one.
@@ -84,18 +85,30 @@ run_limited_to_file() {   # run_limited with the program's output in a file, cop
   return $rc
 }
 
-private_prefix() {   # a copy of the template, removed on exit
+private_prefix() {   # the template as the test's own prefix, gone on exit
+  # A writable layer over the template where this mount namespace can mount one (nothing is
+  # copied; what Wine writes lands in the layer), else a copy of the template (about 700 MB).
   SCRATCH="$(mktemp -d /tmp/orv-test.XXXXXX)"
-  trap 'rm -rf "$SCRATCH"' EXIT   # until the mode's own trap
+  trap clear_scratch EXIT   # until the mode's own trap
   export WINEPREFIX="$SCRATCH/prefix" ORV_FIXTURE_DIR="$SCRATCH/fixture"
-  mkdir -p "$ORV_FIXTURE_DIR"
+  mkdir -p "$ORV_FIXTURE_DIR" "$WINEPREFIX" "$SCRATCH/layer/upper" "$SCRATCH/layer/work"
+  [ -f "$ORV_WINE_TEMPLATE/.orv-ready" ] ||
+    { echo "isolate.sh: no template prefix (run the wine_prefix_up fixture)" >&2; exit 1; }
+  mount -t overlay orv-prefix -o "lowerdir=$ORV_WINE_TEMPLATE,upperdir=$SCRATCH/layer/upper,workdir=$SCRATCH/layer/work" \
+    "$WINEPREFIX" 2>/dev/null && return 0
+  rmdir "$WINEPREFIX"
   local left; left=$(setup_left "copying the template prefix") || exit 124
   timeout "$left" cp -a "$ORV_WINE_TEMPLATE" "$WINEPREFIX"
   case $? in
     0) ;;
     124) setup_timeout "copying the template prefix" ;;
-    *) echo "isolate.sh: no template prefix (run the wine_prefix_up fixture)" >&2; exit 1 ;;
+    *) echo "isolate.sh: the template prefix could not be copied" >&2; exit 1 ;;
   esac
+}
+
+clear_scratch() {   # the test's prefix (its layer unmounted first: the template stays as it is) and scratch
+  mountpoint -q "$SCRATCH/prefix" 2>/dev/null && umount -l "$SCRATCH/prefix"
+  rm -rf "$SCRATCH"
 }
 
 start_fixture_manager() {   # inside the namespace: the manager that starts fixture servers for the test
@@ -190,7 +203,7 @@ case "$MODE" in
     # more loopback addresses are there already (127.0.0.0/8); fixtures bind 127.0.0.x as they need
     if [ -n "$HOSTS" ]; then mount --bind "$HOSTS" /etc/hosts || exit 1; fi
     private_prefix
-    trap 'timeout 10 wineserver -k 2>/dev/null; [ -n "$TMPFS" ] && umount "$SCRATCH/disk"; rm -rf "$SCRATCH"' EXIT
+    trap 'timeout 10 wineserver -k 2>/dev/null; [ -n "$TMPFS" ] && umount "$SCRATCH/disk"; clear_scratch' EXIT
     if [ -n "$TMPFS" ]; then
       # the mount lives in this mount namespace only and goes with it
       mkdir -p "$SCRATCH/disk" && mount -t tmpfs -o size="$TMPFS" orv-small-disk "$SCRATCH/disk" || exit 1
@@ -208,7 +221,7 @@ case "$MODE" in
     fi
     private_prefix
     XVFB_PID=""
-    trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; rm -rf "$SCRATCH"' EXIT
+    trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; clear_scratch' EXIT
     start_xvfb
     wait_for_desktop || exit 1
     run_limited "$@"; exit $?
@@ -223,7 +236,7 @@ case "$MODE" in
     if [ -n "$HOSTS" ]; then mount --bind "$HOSTS" /etc/hosts || exit 1; fi
     private_prefix
     XVFB_PID=""
-    trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; rm -rf "$SCRATCH"' EXIT
+    trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; clear_scratch' EXIT
     start_fixture_manager
     # the X server listens on a Unix socket only: its file is in the shared /tmp/.X11-unix, and
     # the abstract socket belongs to this network namespace, so it needs no network of the host
