@@ -428,6 +428,10 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
+// The class's delete keeps its block on purpose (see above), which the compiler takes for a
+// delete that does not match the new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 TEST(WindowProcedureEntry, AWindowDestroyedInItsOwnHandlerIsNotTouchedAfterwards)
 {
     for (bool byCommand : {false, true}) {
@@ -443,6 +447,7 @@ TEST(WindowProcedureEntry, AWindowDestroyedInItsOwnHandlerIsNotTouchedAfterwards
         EXPECT_EQ(NULL, CWnd::FromHandlePermanent(hWnd));
     }
 }
+#pragma GCC diagnostic pop
 
 // ---- Pre-translation -----------------------------------------------------------------------------
 
