@@ -29,16 +29,18 @@ set_tests_properties(wine_prefix_up PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "
 set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${WINE_TEST_ENV}"
                      TIMEOUT 60 LABELS "unit;net;gui")
 
-# orv_add_test(NAME name LABEL unit|net|gui COMMAND exe args... [TIMEOUT s] [HOSTS file] [TMPFS size] [DEPTH bits] [SERIAL] [NET])
+# orv_add_test(NAME name LABEL unit|net|gui COMMAND exe args... [TIMEOUT s] [HOSTS file] [TMPFS size] [DEPTH bits] [COST s] [SERIAL] [NET])
 #   COMMAND is a Winelib target or the path of a Windows module; it runs under Wine.
 #   Every test runs through testing/isolate.sh, which enforces the time limit itself (TIMEOUT)
 #   and leaves nothing that holds the test's output. TMPFS (net only) gives the test a small disk of
 #   its own, named by ORV_SMALL_DISK. DEPTH is the colour depth of a gui test's display (24
 #   unless given; 8 gives a palette display). NET (gui only) runs the window test inside a network
 #   namespace of its own as well, so it reaches fixture servers on fixed ports (HOSTS applies);
-#   such a test carries both labels, gui and net.
+#   such a test carries both labels, gui and net. COST: about the seconds the test takes, for the
+#   order of a first run: ctest starts the costliest tests first, and until a build folder has
+#   times of its own it knows only these, so a long test left to the end would run on alone.
 function(orv_add_test)
-  cmake_parse_arguments(T "SERIAL;NET" "NAME;LABEL;TIMEOUT;HOSTS;TMPFS;DEPTH" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;NET" "NAME;LABEL;TIMEOUT;HOSTS;TMPFS;DEPTH;COST" "COMMAND" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -85,14 +87,17 @@ function(orv_add_test)
   if(T_SERIAL)
     set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL TRUE)
   endif()
+  if(T_COST)
+    set_tests_properties(${T_NAME} PROPERTIES COST ${T_COST})
+  endif()
   if(T_NET)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "gui;net")
   endif()
 endfunction()
 
-# orv_add_gtest(target [LABEL unit|net|gui] [NAME name] [FILTER gtest-filter] [TIMEOUT s] [HOSTS file] [TMPFS size] [DEPTH bits] [SERIAL] [NET])
+# orv_add_gtest(target [LABEL unit|net|gui] [NAME name] [FILTER gtest-filter] [TIMEOUT s] [HOSTS file] [TMPFS size] [DEPTH bits] [COST s] [SERIAL] [NET])
 function(orv_add_gtest target)
-  cmake_parse_arguments(G "SERIAL;NET" "LABEL;NAME;FILTER;TIMEOUT;HOSTS;TMPFS;DEPTH" "" ${ARGN})
+  cmake_parse_arguments(G "SERIAL;NET" "LABEL;NAME;FILTER;TIMEOUT;HOSTS;TMPFS;DEPTH;COST" "" ${ARGN})
   if(NOT G_LABEL)
     set(G_LABEL unit)
   endif()
@@ -104,7 +109,7 @@ function(orv_add_gtest target)
     list(APPEND _args --gtest_filter=${G_FILTER})
   endif()
   set(_extra)
-  foreach(_k TIMEOUT HOSTS TMPFS DEPTH)
+  foreach(_k TIMEOUT HOSTS TMPFS DEPTH COST)
     if(G_${_k})
       list(APPEND _extra ${_k} ${G_${_k}})
     endif()
