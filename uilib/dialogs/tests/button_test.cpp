@@ -261,19 +261,17 @@ TEST(Button, ASystemCursorOutlivesTheButton)
 
 namespace {
 
-// Pixels of exactly this colour on the screen inside the window.
+// Pixels of exactly this colour on the screen inside the window: the window's part of the screen
+// is copied once (a pixel read from the screen is a round trip to the X server each).
 int PixelsOf(HWND hWnd, COLORREF clr)
 {
     CRect rc;
     ::GetWindowRect(hWnd, &rc);
+    orvtest::RenderCanvas canvas(rc.Width(), rc.Height());
     HDC hdc = ::GetDC(NULL);
-    int n = 0;
-    for (int y = rc.top; y < rc.bottom; y++)
-        for (int x = rc.left; x < rc.right; x++)
-            if (::GetPixel(hdc, x, y) == clr)
-                n++;
+    ::BitBlt(canvas.dc().GetSafeHdc(), 0, 0, rc.Width(), rc.Height(), hdc, rc.left, rc.top, SRCCOPY);
     ::ReleaseDC(NULL, hdc);
-    return n;
+    return canvas.Count(clr, CRect(0, 0, rc.Width(), rc.Height()));
 }
 
 }  // namespace
