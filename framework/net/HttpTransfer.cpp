@@ -125,13 +125,21 @@ HandlePool& pool()
 
 struct Receiver {
     const HttpTransfer::Sink* sink;
+    Clock::time_point deadline;
     bool stopped;
+    bool late;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     Receiver* r = static_cast<Receiver*>(user);
     size_t bytes = size * count;
+    // A body that keeps coming is read in one go for as long as data is waiting, past any time
+    // limit between two reads: the deadline is looked at with every piece as well.
+    if (Clock::now() >= r->deadline) {
+        r->late = true;
+        return 0;
+    }
     if (bytes > 0 && !(*r->sink)(data, bytes)) {
         r->stopped = true;
         return 0;   // ends the transfer with a write error, which the caller knows to be its own stop
@@ -268,15 +276,15 @@ HttpTransfer::Failure HttpTransfer::get(const Request& request, const Sink& sink
     CURL* easy = static_cast<CURL*>(easy_);
     CURLM* multi = static_cast<CURLM*>(multi_);
     curl_easy_reset(easy);
-    Receiver receiver = {&sink, false};
-    setOptions(easy, request, receiver);
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
-        return OutOfMemory;
-
     // The library's own time-out ends the transfer; the deadline here is the same, in case a
     // step it does not time (a lookup on its resolver thread) outlasts it.
     const Clock::time_point started = Clock::now();
     const Clock::time_point deadline = started + std::chrono::milliseconds(std::max(1ul, request.timeoutMs));
+    Receiver receiver = {&sink, deadline, false, false};
+    setOptions(easy, request, receiver);
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        return OutOfMemory;
+
     Clock::time_point nextAsk = started + std::chrono::milliseconds(kSliceMs);
     Failure failure = None;
     bool finished = false;
@@ -321,7 +329,9 @@ HttpTransfer::Failure HttpTransfer::get(const Request& request, const Sink& sink
     long tunnel = 0;
     curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &tunnel);
     if (finished) {
-        failure = receiver.stopped && code == CURLE_WRITE_ERROR ? None : failureOf(code, easy);
+        failure = receiver.late && code == CURLE_WRITE_ERROR      ? TimedOut
+                  : receiver.stopped && code == CURLE_WRITE_ERROR ? None
+                                                                  : failureOf(code, easy);
         // A proxy that answered the tunnel's request with anything but 2xx (a redirect, an
         // interim answer, a refusal) never opened it: the server was not reached, whatever the
         // proxy's status says. The proxy's status is the one there is.

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "MailTestSupport.h"
 #include "WorkerTestSupport.h"
+#include "HttpTransfer.h"
 #include "orv/FixtureServer.h"
 #include "orv/TestEnv.h"
 #include "workers/HttpDownloader.h"
@@ -233,6 +235,40 @@ TEST_F(HttpDownloaderNet, SilentServerTimesOut)
         took = GetTickCount() - started;
         EXPECT_LT(took, static_cast<DWORD>(limit) + 2000) << "snapshot, limit " << limit;
     }
+}
+
+// A body that keeps coming ends at the limit, not when the reader has had enough: the transfer
+// reads for as long as data is waiting, and a reader that takes its time (as a loaded machine
+// makes any reader) kept it going seconds past a limit of 300 ms.
+TEST(HttpDownloaderNetFlood, ABodyThatKeepsComingEndsAtTheLimit)
+{
+    const std::string gig = "1073741824";
+    mailtest::ScriptServer server("127.0.0.1", 8082,
+                                  "line HTTP/1.1 200 OK\nline Content-Length: " + gig + "\nline \nflood " + gig +
+                                      " <p>a body that never ends</p>\\n\n",
+                                  "60");
+    ASSERT_TRUE(server.running()) << server.error();
+    HttpTransfer transfer;
+    HttpTransfer::Request request;
+    request.url = "http://127.0.0.1:8082/";
+    request.agent = "Orvane test";
+    request.timeoutMs = 300;
+    size_t received = 0;
+    const DWORD started = GetTickCount();
+    int status = -1;
+    const HttpTransfer::Failure failure = transfer.get(
+        request,
+        [&](const char*, size_t size) {
+            received += size;
+            Sleep(20);
+            return received < 512u * 1024 * 1024;
+        },
+        std::function<bool()>(), status);
+    const DWORD took = GetTickCount() - started;
+    EXPECT_EQ(HttpTransfer::TimedOut, failure);
+    EXPECT_EQ(0, status);
+    EXPECT_GT(received, 0u);
+    EXPECT_LT(took, 1000u) << received << " bytes read";
 }
 
 TEST_F(HttpDownloaderNet, ThousandsOfDownloadsLeaveNoHandleOpen)
