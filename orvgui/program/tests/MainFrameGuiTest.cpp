@@ -30,6 +30,7 @@
 #include "ProfileStore.h"
 #include "WindowTestSupport.h"
 #include "orv/TestEnv.h"
+#include "orv/ScreenPixels.h"
 #include "orv/UiTest.h"
 #include "resource.h"
 #include "workers/WorkerManager.h"
@@ -831,11 +832,8 @@ TEST_F(MainFrameCommandsTest, TheTrayButtonHoverFollowsThePointerWithoutTheTimer
     const POINT inList = listRect.CenterPoint();
     // the button's pixels as they are on the screen now
     auto buttonPixels = [&] {
-        std::vector<COLORREF> pixels;
         HDC dc = ::GetWindowDC(hFrame);
-        for (int y = button.top; y < button.bottom; ++y)
-            for (int x = button.left; x < button.right; ++x)
-                pixels.push_back(::GetPixel(dc, x, y));
+        std::vector<COLORREF> pixels = orvtest::pixelsOf(dc, button);
         ::ReleaseDC(hFrame, dc);
         return pixels;
     };

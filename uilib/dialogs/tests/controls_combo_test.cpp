@@ -4,6 +4,7 @@
 // press seen by the painter, a disabled combo never hot or pressed with its edit text still
 // readable, the edit menu in the combo's edit, and a parent that destroys the combo in its
 // reaction to a click.
+#include <algorithm>
 #include "CExtCmdManager.h"
 #include "CExtPaintManagerXP.h"
 #include "DialogsTestApp.h"
@@ -12,6 +13,7 @@
 #include "controls_dialog.h"
 #include "controls_input.h"
 #include "orv/DesktopPointer.h"
+#include "orv/ScreenPixels.h"
 
 // These tests read what the controls asked a menu for: tracking only records.
 [[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
@@ -260,14 +262,10 @@ TEST(ControlsCombo, DisabledComboKeepsItsEditReadable)
         const COLORREF grey = ::GetNearestColor(hDC, ::GetSysColor(COLOR_GRAYTEXT));
         CRect rc;
         ::GetClientRect(hEdit, &rc);
-        int nInk = 0, nGrey = 0;
-        for (int y = 0; y < rc.bottom; y++)
-            for (int x = 0; x < rc.right; x++) {
-                const COLORREF clr = ::GetPixel(hDC, x, y);
-                nInk += clr == ink;
-                nGrey += clr == grey;
-            }
+        const std::vector<COLORREF> pixels = orvtest::pixelsOf(hDC, rc);
         ::ReleaseDC(hEdit, hDC);
+        const int nInk = (int)std::count(pixels.begin(), pixels.end(), ink);
+        const int nGrey = (int)std::count(pixels.begin(), pixels.end(), grey);
         EXPECT_LT(10, nInk) << id;
         EXPECT_EQ(0, nGrey) << id;
         // typing changes nothing while disabled; enabled again, the edit is writable

@@ -5,25 +5,34 @@
 #include "CExtPaintManagerHolder.h"
 #include "DialogsTestApp.h"
 #include "controls_dialog.h"
+#include "orv/ScreenPixels.h"
+#include <vector>
 
 using dlgtest::ControlsDialog;
 
 namespace {
 
-// What the screen shows of a window's client area.
+// What the screen shows of a window's client area, copied once when made.
 struct Shown {
     HWND hWnd;
     HDC hDC;
     int w, h;
+    std::vector<COLORREF> pixels;
     explicit Shown(CWnd& wnd) : hWnd(wnd.m_hWnd), hDC(::GetDC(wnd.m_hWnd))
     {
         CRect rc;
         wnd.GetClientRect(&rc);
         w = rc.Width();
         h = rc.Height();
+        pixels = orvtest::pixelsOf(hDC, rc);
     }
     ~Shown() { ::ReleaseDC(hWnd, hDC); }
-    COLORREF at(int x, int y) const { return ::GetPixel(hDC, x, y); }
+    COLORREF at(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h || pixels.size() != (size_t)w * h)
+            return CLR_INVALID;
+        return pixels[(size_t)y * w + x];
+    }
     // The colour a painter's colour shows as on this display.
     COLORREF shows(COLORREF clr) const { return ::GetNearestColor(hDC, clr); }
 };

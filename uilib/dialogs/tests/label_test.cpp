@@ -6,6 +6,7 @@
 #include "CExtResDlg.h"
 #include "DialogsTestApp.h"
 #include "dialogs_test_resources.h"
+#include "orv/ScreenPixels.h"
 
 namespace {
 
@@ -51,11 +52,8 @@ std::vector<COLORREF> ClientPixels(HWND hWnd)
 {
     CRect rc;
     ::GetClientRect(hWnd, &rc);
-    std::vector<COLORREF> px;
     HDC hdc = ::GetDC(hWnd);
-    for (int y = 0; y < rc.bottom; y++)
-        for (int x = 0; x < rc.right; x++)
-            px.push_back(::GetPixel(hdc, x, y));
+    std::vector<COLORREF> px = orvtest::pixelsOf(hdc, rc);
     ::ReleaseDC(hWnd, hdc);
     return px;
 }

@@ -4,6 +4,7 @@
 // palette (8-bit) display.
 #include "orv/TestEnv.h"
 #include "TestLooks.h"
+#include "orv/ScreenPixels.h"
 #include "orv/UiTest.h"
 #include "CExtPaintManagerHolder.h"
 #include "CExtPaintManagerOffice2003.h"
@@ -62,10 +63,12 @@ struct StripedOwner {
     {
         return orvtest::pumpUntil([&] {
             HDC hdc = ::GetDC(NULL);
-            bool bShown = true;
+            const std::vector<COLORREF> shown = orvtest::pixelsOf(hdc, rc);
+            bool bShown = shown.size() == (size_t)rc.Width() * rc.Height();
             for (int y = rc.top; y < rc.bottom && bShown; y += 11)
                 for (int x = rc.left; x < rc.right && bShown; x += 13)
-                    bShown = ::GetPixel(hdc, x, y) == ::GetNearestColor(hdc, At(CPoint(x, y)));
+                    bShown = shown[(size_t)(y - rc.top) * rc.Width() + (x - rc.left)] ==
+                             ::GetNearestColor(hdc, At(CPoint(x, y)));
             ::ReleaseDC(NULL, hdc);
             return bShown;
         });

@@ -16,6 +16,7 @@
 #include "CExtPanelControlBar.h"
 #include "CExtPopupColorMenuWnd.h"
 #include "CExtPopupMenuSite.h"
+#include "orv/ScreenPixels.h"
 #include "orv/TestEnv.h"
 #include <memory>
 #include <string>
@@ -212,9 +213,13 @@ TEST(PanelBar, PaintsOnlyItsBackgroundWithoutChild) {
     CClientDC dc(&p.panel);
     const COLORREF clrFirst = dc.GetPixel(rcClient.left, rcClient.top);
     EXPECT_NE(RGB(0, 0, 0), clrFirst);
+    const std::vector<COLORREF> shown = orvtest::pixelsOf(dc.GetSafeHdc(), rcClient);
+    ASSERT_EQ((size_t)rcClient.Width() * rcClient.Height(), shown.size());
+    const COLORREF* pTop = &shown[0];
+    const COLORREF* pCentre = &shown[(size_t)(rcClient.CenterPoint().y - rcClient.top) * rcClient.Width()];
     int nOther = 0;
-    for (int x = rcClient.left; x < rcClient.right; x++)
-        nOther += dc.GetPixel(x, rcClient.CenterPoint().y) != dc.GetPixel(x, rcClient.top) ? 1 : 0;
+    for (int x = 0; x < rcClient.Width(); x++)
+        nOther += pCentre[x] != pTop[x] ? 1 : 0;
     // a docker gradient runs along the bar, never across it
     EXPECT_EQ(0, nOther);
 }

@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ThreadSendFeedback.h"
 #include "resource.h"
 #include "orv/TestEnv.h"
+#include "orv/ScreenPixels.h"
 #include "orv/UiTest.h"
 #include "WindowTestSupport.h"
 
@@ -42,12 +44,9 @@ int PixelsOf(HWND hWnd, COLORREF colour)
     ::GetClientRect(hWnd, &rc);
     HDC hdc = ::GetDC(hWnd);
     const COLORREF wanted = ::GetNearestColor(hdc, colour);
-    int count = 0;
-    for (int y = 0; y < rc.bottom; ++y)
-        for (int x = 0; x < rc.right; ++x)
-            count += ::GetPixel(hdc, x, y) == wanted;
+    const std::vector<COLORREF> pixels = orvtest::pixelsOf(hdc, rc);
     ::ReleaseDC(hWnd, hdc);
-    return count;
+    return (int)std::count(pixels.begin(), pixels.end(), wanted);
 }
 
 // ---- the label ----

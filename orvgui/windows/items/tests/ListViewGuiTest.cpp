@@ -28,6 +28,7 @@
 #include "MonitorItemWrapper.h"
 #include "MonitorItemWrapperManager.h"
 #include "ProfileStore.h"
+#include "orv/ScreenPixels.h"
 #include "orv/TestEnv.h"
 #include "resource.h"
 #include "workers/WorkerManager.h"
@@ -689,12 +690,9 @@ TEST_F(ListViewTest, TrayButtonDrawsInEachLook)
 
     auto buttonPixels = [&](COLORREF colour) {
         HDC dc = ::GetWindowDC(frame->m_hWnd);
-        int count = 0;
-        for (int y = button.top; y < button.bottom; ++y)
-            for (int x = button.left; x < button.right; ++x)
-                count += ::GetPixel(dc, x, y) == colour;
+        const std::vector<COLORREF> pixels = orvtest::pixelsOf(dc, button);
         ::ReleaseDC(frame->m_hWnd, dc);
-        return count;
+        return (int)std::count(pixels.begin(), pixels.end(), colour);
     };
 
     // classic: a push-button frame with the bar glyph
