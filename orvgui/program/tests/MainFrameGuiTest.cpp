@@ -429,15 +429,18 @@ TEST_F(MainFrameCommandsTest, CommandsFollowTheSelectionAndActOnTheItem)
     ASSERT_TRUE(orvtest::pumpUntil([&] { return web->getStatus().totalChecks > before && Idle(web); }, 20000));
     Picture("mainframe_13_run_now");
 
-    // a row's context menu: Suspend, then Activate, each clicked
+    // a row's context menu: Suspend, then Activate, each clicked. Each is done once the row shows
+    // it: the rows are sorted by their status, and the view's pass that writes the row moves it,
+    // so a right click sent before the pass can land on the row that takes its place.
     Select(port);
     const struct {
         UINT id;
         std::function<bool()> done;
         const char* picture;
     } context[] = {
-        {ID_CTX_SUSPEND, [&] { return !port->getStatus().active; }, "mainframe_14_context_menu"},
-        {ID_CTX_ACTIVATE, [&] { return port->getStatus().active; }, ""},
+        {ID_CTX_SUSPEND, [&] { return !port->getStatus().active && StatusShown(port) == "Suspended"; },
+         "mainframe_14_context_menu"},
+        {ID_CTX_ACTIVATE, [&] { return port->getStatus().active && StatusShown(port) != "Suspended"; }, ""},
     };
     POINT itemPoint = {0, 0};
     for (const auto& c : context) {
@@ -474,7 +477,11 @@ TEST_F(MainFrameCommandsTest, CommandsFollowTheSelectionAndActOnTheItem)
             {"closed", [] { return !CExtPopupMenuWnd::IsAnyMenuTracked(); }},
         }, 10000);
         ASSERT_TRUE(script.run()) << script.failure;
-        ASSERT_TRUE(orvtest::pumpUntil(c.done, 10000)) << c.id;
+        ASSERT_TRUE(orvtest::pumpUntil(c.done, 10000))
+            << c.id << ": port " << (port->getStatus().active ? "active" : "suspended") << ", its row shows '"
+            << StatusShown(port) << "', "
+            << (frame->GetSelectedWrapper() != NULL && frame->GetSelectedWrapper()->getItem() == port ? "selected"
+                                                                                                      : "not selected");
     }
 
     // Clear stats asks first: No keeps the statistics, Yes clears them
