@@ -264,12 +264,15 @@ bool screenshot(const std::string& name, Picture* picture)
 {
     std::string dir = env("ORV_SCREENSHOT_DIR");
     if (dir.empty()) return false;
-    // Wine hands a window's drawing to the X server from its message loop: a look at the queue
-    // (PM_NOREMOVE dispatches nothing posted) hands over what this program drew; the reads below
-    // wait for the rest.
+    // Wine hands a window's drawing to the X server from its message loop, at most every few
+    // tens of milliseconds: give it that time, and a look at the queue (PM_NOREMOVE dispatches
+    // nothing posted), so what the program drew is on the screen.
     GdiFlush();
     MSG msg;
-    PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE);
+    for (int i = 0; i < 3; ++i) {
+        PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE);
+        Sleep(40);
+    }
     HDC screen = GetDC(NULL);
     const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
     ReleaseDC(NULL, screen);
@@ -283,10 +286,9 @@ bool screenshot(const std::string& name, Picture* picture)
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
     if (!grab(width, height, rgb)) return false;
-    // The last drawing reaches the X server only when a message loop hands it over (this
-    // program's within a few tens of milliseconds, another program's when its own loop runs),
-    // which a grab can beat: the screen is read again until two reads 100 ms apart agree (at most
-    // 2 s; a blinking caret or a clock may never hold still).
+    // Another program's last drawing reaches the X server only when its own message loop hands it
+    // over, which a grab in this process can beat: the screen is read again until two reads
+    // 100 ms apart agree (at most 2 s; a blinking caret or a clock may never hold still).
     const DWORD until = GetTickCount() + 2000;
     for (;;) {
         PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE);
