@@ -419,13 +419,26 @@ bool pointerFreeFor(HWND target, POINT pt)
     return moveTo(pt);
 }
 
-// A press and release at a point of a window, once the press will reach it.
+// A press and release at a point of a window, once the press will reach it. Each is waited for
+// until the system has it (the button's state is the system's once the program's display driver
+// passed the event on and queued its message): keys typed next go into the same queue behind it.
+// Typed at once, the keys came through the system while the click still came through the display,
+// and a click landing after the first letters put the caret amid them.
 bool click(HWND target, POINT pt, bool right = false)
 {
     if (!waitUntil([&] { return readyForClick(target); }, 10000) || !pointerFreeFor(target, pt))
         return false;
-    return sendMouse(pt, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) &&
-           sendMouse(pt, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+    const int vk = right ? VK_RBUTTON : VK_LBUTTON;
+    auto down = [vk] { return (::GetAsyncKeyState(vk) & 0x8000) != 0; };
+    if (!sendMouse(pt, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) || !waitUntil(down, 10000)) {
+        ADD_FAILURE() << "the press at (" << pt.x << "," << pt.y << ") never reached the system";
+        return false;
+    }
+    if (!sendMouse(pt, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) || !waitUntil([&] { return !down(); }, 10000)) {
+        ADD_FAILURE() << "the release at (" << pt.x << "," << pt.y << ") never reached the system";
+        return false;
+    }
+    return true;
 }
 
 POINT centreOf(HWND hWnd)
@@ -516,9 +529,12 @@ void typeChars(const std::string& text)
     }
 }
 
-// Clicks into an edit, selects what it holds, types text over it and waits until it shows it.
+// Empties an edit, clicks into it, types text and waits until it shows it. (Emptied first: a
+// selection made by a message once the click is in could be made before the program took the
+// click from its queue, and the click would drop it.)
 bool typeInto(HWND edit, const std::string& text)
 {
+    ::SendMessageA(edit, WM_SETTEXT, 0, (LPARAM) "");
     if (!clickControl(edit))
         return false;
     if (!waitUntil([&] { return focusOf(edit) == edit; }, 10000)) {
@@ -526,7 +542,6 @@ bool typeInto(HWND edit, const std::string& text)
         ADD_FAILURE() << "the click gave the focus to " << classOf(focus) << " \"" << textOf(focus) << "\", not the edit";
         return false;
     }
-    ::SendMessageA(edit, EM_SETSEL, 0, -1);   // typed over
     typeChars(text);
     if (!waitUntil([&] { return textOf(edit) == text; }, 10000)) {
         const HWND focus = focusOf(edit);

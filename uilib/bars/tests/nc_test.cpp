@@ -526,9 +526,12 @@ TEST(CaptionButtons, ARestingPointerShowsTheTipAndThePrompt) {
     orvtest::pumpWaiting();
 
     orvtest::MessageRecorder prompts(d.pFrame->m_hWnd, {WM_SETMESSAGESTRING});
-    ASSERT_TRUE(orvtest::moveTo(ScreenRect(a, pClose->GetRect()).CenterPoint(), a->m_hWnd));
+    const CPoint ptClose = ScreenRect(a, pClose->GetRect()).CenterPoint();
+    ASSERT_TRUE(orvtest::moveTo(ptClose, a->m_hWnd));
+    // The pointer rests there (moved back should a late event of the move before put the cursor
+    // elsewhere for a moment: the tip's wait starts again from there).
     HWND hTip = NULL;
-    ASSERT_TRUE(orvtest::pumpUntil([&] {
+    ASSERT_TRUE(orvtest::moveUntil(ptClose, [&] {
         hTip = AfxGetThreadState()->m_hWndToolTip;
         return hTip != NULL && ::IsWindowVisible(hTip);
     })) << "no tip over Close: " << orvtest::recentMouseMessages();

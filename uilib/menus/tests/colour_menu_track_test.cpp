@@ -278,8 +278,11 @@ TEST_F(ColourMenuTrack, ARestingPointerShowsTheColoursName)
     } cells[] = {{13, "Blue"}, {35, "Pale green"}};
     for (const auto& c : cells) {
         ASSERT_TRUE(MoveTo(Cell(c.nCell), c.nCell)) << c.name;
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return shown() && tip()->GetText() == c.name; }, 5000))
-            << c.name << ": " << (tip() != NULL ? (LPCTSTR)tip()->GetText() : "no tip");
+        // The pointer rests there. A late event of the move before can put the cursor back for a
+        // moment (the cell goes cold and takes the tip with it): the pointer is then moved again.
+        ASSERT_TRUE(orvtest::moveUntil(Cell(c.nCell), [&] { return shown() && tip()->GetText() == c.name; }, 5000))
+            << c.name << ": " << (tip() != NULL ? (LPCTSTR)tip()->GetText() : "no tip") << ", hot cell "
+            << pMenu->m_nColorIdxCurr << "; " << orvtest::recentMouseMessages();
         CRect rcTip, rcCell = pMenu->GetCellRect(c.nCell);
         ::MapWindowPoints(hWndMenu, NULL, reinterpret_cast<POINT*>(&rcCell), 2);
         ::GetWindowRect(tip()->m_hWnd, &rcTip);
