@@ -449,10 +449,34 @@ bool doubleClick(POINT screen, HWND expect)
 {
     if (!moveTo(screen, expect))
         return false;
-    for (int i = 0; i < 2; i++)
-        if (!sendAndWait(screen, MOUSEEVENTF_LEFTDOWN, expect, 5000) || !sendAndWait(screen, MOUSEEVENTF_LEFTUP, expect, 5000))
-            return false;
-    return true;
+    // The two clicks go in one call. The system makes a double click of two presses whose input
+    // times are within its double-click time (500 ms); sent one at a time, each after the last had
+    // arrived (or after 200 ms, where the window is another process's and nothing arrives here),
+    // the presses were 400 ms apart at best and on a loaded machine often more: two single clicks.
+    watchMouse();
+    const DWORD presses = g_nPresses, releases = g_nReleases;
+    INPUT in[4] = {};
+    const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    for (int i = 0; i < 4; i++) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dx = (LONG)(((LONGLONG)screen.x * 65536 + 32768) / cx);
+        in[i].mi.dy = (LONG)(((LONGLONG)screen.y * 65536 + 32768) / cy);
+        in[i].mi.dwFlags = flags[i] | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    g_ptLastSent = screen;
+    if (::SendInput(4, in, sizeof(INPUT)) != 4)
+        return false;
+    // both releases taken from this thread's queue, the last at the point, by the window
+    auto done = [&] {
+        return g_nPresses - presses >= 2 && g_nReleases - releases >= 2 && g_ptLastButton.x == screen.x &&
+               g_ptLastButton.y == screen.y && reached(expect, g_hLastButtonTarget, g_bLastButtonTargetHeldCapture);
+    };
+    if (expect == NULL) {
+        pumpUntil([&] { return g_nReleases - releases >= 2; }, 200);
+        return true;
+    }
+    return pumpUntil(done, 5000);
 }
 
 bool drag(POINT from, POINT to, HWND expect, int steps)
