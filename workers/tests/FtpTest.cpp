@@ -132,24 +132,46 @@ TEST_F(FtpNet, ProviderGivesUpASilentServerAtItsLimitOrOnCancel)
 
 TEST_F(FtpNet, ProviderSessionsLeaveNoHandleOpen)
 {
+    // Every way a session ends, each closed by reset and by the destructor, the whole list twice:
+    // a log-in given up by the watch, a refused log-in, a download of a file that is there and of
+    // one that is not, active and passive. One session left behind moves the next handle.
+    // (The client reads the server's replies a byte at a time, each byte a round trip to the Wine
+    // server: a session costs about 50 ms alone and many times that on a loaded machine.)
+    struct Session {
+        const char* name;
+        bool silent, wrongPassword, passive, missing, reset;
+    };
+    std::vector<Session> sessions;
+    for (bool reset : {false, true}) {
+        sessions.push_back({"given up by the watch", true, false, false, false, reset});
+        sessions.push_back({"refused log-in", false, true, false, false, reset});
+        for (bool passive : {false, true}) {
+            sessions.push_back({"download", false, false, passive, false, reset});
+            sessions.push_back({"missing file", false, false, passive, true, reset});
+        }
+    }
     uintptr_t before = nextHandleValue();
-    for (int i = 0; i < 250; ++i) {
-        FtpProvider provider;
-        if (i % 100 == 0) {
-            // a call given up by the watch
-            provider.setLimits(200, 200);
-            provider.open("Orvane test");
-            provider.connect(kHost, kSilentPort, "orv", "secret");
-            continue;
+    for (int round = 0; round < 2; ++round) {
+        for (const Session& s : sessions) {
+            SCOPED_TRACE(std::string(s.name) + (s.passive ? ", passive" : "") + (s.reset ? ", reset" : ", destroyed"));
+            FtpProvider provider;
+            if (s.silent) {
+                provider.setLimits(200, 200);
+                provider.open("Orvane test");
+                EXPECT_FALSE(provider.connect(kHost, kSilentPort, "orv", "secret"));
+            } else {
+                ASSERT_TRUE(provider.open("Orvane test"));
+                if (s.wrongPassword) {
+                    EXPECT_FALSE(provider.connect(kHost, kFtpPort, "orv", "wrong"));
+                } else {
+                    ASSERT_TRUE(provider.connect(kHost, kFtpPort, "orv", "secret", s.passive)) << provider.lastResponse();
+                    EXPECT_EQ(!s.missing, provider.download(local_ + "\\loop.txt", s.missing ? "no-such-file.txt" : "hello.txt"))
+                        << provider.lastResponse();
+                }
+            }
+            if (s.reset)
+                provider.reset();   // reset and the destructor both close what is open
         }
-        ASSERT_TRUE(provider.open("Orvane test"));
-        if (i % 5 == 0) {
-            provider.connect(kHost, kFtpPort, "orv", "wrong");
-        } else if (provider.connect(kHost, kFtpPort, "orv", "secret", i % 2 == 0)) {
-            provider.download(local_ + "\\loop.txt", i % 7 == 0 ? "no-such-file.txt" : "hello.txt");
-        }
-        if (i % 3 == 0)
-            provider.reset();   // reset and the destructor both close what is open
     }
     EXPECT_EQ(before, nextHandleValue());
 }
