@@ -273,9 +273,9 @@ void watchMouse()
 // The last point these helpers sent the pointer to (x -1: none yet).
 POINT g_ptLastSent = {-1, -1};
 
-void sendMouse(POINT pt, DWORD flags)
+// A pointer event at a screen point, with the button flags given.
+INPUT mouseInput(POINT pt, DWORD flags)
 {
-    g_ptLastSent = pt;
     INPUT in = {};
     in.type = INPUT_MOUSE;
     const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
@@ -283,6 +283,13 @@ void sendMouse(POINT pt, DWORD flags)
     in.mi.dx = (LONG)(((LONGLONG)pt.x * 65536 + 32768) / cx);
     in.mi.dy = (LONG)(((LONGLONG)pt.y * 65536 + 32768) / cy);
     in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return in;
+}
+
+void sendMouse(POINT pt, DWORD flags)
+{
+    g_ptLastSent = pt;
+    INPUT in = mouseInput(pt, flags);
     ::SendInput(1, &in, sizeof in);
 }
 
@@ -455,15 +462,8 @@ bool doubleClick(POINT screen, HWND expect)
     // the presses were 400 ms apart at best and on a loaded machine often more: two single clicks.
     watchMouse();
     const DWORD presses = g_nPresses, releases = g_nReleases;
-    INPUT in[4] = {};
-    const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
-    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    for (int i = 0; i < 4; i++) {
-        in[i].type = INPUT_MOUSE;
-        in[i].mi.dx = (LONG)(((LONGLONG)screen.x * 65536 + 32768) / cx);
-        in[i].mi.dy = (LONG)(((LONGLONG)screen.y * 65536 + 32768) / cy);
-        in[i].mi.dwFlags = flags[i] | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    }
+    INPUT in[4] = {mouseInput(screen, MOUSEEVENTF_LEFTDOWN), mouseInput(screen, MOUSEEVENTF_LEFTUP),
+                   mouseInput(screen, MOUSEEVENTF_LEFTDOWN), mouseInput(screen, MOUSEEVENTF_LEFTUP)};
     g_ptLastSent = screen;
     if (::SendInput(4, in, sizeof(INPUT)) != 4)
         return false;
