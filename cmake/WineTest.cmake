@@ -18,7 +18,9 @@ set(WINE_TEST_ENV
   "ORV_BINARY_DIR=${CMAKE_BINARY_DIR}"
   "ORV_TESTING=${CMAKE_SOURCE_DIR}/testing"
   "WINEDEBUG=-all"
-  "WINEDLLOVERRIDES=mscoree,mshtml,winealsa.drv,winepulse.drv,wineoss.drv="  # one group: ';' splits CMake lists
+  # one group (';' splits CMake lists); the menu builder, which a prefix's start-up runs, would
+  # ask for the desktop before the harness starts it (testing/tools/orv_desktop_ready.cpp)
+  "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,winealsa.drv,winepulse.drv,wineoss.drv="
   "WINEARCH=win64"
   "DISPLAY=${WINE_TEST_DISPLAY}")
 

@@ -119,32 +119,28 @@ start_fixture_manager() {   # inside the namespace: the manager that starts fixt
 }
 
 wait_for_desktop() {   # the private prefix's desktop up with its display driver, held for the test
-  # A program's first window starts the desktop's program and gives up on it after ten seconds,
-  # going on without a display driver: on a loaded machine a window test then had no windows.
-  # The desktop closes a second after the last program using it ends, so a holder stays attached
-  # to it while the test runs (the exit trap ends it with the server).
+  # A program that finds no desktop starts the desktop's program and gives up on it after ten
+  # seconds: the prefix's desktop then has no display driver, and a window test no windows. The
+  # holder starts the desktop itself and waits for it, within the set-up budget. The desktop
+  # closes a second after the last program using it ends, so the holder stays attached to it
+  # while the test runs (the exit trap ends it with the server).
   local tool="$ORV_BINARY_DIR/testing/orv_desktop_ready.exe.so"
   [ -f "$tool" ] || return 0
   wineserver -p >/dev/null 2>&1 </dev/null
-  local left tries=0 pid
+  local left pid
   left=$(setup_left "the desktop") || exit 124
-  [ $left -gt 50 ] && left=50
   local deadline=$((SECONDS + left))
-  while [ $SECONDS -lt $deadline ]; do
-    tries=$((tries + 1))
-    wine "$tool" --hold >"$SCRATCH/desktop" 2>/dev/null </dev/null &
-    pid=$!
-    # ready, or the holder ended at once: its own start gave up on a desktop still coming up
-    while kill -0 $pid 2>/dev/null && ! grep -q '^ready' "$SCRATCH/desktop" && [ $SECONDS -lt $deadline ]; do
-      sleep 0.1
-    done
-    grep -q '^ready' "$SCRATCH/desktop" && return 0
-    kill $pid 2>/dev/null
-    sleep 0.2
+  wine "$tool" --hold >"$SCRATCH/desktop" 2>/dev/null </dev/null &
+  pid=$!
+  while kill -0 $pid 2>/dev/null && ! grep -q '^ready' "$SCRATCH/desktop" && [ $SECONDS -lt $deadline ]; do
+    sleep 0.1
   done
+  grep -q '^ready' "$SCRATCH/desktop" && return 0
+  # reported while the holder still keeps the desktop's program, if any, up
   desktop_report
-  [ $left -lt 50 ] && setup_timeout "the desktop"
-  echo "isolate.sh: the test prefix's desktop did not come up within 50 s ($tries tries; desktop program" \
+  kill $pid 2>/dev/null
+  [ $SECONDS -ge $deadline ] && setup_timeout "the desktop"
+  echo "isolate.sh: the desktop's holder ended before the test prefix's desktop was up (desktop program" \
        "$(pgrep -f 'explorer.exe /desktop' >/dev/null && echo running || echo not running))" >&2
   return 1
 }

@@ -53,22 +53,19 @@ start_shared() {
     { echo "wine-prefix.sh: wine does not start in $SHARED" >&2; return 1; }
   local tool="$ORV_BINARY_DIR/testing/orv_desktop_ready.exe.so"
   [ -f "$tool" ] || return 0
-  # ready, or the holder ended at once: its start gave up on a desktop still coming up
-  local deadline=$((SECONDS + 50)) pid
-  while [ $SECONDS -lt $deadline ]; do
-    setsid wine "$tool" --hold >"$ROOT/desktop-holder.out" 2>>"$log" </dev/null &
-    pid=$!
-    while kill -0 $pid 2>/dev/null && ! grep -q '^ready' "$ROOT/desktop-holder.out" && [ $SECONDS -lt $deadline ]; do
-      sleep 0.1
-    done
-    if grep -q '^ready' "$ROOT/desktop-holder.out"; then
-      echo $pid >"$HOLDER_PIDFILE"
-      return 0
-    fi
-    kill $pid 2>/dev/null
-    sleep 0.2
+  # the holder starts the desktop's program and says "ready" once the desktop is up
+  local deadline=$((SECONDS + 90)) pid
+  setsid wine "$tool" --hold >"$ROOT/desktop-holder.out" 2>>"$log" </dev/null &
+  pid=$!
+  while kill -0 $pid 2>/dev/null && ! grep -q '^ready' "$ROOT/desktop-holder.out" && [ $SECONDS -lt $deadline ]; do
+    sleep 0.1
   done
-  echo "wine-prefix.sh: the shared prefix's desktop did not come up within 50 s" >&2
+  if grep -q '^ready' "$ROOT/desktop-holder.out"; then
+    echo $pid >"$HOLDER_PIDFILE"
+    return 0
+  fi
+  kill $pid 2>/dev/null
+  echo "wine-prefix.sh: the shared prefix's desktop did not come up within 90 s" >&2
   return 1
 }
 

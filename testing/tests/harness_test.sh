@@ -7,6 +7,8 @@
 #     test's output ends when the test does, and nothing Wine started holds it
 #   - a test that hangs, and a test whose preparation takes too long: ended by isolate.sh with
 #     its TIMEOUT line
+#   - a window test whose desktop program is slow to come up still gets a desktop with its
+#     display driver
 #   - every test's ctest limit comes after isolate.sh's own worst case
 # Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
 set -u
@@ -136,7 +138,31 @@ for mode in --shared --netns --display --display-netns; do
   fi
 done
 
-# 5. ctest's limit of every test comes after isolate.sh's: its limit, 5 s to kill, the set-up
+# 5. a window test whose desktop program is slow to come up: held still from its start for 12 s,
+# longer than a program that finds no desktop waits for it (10 s) before the server makes one
+# without a display driver. The harness's own desktop holder must wait for the real one.
+before=" $(pgrep -d ' ' -f '^C:.windows.system32.explorer.exe') "
+( end=$((SECONDS + 90)); p=""
+  while [ -z "$p" ] && [ $SECONDS -lt $end ]; do
+    for q in $(pgrep -f '^C:.windows.system32.explorer.exe'); do
+      [[ "$before" == *" $q "* ]] || p=$q
+    done
+    [ -n "$p" ] || sleep 0.01
+  done
+  [ -n "$p" ] && kill -STOP "$p" && echo "$p" >"$WORK/frozen" && sleep 12 && kill -CONT "$p" ) &
+freezer=$!
+timeout 150 "$ISOLATE" --display --timeout 30 -- "$PROBE" desktop >"$WORK/slow.out" 2>&1
+rc=$?
+wait $freezer
+if [ ! -s "$WORK/frozen" ]; then
+  fail "slow desktop: the desktop's program was never seen starting"
+elif [ $rc -eq 0 ] && grep -q '^desktop up' "$WORK/slow.out"; then
+  pass "slow desktop: the test found its desktop with its display driver"
+else
+  fail "slow desktop: the test ended $rc with: $(cat "$WORK/slow.out")"
+fi
+
+# 6. ctest's limit of every test comes after isolate.sh's: its limit, 5 s to kill, the set-up
 # budget and 10 s to clear up
 budget="$(sed -n 's/^SETUP_BUDGET=\([0-9]*\)$/\1/p' "$ISOLATE")"
 late="$(cd "$ORV_BINARY_DIR" && ctest --show-only=json-v1 | python3 -c '

@@ -1,11 +1,15 @@
 // orv_desktop_ready [--hold]: exits 0 once this prefix's desktop is up with its display driver,
-// 1 before. With --hold, it waits until the desktop is up, prints "ready" and stays, attached to
-// the desktop, until the test harness ends it.
+// 1 before. With --hold, it starts the desktop's program, waits until the desktop is up, prints
+// "ready" and stays, attached to the desktop, until the test harness ends it.
 //
-// The first window of a fresh prefix starts the desktop's program, and a program gives up on it
-// after ten seconds and goes on without a display driver: on a loaded machine a window test then
-// opened no window at all. The desktop also closes about a second after the last program using
-// it ends, so the harness keeps this one holding it while the test runs.
+// A program that finds no desktop starts the desktop's program and waits for it ten seconds at
+// most; then the Wine server makes a desktop window of its own, with no display driver, which the
+// desktop's program cannot take over once it is up: on a loaded machine every window test of
+// that prefix then opened no window. So the holder starts the desktop's program itself, before
+// any program of the prefix asks for the desktop (the tests' environment switches off the menu
+// builder that the prefix's start-up runs, which would ask first), and waits for it however long
+// it takes: the harness bounds the wait. The desktop also closes about a second after the last
+// program using it ends, so the harness keeps this one holding it while the test runs.
 #include <windows.h>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +17,18 @@
 int main(int argc, char** argv)
 {
     const bool bHold = argc > 1 && std::strcmp(argv[1], "--hold") == 0;
+    if (bHold) {
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        char szCommand[] = "C:\\windows\\system32\\explorer.exe /desktop";
+        if (::CreateProcessA(NULL, szCommand, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
+            // up once its message loop waits; where a desktop runs already, it ends at once
+            ::WaitForInputIdle(pi.hProcess, INFINITE);
+            ::CloseHandle(pi.hThread);
+            ::CloseHandle(pi.hProcess);
+        }
+    }
     // asking for the desktop window starts the desktop's program when it is not running
     HWND hDesktop = ::GetDesktopWindow();
     if (hDesktop == NULL)
@@ -21,9 +37,7 @@ int main(int argc, char** argv)
     auto up = [hDesktop] { return ::GetPropA(hDesktop, "__wine_display_device_guid") != NULL; };
     if (!bHold)
         return up() ? 0 : 1;
-    // The holder waits for that name, within the harness's limit. Started again each time the
-    // name was not there yet, holders on a loaded machine took four seconds each to start, and
-    // twelve of them in a row never saw a desktop that was still coming up.
+    // the name comes with the desktop's start-up; the harness bounds this wait as well
     while (!up())
         ::Sleep(50);
     std::printf("ready\n");

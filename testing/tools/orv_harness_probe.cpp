@@ -4,6 +4,7 @@
 //                      set (60 s at most) and ends: a test that started the desktop and passed
 //   hold-desktop S     waits until "OrvHarnessDesktop" is set, takes the desktop, sets
 //                      "OrvHarnessRelease" and stays S seconds: another test still using it
+//   desktop            takes the desktop and says whether it has its display driver
 //   hang               prints a line and never ends
 // Exit codes: 0 done, 1 an event or the desktop was not there in time, 2 wrong arguments.
 #include <windows.h>
@@ -63,12 +64,17 @@ int main(int argc, char** argv)
         return desktopThenWait();
     if (argc == 3 && std::strcmp(argv[1], "hold-desktop") == 0)
         return holdDesktop(std::atoi(argv[2]));
+    if (argc == 2 && std::strcmp(argv[1], "desktop") == 0) {
+        const bool up = takeDesktop();
+        std::printf(up ? "desktop up\n" : "no desktop with a display driver\n");
+        return up ? 0 : 1;
+    }
     if (argc == 2 && std::strcmp(argv[1], "hang") == 0) {
         std::printf("hanging\n");
         std::fflush(stdout);
         ::Sleep(INFINITE);
         return 0;
     }
-    std::fprintf(stderr, "usage: orv_harness_probe desktop-then-wait | hold-desktop SECONDS | hang\n");
+    std::fprintf(stderr, "usage: orv_harness_probe desktop-then-wait | hold-desktop SECONDS | desktop | hang\n");
     return 2;
 }
