@@ -129,6 +129,10 @@ LRESULT CExtDynDockHighlightWnd::WindowProc(UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATEANDEAT;
+    case WM_NCHITTEST:
+        // the pointer sees through to the markers: a highlight lying over its hot marker (the
+        // system may stack it there) must not take the marker from under the pointer
+        return HTTRANSPARENT;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {

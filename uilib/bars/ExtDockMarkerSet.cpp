@@ -33,6 +33,10 @@ public:
         }
         return pWnd;
     }
+    bool IsDropTargetShown(DWORD nDropKind) const override {
+        const CExtControlBar::InternalDraggingState_t& shown = CExtControlBar::DragShownState();
+        return CExtControlBar::GetCurrentDragBar() != NULL && !shown.IsEmpty() && shown.m_eTarget == nDropKind;
+    }
 };
 
 MarkerSite g_site;

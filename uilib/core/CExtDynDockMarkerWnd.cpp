@@ -143,6 +143,10 @@ void CExtDynDockMarkerWnd::TrackCursor() {
     if (!::GetCursorPos(&pt))
         return;
     const int nHover = ::WindowFromPoint(pt) == m_hWnd ? 1 : 2;
+    // The drag points here but the highlight went, or never came: the pointer left the marker
+    // and came back between two of the drag's updates, so its drop target stayed this one.
+    if (nHover == 1 && m_pHighlight == NULL && IsDropMarker() && g_pSite->IsDropTargetShown(GetDropKind()))
+        ShowHighlight(true);
     if (nHover == m_nHover)
         return;
     m_nHover = nHover;

@@ -22,6 +22,8 @@ public:
     virtual void OnMarkerTargetGone(CExtDynDockMarkerWnd* pMarker) = 0;
     // Hides the other markers' highlights and makes this one's; NULL when none can be made.
     virtual CWnd* CreateHighlight(CExtDynDockMarkerWnd* pMarker) = 0;
+    // Whether the drag shows the drop target of that kind now.
+    virtual bool IsDropTargetShown(DWORD nDropKind) const = 0;
 
 protected:
     ~IExtDockMarkerSite() = default;

@@ -101,9 +101,23 @@ struct Gesture {
     std::function<bool()> done;
 };
 
+// What the drag shows and what lies under the pointer, while it runs.
+std::string DragSeen() {
+    POINT pt;
+    ::GetCursorPos(&pt);
+    const CExtControlBar::InternalDraggingState_t& shown = CExtControlBar::DragShownState();
+    char sz[256];
+    snprintf(sz, sizeof sz, "kind %lu%s, cursor %d,%d, under %s, bar markers %d for %p",
+             (unsigned long)shown.m_eTarget, shown.IsEmpty() ? " (none)" : "", (int)pt.x, (int)pt.y,
+             orvtest::className(::WindowFromPoint(pt)).c_str(), (int)ExtDockMarkerSet::BarMarkers().GetSize(),
+             (void*)ExtDockMarkerSet::GetBarMarkersTarget());
+    return sz;
+}
+
 ::testing::AssertionResult Drag(Demo& demo, const Gesture& g) {
     CPoint from, to;
     bool bPicture = true;
+    std::string seen;   // at the last try to reach the target
     orvtest::Script script(
         {
             {"to the start", [&] {
@@ -123,6 +137,7 @@ struct Gesture {
              }},
             {"at the target", [&, n = 0]() mutable {
                  to = g.to();
+                 seen = DragSeen();
                  POINT pt;
                  if (::GetCursorPos(&pt) && CPoint(pt) == to && g.there())
                      return true;
@@ -156,16 +171,8 @@ struct Gesture {
     const bool bRan = script.run();
     std::string state;
     if (!bRan) {
-        // what the drag saw when it got stuck
-        POINT pt;
-        ::GetCursorPos(&pt);
-        const CExtControlBar::InternalDraggingState_t& shown = CExtControlBar::DragShownState();
-        char sz[256];
-        snprintf(sz, sizeof sz, " (kind %lu, cursor %d,%d, target %d,%d, under %s, bar markers %d for %p)",
-                 (unsigned long)shown.m_eTarget, (int)pt.x, (int)pt.y, (int)to.x, (int)to.y,
-                 orvtest::className(::WindowFromPoint(pt)).c_str(), (int)ExtDockMarkerSet::BarMarkers().GetSize(),
-                 (void*)ExtDockMarkerSet::GetBarMarkersTarget());
-        state = sz;
+        // what the drag showed when it got stuck (the script's end has ended the drag since)
+        state = " (target " + std::to_string(to.x) + "," + std::to_string(to.y) + "; last seen: " + seen + ")";
         demo.Picture("stuck_" + g.picture);
     }
     orvtest::pumpWaiting();
@@ -319,9 +326,22 @@ TEST(BarsDemo, StudioDragsOntoFrameAndBarMarkersWithTheHighlight) {
                 return arr[i]->GetHighlight() != nullptr && arr[i]->GetHighlight()->IsWindowVisible();
         return false;
     };
+    auto shown = [](CExtDynDockMarkerWnd::Array& arr) {
+        for (INT_PTR i = 0; i < arr.GetSize(); i++)
+            if (!arr[i]->IsWindowVisible())
+                return false;
+        return arr.GetSize() > 0;
+    };
     // Left onto the frame's bottom marker: the highlight shows the bottom of the frame
     EXPECT_TRUE(Drag(demo, {demo.left, [&] { return CaptionPoint(demo.left); },
-                           [&] { return markerPoint(ExtDockMarkerSet::FrameMarkers(), 1); },
+                           [&] {
+                               // over the view until the markers show, as a user sees them before
+                               // pointing at one: where the bottom marker will be lies over
+                               // Bottom, whose own markers would come first and cover it
+                               if (!shown(ExtDockMarkerSet::FrameMarkers()))
+                                   return demo.View().CenterPoint() + CPoint(-60, -60);
+                               return markerPoint(ExtDockMarkerSet::FrameMarkers(), 1);
+                           },
                            [&] { return TargetIs(15) && highlighted(ExtDockMarkerSet::FrameMarkers(), 1); },
                            "frame_marker", nullptr, [&] { return Place(demo.left) == "bottom 1"; }}));
     EXPECT_EQ(0, ExtDockMarkerSet::FrameMarkers().GetSize()) << "no marker left after the drag";

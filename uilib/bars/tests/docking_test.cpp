@@ -327,6 +327,37 @@ TEST(DockMarkers, FrameMarkersStandRoundTheAreaInsideTheOuterDockBarsAndHighligh
     EXPECT_EQ(0, CountWindows(CExtDynDockHighlightWnd::kClassName));
 }
 
+TEST(DockMarkers, TheHotMarkerKeepsThePointerAndGetsItsHighlightBack) {
+    MarkerScene s;
+    ExtDockMarkerSet::ShowFrameMarkers(s.d.pFrame, true);
+    CExtDynDockMarkerWnd::Array& frame = ExtDockMarkerSet::FrameMarkers();
+    ASSERT_EQ(4, frame.GetSize());
+    CExtDynDockMarkerWnd* pRight = frame[3];
+    CRect rc;
+    pRight->GetWindowRect(&rc);
+    const CPoint pt = rc.CenterPoint();
+    // a highlight stacked over its own marker: the pointer still finds the marker
+    ASSERT_TRUE(pRight->ShowHighlight(true));
+    CRect rcHighlight;
+    pRight->GetHighlight()->GetWindowRect(&rcHighlight);
+    ASSERT_TRUE(rcHighlight.PtInRect(pt));
+    pRight->GetHighlight()->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(pRight->m_hWnd, ::WindowFromPoint(pt));
+    pRight->ShowHighlight(false);
+    // the pointer on the marker without its highlight (it went while the pointer was off the
+    // marker for a moment): the marker's next tick makes it again while the drag's target is the
+    // marker's, and not while it is another
+    ASSERT_TRUE(orvtest::moveTo(pt, pRight->m_hWnd));
+    CExtControlBar::InternalDraggingState_t& shown = CExtControlBar::DragShownState();
+    shown.m_eTarget = frame[2]->GetDropKind();
+    pRight->SendMessage(WM_TIMER, CExtDynDockMarkerWnd::kTimerId);
+    EXPECT_EQ(nullptr, pRight->GetHighlight());
+    shown.m_eTarget = pRight->GetDropKind();
+    pRight->SendMessage(WM_TIMER, CExtDynDockMarkerWnd::kTimerId);
+    ASSERT_NE(nullptr, pRight->GetHighlight());
+    EXPECT_TRUE(pRight->GetHighlight()->IsWindowVisible());
+}
+
 TEST(DockMarkers, BarMarkersBesideTheViewAndBarsAndOneHighlightAtATime) {
     MarkerScene s;
     // bar markers over the view and over the docked panel, as the pointer goes
