@@ -352,11 +352,15 @@ MonitorItemSettings* itemFor(const Servers& s)
     return item;
 }
 
-// What the process sets up once, on its first TLS connection (the trusted roots, the TLS
-// library's own tables), is no growth of the row that happens to come first: one HTTPS download
-// against a server that resets the handshake makes it before the rows.
-void setUpTlsOnce()
+// What the process sets up once is no part of the row that happens to come first. On its first
+// TLS connection it loads the trusted roots and the TLS library's own tables: one HTTPS download
+// against a server that resets the handshake makes them before the rows. The HTTP check starts
+// COM on its thread, whose apartment has a window, and the process's first window starts the
+// desktop's program and waits for it: seconds on a loaded machine (seen: 5 to 9 s, so that a
+// row's first cycle came after its time was up). Asking for the desktop window here waits for it.
+void setUpProcessOnce()
 {
+    ASSERT_NE(nullptr, GetDesktopWindow());
     Row warmUp{"warm-up", Https, "reset", false};
     Servers servers;
     startServers(warmUp, servers);
@@ -372,7 +376,7 @@ void setUpTlsOnce()
 
 TEST(HostileServers, EveryCheckFailsInTimeWithBoundedMemoryAndGoesOnCycling)
 {
-    setUpTlsOnce();
+    setUpProcessOnce();
     std::string table;
     // ORV_HOSTILE_ROWS=text runs only the rows whose name holds the text (to replay one).
     const char* only = getenv("ORV_HOSTILE_ROWS");
@@ -415,6 +419,7 @@ TEST(HostileServers, EveryCheckFailsInTimeWithBoundedMemoryAndGoesOnCycling)
             Sleep(20);
         }
         std::vector<DWORD> times = notifier->cycleTimes();
+        const std::vector<TimedNotifier::Stamped> stamped = notifier->events();
         std::vector<ResultRecord> history = historyOf(item);
 
         manager()->stopWorker(item);
@@ -438,6 +443,11 @@ TEST(HostileServers, EveryCheckFailsInTimeWithBoundedMemoryAndGoesOnCycling)
         std::string recorded;
         for (DWORD t : times)
             recorded += " " + std::to_string(t) + " ms";
+        if (times.size() < 2) {
+            recorded += "; events (code at ms from the start):";
+            for (const TimedNotifier::Stamped& e : stamped)
+                recorded += " " + std::to_string(e.code) + "@" + std::to_string(e.tick - started);
+        }
         ASSERT_GE(times.size(), 2u) << "the worker stopped cycling; cycles recorded:" << recorded;
         ASSERT_GE(history.size(), 2u);
         for (size_t i = 0; i < 2; ++i) {
