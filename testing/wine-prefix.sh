@@ -54,7 +54,8 @@ start_shared() {
   local tool="$ORV_BINARY_DIR/testing/orv_desktop_ready.exe.so"
   [ -f "$tool" ] || return 0
   # the holder starts the desktop's program and says "ready" once the desktop is up
-  local deadline=$((SECONDS + 90)) pid
+  local deadline=$((SECONDS + 90)) pid rc
+  : >"$ROOT/desktop-holder.out"
   setsid wine "$tool" --hold >"$ROOT/desktop-holder.out" 2>>"$log" </dev/null &
   pid=$!
   while kill -0 $pid 2>/dev/null && ! grep -q '^ready' "$ROOT/desktop-holder.out" && [ $SECONDS -lt $deadline ]; do
@@ -64,8 +65,15 @@ start_shared() {
     echo $pid >"$HOLDER_PIDFILE"
     return 0
   fi
-  kill $pid 2>/dev/null
-  echo "wine-prefix.sh: the shared prefix's desktop did not come up within 90 s" >&2
+  if kill -0 $pid 2>/dev/null; then
+    kill $pid 2>/dev/null
+    echo "wine-prefix.sh: the shared prefix's desktop did not come up within 90 s" >&2
+  else
+    wait $pid; rc=$?
+    echo "wine-prefix.sh: the shared prefix's desktop holder ended ($rc) before the desktop was up" >&2
+  fi
+  echo "the end of $log:" >&2
+  tail -n 20 "$log" >&2
   return 1
 }
 
