@@ -123,8 +123,15 @@ void CALLBACK Script::OnTimer(HWND, UINT, UINT_PTR, DWORD)
 void Script::Tick()
 {
     ::EnumThreadWindows(::GetCurrentThreadId(), CloseMessageBox, (LPARAM)&boxes);
-    if (finished() || !failure.empty())
+    if (finished())
         return;
+    // A step that waits with these helpers pumps the messages itself and takes the quit: it is
+    // posted again at every tick until the script's run ends, so that once the step gives up the
+    // loop the step ran in sees it and ends.
+    if (!failure.empty()) {
+        ::PostQuitMessage(99);
+        return;
+    }
     // The limit holds inside a step too: a step that opened a modal window is running that
     // window's loop, and the quit message ends the loop.
     if (::GetTickCount() - m_start > m_timeoutMs) {

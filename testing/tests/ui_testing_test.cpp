@@ -1,7 +1,11 @@
 // The window-test helpers themselves: real clicks and keys reach the window under them, the
-// recorder compares what arrived with a table and prints both when they differ, and a script
-// goes on inside a modal loop.
+// recorder compares what arrived with a table and prints both when they differ, a script goes on
+// inside a modal loop, and a script that timed out ends that loop even when its step was waiting.
 #include <orv/UiTest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,4 +63,61 @@ TEST(UiTesting, AScriptGoesOnInsideAModalLoop)
     EXPECT_EQ(IDOK, ::MessageBoxA(NULL, "from the script", "box", MB_OK));
     ASSERT_EQ(1u, script.boxes.texts.size());
     EXPECT_EQ("from the script", script.boxes.texts[0]);
+}
+
+namespace {
+
+// A modal loop of the menus' shape: it waits for input, runs every message waiting and ends when
+// it meets a quit, which it leaves for the loops outside it. Answers whether a quit ended it
+// (else its own limit did).
+bool RunLoopUntilQuit(DWORD limitMs)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < limitMs) {
+        ::MsgWaitForMultipleObjectsEx(0, NULL, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage((int)msg.wParam);
+                return true;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// A step that waits with the helpers, inside a modal loop, past the script's limit: the script's
+// quit must reach the loop once the step gives up (the helper's pumping took it, and the loop ran
+// on until the test's own time-out, with no word of the step that was stuck).
+TEST(UiTesting, AScriptThatTimesOutInAWaitingStepEndsTheLoopItRunsIn)
+{
+    orvtest::uiApp();
+    Windows w;
+    const POINT away = orvtest::screenPoint(w.parent, POINT{5, 5});
+    const struct {
+        const char* what;
+        std::function<bool()> wait;
+    } waits[] = {
+        {"pumpUntil", [] { return orvtest::pumpUntil([] { return false; }, 5000); }},
+        {"moveUntil", [away] { return orvtest::moveUntil(away, [] { return false; }, 5000); }},
+    };
+    for (const auto& c : waits) {
+        SCOPED_TRACE(c.what);
+        const DWORD start = ::GetTickCount();
+        bool bEndedByQuit = false;
+        {
+            orvtest::Script script({{"wait longer than the script allows", c.wait}}, 1000);
+            bEndedByQuit = RunLoopUntilQuit(30000);
+            EXPECT_FALSE(script.finished());
+            EXPECT_NE(std::string::npos, script.failure.find("wait longer than the script allows")) << script.failure;
+        }
+        EXPECT_TRUE(bEndedByQuit) << "the loop ran on until its own limit";
+        EXPECT_LT(::GetTickCount() - start, 15000u);
+        MSG msg;
+        EXPECT_FALSE(::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the script's quit was left behind";
+    }
 }

@@ -38,8 +38,9 @@ struct MessageBoxes {
 // (a step that waits answers false until what it waits for happened). A thread timer fires in
 // every message loop of the thread, so the steps go on inside modal loops. Message boxes are
 // read and closed at every tick, also while a step is still running. After timeoutMs for one
-// step the script stops, notes which step was stuck and posts WM_QUIT to end whatever loop runs
-// (the destructor drops that quit again).
+// step the script stops, notes which step was stuck and posts WM_QUIT to end whatever loop runs,
+// again at every tick while it lives (a waiting step's own pumping takes it); the destructor
+// drops that quit again.
 class Script {
 public:
     using Step = std::function<bool()>;
