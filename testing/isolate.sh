@@ -22,6 +22,7 @@
 # Environment: ORV_WINE_TEMPLATE, WINEPREFIX (the shared prefix), the test's own variables.
 # Inside the run ORV_FIXTURE_DIR is a scratch folder that is removed afterwards.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/desktop-holder.sh"
 MODE=""; HOSTS=""; LIMIT=120; TMPFS=""; DEPTH=24
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -119,28 +120,18 @@ start_fixture_manager() {   # inside the namespace: the manager that starts fixt
 }
 
 wait_for_desktop() {   # the private prefix's desktop up with its display driver, held for the test
-  # A program that finds no desktop starts the desktop's program and gives up on it after ten
-  # seconds: the prefix's desktop then has no display driver, and a window test no windows. The
-  # holder starts the desktop itself and waits for it, within the set-up budget. The desktop
-  # closes a second after the last program using it ends, so the holder stays attached to it
-  # while the test runs (the exit trap ends it with the server).
-  local tool="$ORV_BINARY_DIR/testing/orv_desktop_ready.exe.so"
-  [ -f "$tool" ] || return 0
+  # within the set-up budget; the exit trap ends the holder with the server
+  [ -f "$DESKTOP_HOLDER_TOOL" ] || return 0
   wineserver -p >/dev/null 2>&1 </dev/null
-  local left pid
+  local left rc
   left=$(setup_left "the desktop") || exit 124
-  local deadline=$((SECONDS + left))
-  wine "$tool" --hold >"$SCRATCH/desktop" 2>/dev/null </dev/null &
-  pid=$!
-  while kill -0 $pid 2>/dev/null && ! grep -q '^ready' "$SCRATCH/desktop" && [ $SECONDS -lt $deadline ]; do
-    sleep 0.1
-  done
-  grep -q '^ready' "$SCRATCH/desktop" && return 0
+  hold_desktop "$SCRATCH/desktop" /dev/null "$left"; rc=$?
+  [ $rc -eq 0 ] && return 0
   # reported while the holder still keeps the desktop's program, if any, up
   desktop_report
-  kill $pid 2>/dev/null
-  [ $SECONDS -ge $deadline ] && setup_timeout "the desktop"
-  echo "isolate.sh: the desktop's holder ended before the test prefix's desktop was up (desktop program" \
+  kill $HOLDER_PID 2>/dev/null
+  [ $rc -eq 2 ] && setup_timeout "the desktop"
+  echo "isolate.sh: the desktop's holder ended ($HOLDER_RC) before the test prefix's desktop was up (desktop program" \
        "$(pgrep -f 'explorer.exe /desktop' >/dev/null && echo running || echo not running))" >&2
   return 1
 }

@@ -15,6 +15,7 @@ ROOT="$(dirname "$SHARED")"
 PIDFILE="$ROOT/xvfb.pid"
 HOLDER_PIDFILE="$ROOT/desktop-holder.pid"
 mkdir -p "$ROOT"
+. "$(dirname "${BASH_SOURCE[0]}")/desktop-holder.sh"
 
 make_template() {
   "$ORV_SOURCE_DIR/scripts/make-prefix.sh" "$TEMPLATE.new" || return 1
@@ -51,27 +52,14 @@ start_shared() {
   # services.exe and the drivers under the persistent server
   timeout 60 setsid wine cmd /c exit 0 >>"$log" 2>&1 </dev/null ||
     { echo "wine-prefix.sh: wine does not start in $SHARED" >&2; return 1; }
-  local tool="$ORV_BINARY_DIR/testing/orv_desktop_ready.exe.so"
-  [ -f "$tool" ] || return 0
-  # the holder starts the desktop's program and says "ready" once the desktop is up
-  local deadline=$((SECONDS + 90)) pid rc
-  : >"$ROOT/desktop-holder.out"
-  setsid wine "$tool" --hold >"$ROOT/desktop-holder.out" 2>>"$log" </dev/null &
-  pid=$!
-  while kill -0 $pid 2>/dev/null && ! grep -q '^ready' "$ROOT/desktop-holder.out" && [ $SECONDS -lt $deadline ]; do
-    sleep 0.1
-  done
-  if grep -q '^ready' "$ROOT/desktop-holder.out"; then
-    echo $pid >"$HOLDER_PIDFILE"
-    return 0
-  fi
-  if kill -0 $pid 2>/dev/null; then
-    kill $pid 2>/dev/null
-    echo "wine-prefix.sh: the shared prefix's desktop did not come up within 90 s" >&2
-  else
-    wait $pid; rc=$?
-    echo "wine-prefix.sh: the shared prefix's desktop holder ended ($rc) before the desktop was up" >&2
-  fi
+  [ -f "$DESKTOP_HOLDER_TOOL" ] || return 0
+  hold_desktop "$ROOT/desktop-holder.out" "$log" 90 setsid
+  case $? in
+    0) echo $HOLDER_PID >"$HOLDER_PIDFILE"; return 0 ;;
+    1) echo "wine-prefix.sh: the shared prefix's desktop holder ended ($HOLDER_RC) before the desktop was up" >&2 ;;
+    2) kill $HOLDER_PID 2>/dev/null
+       echo "wine-prefix.sh: the shared prefix's desktop did not come up within 90 s" >&2 ;;
+  esac
   echo "the end of $log:" >&2
   tail -n 20 "$log" >&2
   return 1

@@ -1,0 +1,26 @@
+# Sourced by wine-prefix.sh and isolate.sh: the holder of a prefix's desktop.
+# A program that finds no desktop starts the desktop's program and gives up on it after ten
+# seconds; the server then makes a desktop without a display driver, and windows cannot be made
+# on it. The holder (orv_desktop_ready --hold) starts the desktop's program itself, waits for it,
+# says "ready" and stays attached, so the desktop (which closes a second after the last program
+# using it ends) and the server last as long as the holder does.
+DESKTOP_HOLDER_TOOL="$ORV_BINARY_DIR/testing/orv_desktop_ready.exe.so"
+
+# hold_desktop OUT ERR SECONDS [LAUNCHER...]
+#   starts the holder in the background (through LAUNCHER, e.g. setsid), its output in OUT, its
+#   errors added to ERR, and waits up to SECONDS for its "ready" line. Sets HOLDER_PID.
+#   Returns 0 when the desktop is up, 1 when the holder ended before (HOLDER_RC: its exit code),
+#   2 when SECONDS passed first (the holder still runs: the caller decides what to do with it).
+hold_desktop() {
+  local out="$1" err="$2" deadline=$((SECONDS + $3)); shift 3
+  : >"$out"
+  "$@" wine "$DESKTOP_HOLDER_TOOL" --hold >"$out" 2>>"$err" </dev/null &
+  HOLDER_PID=$!
+  while kill -0 $HOLDER_PID 2>/dev/null && ! grep -q '^ready' "$out" && [ $SECONDS -lt $deadline ]; do
+    sleep 0.1
+  done
+  grep -q '^ready' "$out" && return 0
+  kill -0 $HOLDER_PID 2>/dev/null && return 2
+  wait $HOLDER_PID; HOLDER_RC=$?
+  return 1
+}
