@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include <memory>
+#include <utility>
 
 #include <boost/format.hpp>
 
@@ -76,12 +77,11 @@ std::string HttpWorker::getLastPage() const
     return copy;
 }
 
-void HttpWorker::setLastPage(const std::string& page)
+void HttpWorker::setLastPage(std::string page)
 {
-    // Build the new text first, so that the lock is held only for the swap.
-    std::string copy = page;
+    // The lock is held only for the swap; the old text is freed after it.
     EnterCriticalSection(&pageLock_);
-    lastPage_.swap(copy);
+    lastPage_.swap(page);
     LeaveCriticalSection(&pageLock_);
 }
 
@@ -148,7 +148,7 @@ void HttpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
         result.event(NotifySuccess,
                      (boost::format("Page succesfully downloaded in %1% miliseconds") % result.elapsedMs).str());
         result.log("Page download sucessful");
-        std::string page = downloader->GetPage();
+        std::string page = downloader->takePage();
         result.ok = true;
         if (!http.searchText.empty()) {
             // The page's own text first; then what a reader sees, where markup may split the text.
@@ -163,7 +163,7 @@ void HttpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
                 result.both(kSearchFailedText, NotifyFailure);
             }
         }
-        setLastPage(page);
+        setLastPage(std::move(page));
         result.event(NotifySuccess, "");
     } else {
         std::string reason;
@@ -184,7 +184,7 @@ void HttpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
         result.log(result.message);
         result.event(NotifyFailure, "Test failed. Error message:");
         result.event(NotifyFailure, reason);
-        setLastPage(downloader->GetPage());
+        setLastPage(downloader->takePage());
     }
     // the session is closed before the sleep, not held through it
 }

@@ -40,7 +40,7 @@ protected:
     virtual bool openSession(HttpDownloader& downloader);
 
 private:
-    void setLastPage(const std::string& page);
+    void setLastPage(std::string page);
     // Writes the last page into the item's folder for a cycle that ended at checkTime.
     void savePage(bool succeeded, std::time_t checkTime, const HttpSettings& http);
 

@@ -151,6 +151,9 @@ TEST_F(HttpDownloaderNet, ZeroByteEndsTheTextOfItsChunk)
     ASSERT_TRUE(d.Initialize());
     ASSERT_TRUE(d.DownloadPage());
     EXPECT_STREQ("before", d.GetPage());
+    // handed over, not copied: the downloader keeps none of it
+    EXPECT_EQ("before", d.takePage());
+    EXPECT_STREQ("", d.GetPage());
 }
 
 TEST_F(HttpDownloaderNet, SendsTheAgentAndThePathTheUserGave)

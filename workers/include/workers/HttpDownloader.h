@@ -66,6 +66,13 @@ public:
     bool DownloadPage(const std::function<bool()>& cancelled);
     // The text of the last download; valid until the next download or destruction.
     const char* GetPage() const { return page_.c_str(); }
+    // The same text handed over without a copy (a page may be megabytes); GetPage is empty after.
+    std::string takePage()
+    {
+        std::string page;
+        page.swap(page_);
+        return page;
+    }
     // Milliseconds and HTTP status of the last download (both 0 when nothing answered).
     int32_t GetDownloadTime() const { return downloadTime_; }
     int32_t GetStatusCode() const { return statusCode_; }
