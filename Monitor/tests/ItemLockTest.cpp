@@ -40,7 +40,7 @@ DWORD WINAPI recordResults(LPVOID param)
     return 0;
 }
 
-std::vector<std::string> splitValues(const std::string& text)
+std::vector<std::string> splitStatistics(const std::string& text)
 {
     std::vector<std::string> values;
     std::string::size_type start = 0, end;
@@ -65,7 +65,7 @@ TEST(ItemLock, SavesAndReadsSeeWholeResults)
         item.save();
         ++saves;
         const std::vector<std::string> values =
-            splitValues(itemtest::readBytes(folder + "\\statistics.cfg"));
+            splitStatistics(itemtest::readBytes(folder + "\\statistics.cfg"));
         ASSERT_EQ(7u, values.size());
         const MonitorItemSettings::History history = ValueCodec::decodeHistory(values[1]);
         const int total = ValueCodec::readInt(values[0]);

@@ -110,31 +110,31 @@ TEST_P(ItemRoundTrip, SavesTheExpectedBytes)
     EXPECT_FALSE(itemtest::pathExists(statistics + ".tmp"));
 }
 
-const std::string kNewStatistics = "0||0|0|0|0||";
+const std::string kNewItemStatistics = "0||0|0|0|0||";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ItemRoundTrip,
     ::testing::Values(
         RoundTripCase{"canonical", canonicalOptions(), canonicalStatistics(), canonicalOptions(),
                       canonicalStatistics()},
-        RoundTripCase{"no_files", kMissing, kMissing, newItemWith({}), kNewStatistics},
+        RoundTripCase{"no_files", kMissing, kMissing, newItemWith({}), kNewItemStatistics},
         // Empty files are no files the item wrote (damaged): settings that cannot be read make
         // an item that writes neither file.
         RoundTripCase{"empty_files", "", "", "", ""},
         RoundTripCase{"hand_written_defaults", handWrittenDefaults(), kMissing, newItemWith({}),
-                      kNewStatistics},
+                      kNewItemStatistics},
         // A never-saved statistics file: "N/A" times become numbers.
         RoundTripCase{"na_times", newItemWith({}), "0||0|N/A|N/A|0||", newItemWith({}),
-                      kNewStatistics},
+                      kNewItemStatistics},
         // Name and address only: the other 49 positions take their defaults.
         RoundTripCase{"two_values", "Router|192.168.0.1|", kMissing,
-                      newItemWith({{0, "Router"}, {1, "192.168.0.1"}}), kNewStatistics},
+                      newItemWith({{0, "Router"}, {1, "192.168.0.1"}}), kNewItemStatistics},
         // The last value lacks its '|': the file was cut short, and the item writes nothing.
         RoundTripCase{"unterminated", "Router|192.168.0.1|1|45", kMissing, "Router|192.168.0.1|1|45",
                       kMissing},
         // Damaged statistics beside sound settings are kept aside; the item starts them anew.
         RoundTripCase{"cut_statistics", newItemWith({{0, "Router"}}), "3|1700000000^200^Suc", newItemWith({{0, "Router"}}),
-                      kNewStatistics},
+                      kNewItemStatistics},
         // Numbers and flags are rewritten in their plain form; a present but empty number is 0.
         RoundTripCase{"odd_numbers", "a|b| 7|0030|x|+6||", "00012||x|N/A|1e9|-5||",
                       newItemWith({{0, "a"}, {1, "b"}, {2, "1"}, {3, "30"}, {5, "6"}, {6, "0"}}),
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       kMissing,
                       newItemWith({{3, "0"}, {6, "0"}, {13, "0"}, {14, "0"}, {15, "0"}, {16, "0"},
                                    {26, "a@x.org$b@y.org$"}}),
-                      kNewStatistics},
+                      kNewItemStatistics},
         // Separators kept inside texts by an escape; such a file reads and writes unchanged.
         RoundTripCase{"escaped_texts", "pipe\x1b" "7Cname" + handWrittenDefaults(),
                       "1|1^200^a\x1b" "5Eb\x1b" "5Dc^5^1^]|0|0|1|5|x\x1b" "7Cy|",
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       newItemWith({{26, "a\x1b" "20b@x.org$c\x1b" "09d\x1b" "0De\x1b" "0B@y.org$"}}),
                       kMissing,
                       newItemWith({{26, "a\x1b" "20b@x.org$c\x1b" "09d\x1b" "0De\x1b" "0B@y.org$"}}),
-                      kNewStatistics}),
+                      kNewItemStatistics}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 // The value-file layer keeps bytes it does not understand, CR LF and NUL included.

@@ -28,16 +28,16 @@ struct Row {
 
 // What the report shows, copied under the item's lock: the worker thread appends to the history
 // meanwhile and may move its entries.
-struct Snapshot {
+struct ItemSnapshot {
     bool haveItem = false;
     ItemGeneralSettings general;
     ItemStatus status;
     std::vector<Row> rows;
 };
 
-Snapshot takeSnapshot(MonitorItemSettings* item, const Report* report)
+ItemSnapshot takeItemSnapshot(MonitorItemSettings* item, const Report* report)
 {
-    Snapshot shot;
+    ItemSnapshot shot;
     if (!item)
         return shot;
     std::vector<ResultRecord> history;
@@ -98,7 +98,7 @@ std::string httpStatusText(int code)
 }
 
 // The cell of a column, as plain text (escaped by the writer of each output type).
-std::string cell(int column, const Row& row, const Snapshot& shot)
+std::string cell(int column, const Row& row, const ItemSnapshot& shot)
 {
     const ResultRecord& r = row.record;
     switch (column) {
@@ -127,7 +127,7 @@ std::vector<int> columnsOf(const Report* report)
     return columns;
 }
 
-std::string charsetName()
+std::string pageCharset()
 {
     UINT codePage = GetACP();
     return codePage == CP_UTF8 ? "utf-8" : (boost::format("windows-%1%") % codePage).str();
@@ -136,7 +136,7 @@ std::string charsetName()
 std::string htmlHead(const std::string& title)
 {
     return "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Type\" "
-           "content=\"text/html; charset=" + charsetName() + "\">\n<title>" +
+           "content=\"text/html; charset=" + pageCharset() + "\">\n<title>" +
            HtmlEscape::escape(title) + "</title>\n<style>"
            "body{font-family:Tahoma,Arial,sans-serif;font-size:10pt;}"
            "table{border-collapse:collapse;}th,td{border:1px solid #b0b0b0;padding:3px 8px;"
@@ -144,7 +144,7 @@ std::string htmlHead(const std::string& title)
            "</style>\n</head>\n<body>\n";
 }
 
-std::string html(const Report* report, const Snapshot& shot)
+std::string html(const Report* report, const ItemSnapshot& shot)
 {
     const std::string reportName = report ? report->name : "Report";
     std::ostringstream out;
@@ -199,7 +199,7 @@ std::string delimitedField(const std::string& text)
     return quoted + "\"";
 }
 
-std::string delimited(const Report* report, const Snapshot& shot)
+std::string delimited(const Report* report, const ItemSnapshot& shot)
 {
     const std::vector<int> columns = columnsOf(report);
     std::ostringstream out;
@@ -264,7 +264,7 @@ const char* xmlTag(int column)
     }
 }
 
-std::string xml(const Report* report, const Snapshot& shot)
+std::string xml(const Report* report, const ItemSnapshot& shot)
 {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report name=\""
@@ -329,7 +329,7 @@ bool ReportMaker::writeFile(const std::string& path, const std::string& text)
 
 std::string ReportMaker::runReport()
 {
-    const Snapshot shot = takeSnapshot(item_, report_);
+    const ItemSnapshot shot = takeItemSnapshot(item_, report_);
     const int type = report_ ? report_->outputType : OutputHtml;
     std::string path = report_ ? report_->outputPath : std::string();
     if (path.empty()) {
@@ -347,12 +347,12 @@ std::string ReportMaker::runReport()
 
 std::string ReportMaker::getReportString()
 {
-    return html(report_, takeSnapshot(item_, report_));
+    return html(report_, takeItemSnapshot(item_, report_));
 }
 
 std::string ReportMaker::runAlertReport(const std::string& alertText)
 {
-    const Snapshot shot = takeSnapshot(item_, nullptr);
+    const ItemSnapshot shot = takeItemSnapshot(item_, nullptr);
     std::string site;
     std::string tag;
     if (shot.haveItem) {

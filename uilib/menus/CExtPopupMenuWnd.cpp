@@ -25,7 +25,7 @@ const UINT CExtPopupMenuWnd::g_nMsgCreateInplaceEdit =
 namespace {
 int g_nTrackingDepth = 0;   // > 0 while a popup's TrackPopupMenu runs
 
-const int kModifierKeys[] = {VK_MENU, VK_RMENU, VK_LMENU, VK_CONTROL, VK_RCONTROL, VK_LCONTROL, VK_SHIFT, VK_RSHIFT, VK_LSHIFT};
+const int kMenuModifierKeys[] = {VK_MENU, VK_RMENU, VK_LMENU, VK_CONTROL, VK_RCONTROL, VK_LCONTROL, VK_SHIFT, VK_RSHIFT, VK_LSHIFT};
 }  // namespace
 
 CExtPopupMenuWnd::TestSeam& CExtPopupMenuWnd::testSeam()
@@ -558,7 +558,7 @@ bool CExtPopupMenuWnd::IsKeyEventWithModifier(LPARAM lKeyFlags)
 {
     if ((lKeyFlags & 0x20000000) != 0)
         return true;
-    for (int vk : kModifierKeys)
+    for (int vk : kMenuModifierKeys)
         if (::GetKeyState(vk) < 0)
             return true;
     return false;

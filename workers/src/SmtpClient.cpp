@@ -9,7 +9,7 @@ namespace {
 
 const size_t kLongestMessage = 1000;     // longer bodies get their long lines broken
 const size_t kLineLimit = 998;           // characters of a line before its CR LF (RFC 5321)
-const size_t kLongestReplyLine = 64 * 1024;
+const size_t kLongestSmtpReplyLine = 64 * 1024;
 const size_t kReplyBytesKept = 8 * 1024;
 const int kMaxReplyLines = 1000;
 
@@ -286,7 +286,7 @@ bool SmtpClient::receive(Connection& c, std::string& reply)
     reply.clear();
     for (int lines = 0; lines < kMaxReplyLines; ++lines) {
         std::string line;
-        if (!c.readLine(line, kLongestReplyLine)) {
+        if (!c.readLine(line, kLongestSmtpReplyLine)) {
             outOfTime_ = outOfTime_ || c.lastErrorCode() == WSAETIMEDOUT;
             return false;
         }

@@ -7,20 +7,20 @@
 
 namespace {
 
-std::string Bytes(const CString& s) { return s.str(); }
+std::string BytesOf(const CString& s) { return s.str(); }
 
 TEST(CStringTest, EmbeddedNulsAreCountedEverywhere) {
     const char raw[] = {'a', '\0', 'b', '\0', 'c'};
     CString s(raw, 5);
     EXPECT_EQ(5, s.GetLength());
-    EXPECT_EQ(std::string(raw, 5), Bytes(s));
+    EXPECT_EQ(std::string(raw, 5), BytesOf(s));
     // the C-string view ends at the first NUL, the counted text does not
     EXPECT_STREQ("a", (LPCTSTR)s);
     EXPECT_EQ(2, s.Find('b'));
     EXPECT_EQ(3, s.Find('\0', 2));
     EXPECT_EQ(4, s.ReverseFind('c'));
-    EXPECT_EQ(std::string("b\0c", 3), Bytes(s.Mid(2)));
-    EXPECT_EQ(std::string("\0c", 2), Bytes(s.Right(2)));
+    EXPECT_EQ(std::string("b\0c", 3), BytesOf(s.Mid(2)));
+    EXPECT_EQ(std::string("\0c", 2), BytesOf(s.Right(2)));
 
     CString copy = s;
     copy += CString("\0z", 2);
@@ -28,7 +28,7 @@ TEST(CStringTest, EmbeddedNulsAreCountedEverywhere) {
     EXPECT_TRUE(copy != s);
     EXPECT_TRUE(CString(raw, 3) != CString("a"));  // "a\0b" differs from "a"
     EXPECT_EQ(3, copy.Remove('\0'));
-    EXPECT_EQ("abcz", Bytes(copy));
+    EXPECT_EQ("abcz", BytesOf(copy));
 }
 
 TEST(CStringTest, SlicingClampsOutOfRangeArguments) {
@@ -50,7 +50,7 @@ TEST(CStringTest, SlicingClampsOutOfRangeArguments) {
         {"SpanExcluding", CString("key=value").SpanExcluding("=;"), "key"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(std::string(c.expected), Bytes(c.got)) << c.what;
+        EXPECT_EQ(std::string(c.expected), BytesOf(c.got)) << c.what;
 }
 
 TEST(CStringTest, SearchFunctions) {
@@ -104,7 +104,7 @@ TEST(CStringTest, EditingOperations) {
         CString s(c.input);
         int result = -99;
         c.edit(s, result);
-        EXPECT_EQ(std::string(c.expected), Bytes(s)) << c.what;
+        EXPECT_EQ(std::string(c.expected), BytesOf(s)) << c.what;
         EXPECT_EQ(c.result, result) << c.what;
     }
 }
@@ -145,7 +145,7 @@ TEST(CStringTest, FormatTable) {
         {"version", fmt("%d%c%d%c%d%c%d", 2, '.', 2, '.', 7, '.', 1), "2.2.7.1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(std::string(c.expected), Bytes(c.got)) << c.what;
+        EXPECT_EQ(std::string(c.expected), BytesOf(c.got)) << c.what;
 
     // longer than any internal first-try buffer
     CString big;
@@ -156,7 +156,7 @@ TEST(CStringTest, FormatTable) {
 
     CString appended("x=");
     appended.AppendFormat("%d", 42);
-    EXPECT_EQ("x=42", Bytes(appended));
+    EXPECT_EQ("x=42", BytesOf(appended));
 }
 
 // The growth pattern of a bulk writer: reserve length + step, write into the raw buffer,
@@ -179,37 +179,37 @@ TEST(CStringTest, GetBufferReleaseBufferGrowthKeepsContent) {
         expected.push_back(c);
     }
     s.ReleaseBuffer(used);
-    EXPECT_EQ(expected, Bytes(s));
+    EXPECT_EQ(expected, BytesOf(s));
 
     // -1 takes the text up to the first NUL written into the buffer
     CString t;
     strcpy(t.GetBuffer(32), "abc");
     t.ReleaseBuffer();
-    EXPECT_EQ("abc", Bytes(t));
+    EXPECT_EQ("abc", BytesOf(t));
     EXPECT_EQ(3, t.GetLength());
 
     // a buffer smaller than the text still holds the whole text
     CString u("keep all of me");
     EXPECT_STREQ("keep all of me", u.GetBuffer(2));
     u.ReleaseBuffer(4);
-    EXPECT_EQ("keep", Bytes(u));
+    EXPECT_EQ("keep", BytesOf(u));
 
     char* fixed = u.GetBufferSetLength(3);
     fixed[2] = 'Z';
     u.ReleaseBuffer(3);
-    EXPECT_EQ("keZ", Bytes(u));
+    EXPECT_EQ("keZ", BytesOf(u));
 }
 
 TEST(CStringTest, LoadStringFindsProgramResources) {
     CString s("unchanged");
     EXPECT_TRUE(s.LoadString(IDS_TEST_GREETING));
-    EXPECT_EQ("Hello from the string table", Bytes(s));
+    EXPECT_EQ("Hello from the string table", BytesOf(s));
     EXPECT_TRUE(s.LoadString(IDS_TEST_LONG));
     EXPECT_EQ(280, s.GetLength());  // longer than a 255-character buffer takes
     CString t("unchanged");
     EXPECT_FALSE(t.LoadString(IDS_TEST_MISSING));
-    EXPECT_EQ("unchanged", Bytes(t));
-    EXPECT_EQ("Hello from the string table", Bytes(CString(MAKEINTRESOURCEA(IDS_TEST_GREETING))));
+    EXPECT_EQ("unchanged", BytesOf(t));
+    EXPECT_EQ("Hello from the string table", BytesOf(CString(MAKEINTRESOURCEA(IDS_TEST_GREETING))));
 }
 
 TEST(CStringTest, OutOfRangeCharacterAccessThrows) {
@@ -227,16 +227,16 @@ TEST(CStringTest, OutOfRangeCharacterAccessThrows) {
 }
 
 TEST(CStringTest, ConstructionForms) {
-    EXPECT_EQ("", Bytes(CString((LPCTSTR)NULL)));
-    EXPECT_EQ("xxx", Bytes(CString('x', 3)));
-    EXPECT_EQ("", Bytes(CString('x', 0)));
-    EXPECT_EQ("ab", Bytes(CString("abc", 2)));
-    EXPECT_EQ("ab", Bytes(CString("a") + 'b'));
-    EXPECT_EQ("ab", Bytes('a' + CString("b")));
-    EXPECT_EQ("ab", Bytes("a" + CString("b")));
+    EXPECT_EQ("", BytesOf(CString((LPCTSTR)NULL)));
+    EXPECT_EQ("xxx", BytesOf(CString('x', 3)));
+    EXPECT_EQ("", BytesOf(CString('x', 0)));
+    EXPECT_EQ("ab", BytesOf(CString("abc", 2)));
+    EXPECT_EQ("ab", BytesOf(CString("a") + 'b'));
+    EXPECT_EQ("ab", BytesOf('a' + CString("b")));
+    EXPECT_EQ("ab", BytesOf("a" + CString("b")));
     CString self("self");
     self = (LPCTSTR)self + 1;  // assigning from its own characters
-    EXPECT_EQ("elf", Bytes(self));
+    EXPECT_EQ("elf", BytesOf(self));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ void operator delete(void* p, std::size_t size) noexcept
 
 namespace {
 
-void onWorkerThread(const std::function<void()>& work)
+void onShutdownWorkerThread(const std::function<void()>& work)
 {
     struct Call {
         static DWORD WINAPI run(LPVOID self)
@@ -100,7 +100,7 @@ public:
     {
         ++stops;
         for (AlarmNotifier* notifier : notifiers)
-            onWorkerThread([notifier] { notifier->release(); });
+            onShutdownWorkerThread([notifier] { notifier->release(); });
         notifiers.clear();
         if (afterStop)
             afterStop();
@@ -158,7 +158,7 @@ TEST(MonitoringShutdown, QueuedAlarmMailIsSentAndNoItemWhoseWorkerRunsIsFreed)
     for (MonitorItemSettings* item : {kept, deleted, stuck, deletedStuck}) {
         wrappers.push_back(new MonitorItemWrapper(item));
         AlarmNotifier* notifier = registry.add(wrappers.back(), &queue, &actions);
-        onWorkerThread([notifier] { notifier->notify(NotifyCycleFailed, ""); });
+        onShutdownWorkerThread([notifier] { notifier->notify(NotifyCycleFailed, ""); });
         workers.notifiers.push_back(notifier);
     }
     ASSERT_EQ(4u, queue.pendingJobs().size());

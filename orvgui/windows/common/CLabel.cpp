@@ -5,13 +5,13 @@
 
 namespace {
 
-void ShellOpen(HWND window, const char* target)
+void LabelShellOpen(HWND window, const char* target)
 {
     // the result is the shell's to report (it shows its own message when nothing can open it)
     ::ShellExecuteA(window, "open", target, NULL, NULL, SW_SHOWNORMAL);
 }
 
-CLabel::OpenFunction g_open = &ShellOpen;
+CLabel::OpenFunction g_labelOpen = &LabelShellOpen;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ CLabel::~CLabel()
 
 void CLabel::setOpenFunction(OpenFunction open)
 {
-    g_open = open != nullptr ? open : &ShellOpen;
+    g_labelOpen = open != nullptr ? open : &LabelShellOpen;
 }
 
 CLabel& CLabel::setTextColor(COLORREF color)
@@ -92,7 +92,7 @@ HBRUSH CLabel::CtlColor(CDC* pDC, UINT nCtlColor)
 
 void CLabel::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    g_open(m_hWnd, m_strLinkTarget);
+    g_labelOpen(m_hWnd, m_strLinkTarget);
     CExtLabel::OnLButtonDown(nFlags, point);
 }
 

@@ -28,7 +28,7 @@ struct BarSpec {
     bool bStretch = true;
 };
 
-struct RowCase {
+struct RowsCase {
     const char* name;
     int nAvail;
     std::vector<BarSpec> bars;
@@ -44,7 +44,7 @@ struct Laid {
     std::vector<CExtControlBar::DockPos_t> records;
 };
 
-Laid Layout(const RowCase& c, bool bHorz) {
+Laid Layout(const RowsCase& c, bool bHorz) {
     Laid laid;
     laid.records.resize(c.bars.size());
     std::vector<Item> items;
@@ -78,7 +78,7 @@ Laid Layout(const RowCase& c, bool bHorz) {
 }
 
 TEST(OuterRows, Table) {
-    const RowCase cases[] = {
+    const RowsCase cases[] = {
         {"bars that fit keep the gaps the user left", 400, {{100, 22, 40, 0}, {100, 22, 40, 150}},
          "0,0,100,22 | 150,0,250,22", 1, false},
         {"a short row closes its gaps before anything shrinks", 300,
@@ -116,7 +116,7 @@ TEST(OuterRows, Table) {
          "60,0,160,22 | 160,0,260,22", 1, false},
     };
     for (bool bHorz : {true, false}) {
-        for (const RowCase& c : cases) {
+        for (const RowsCase& c : cases) {
             const Laid laid = Layout(c, bHorz);
             EXPECT_EQ(c.rects, laid.rects) << c.name << (bHorz ? "" : " (column)");
             EXPECT_EQ(c.nRows, laid.result.nRows) << c.name;
@@ -126,7 +126,7 @@ TEST(OuterRows, Table) {
 }
 
 TEST(OuterRows, TheCursorMovesPastTheRowsTaken) {
-    const RowCase c = {"", 110, {{100, 22, 40}, {100, 24, 40}, {100, 20, 40}}, "", 2, true};
+    const RowsCase c = {"", 110, {{100, 22, 40}, {100, 24, 40}, {100, 20, 40}}, "", 2, true};
     const Laid laid = Layout(c, true);
     EXPECT_EQ(CPoint(0, 44), laid.cursor.pt) << "a row of 24 (22 and 24 stretched), then one of 20";
     EXPECT_EQ(44, laid.cursor.sizeFixed.cy);

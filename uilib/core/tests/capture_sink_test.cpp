@@ -7,7 +7,7 @@
 
 namespace {
 
-HWND MakeWindow()
+HWND MakeCaptureWindow()
 {
     return ::CreateWindowExA(0, "STATIC", "capture", WS_POPUP | WS_VISIBLE, 10, 10, 40, 40, NULL, NULL,
                              ::GetModuleHandleA(NULL), NULL);
@@ -38,7 +38,7 @@ struct TrackingWindow : CExtMouseCaptureSink {
 
 TEST(CaptureSink, AnswersAreTheSystemsAndTakesGoThroughTheOverride)
 {
-    HWND a = MakeWindow(), b = MakeWindow();
+    HWND a = MakeCaptureWindow(), b = MakeCaptureWindow();
     ASSERT_TRUE(a != NULL && b != NULL);
     TrackingWindow first, second;
     first.hWnd = a;

@@ -30,7 +30,7 @@ LRESULT CALLBACK RecordingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPara
     return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
 }
 
-HWND MakeWindow(HWND hParent = NULL)
+HWND MakeCommandWindow(HWND hParent = NULL)
 {
     static bool registered = false;
     if (!registered) {
@@ -69,7 +69,7 @@ TEST(CmdManager, ProfilesAndWindowBindings)
     EXPECT_TRUE(mgr.ProfileSetup(""));
     EXPECT_EQ(nullptr, mgr.GetProfile(""));
 
-    HWND frame = MakeWindow(), child = MakeWindow(frame), other = MakeWindow();
+    HWND frame = MakeCommandWindow(), child = MakeCommandWindow(frame), other = MakeCommandWindow();
     EXPECT_TRUE(mgr.ProfileSetup("frame", frame));
     const CExtCmdManager::ProfileName ofChild = mgr.ProfileNameFromWnd(child);
     EXPECT_TRUE(ofChild.IsFound());
@@ -108,7 +108,7 @@ TEST(CmdManager, ProfilesAndWindowBindings)
 TEST(CmdManager, AWindowsProfileNameOutlivesTheProfile)
 {
     CExtCmdManager mgr;
-    HWND frame = MakeWindow(), child = MakeWindow(frame);
+    HWND frame = MakeCommandWindow(), child = MakeCommandWindow(frame);
     ASSERT_TRUE(mgr.ProfileSetup("frame", frame));
     const CExtCmdManager::ProfileName name = mgr.ProfileNameFromWnd(child);
     bool removed = false;
@@ -140,7 +140,7 @@ TEST(CmdManager, AGivenProfileIsHeldOnceUnderItsOwnName)
 {
     g_nProfilesDeleted = 0;
     CExtCmdManager* pMgr = new CExtCmdManager;
-    HWND frame = MakeWindow();
+    HWND frame = MakeCommandWindow();
     // given under another name: it takes the name asked for, so lookups by its name find it
     CountedProfile* pGiven = new CountedProfile("elsewhere");
     ASSERT_TRUE(pMgr->ProfileSetup("frame", frame, pGiven));
@@ -153,7 +153,7 @@ TEST(CmdManager, AGivenProfileIsHeldOnceUnderItsOwnName)
     EXPECT_NE(nullptr, pGiven->GetCommand(ID_CMD_SAVE));
 
     // the same object again under a second name is refused: it is never held twice
-    HWND other = MakeWindow();
+    HWND other = MakeCommandWindow();
     EXPECT_FALSE(pMgr->ProfileSetup("second", other, pGiven));
     EXPECT_EQ(nullptr, pMgr->GetProfile("second"));
     EXPECT_FALSE(pMgr->ProfileNameFromWnd(other).IsFound());
@@ -230,7 +230,7 @@ TEST(CmdManager, CommandsAreDeliveredSentOrPosted)
     profile.SetCommand(&sys);
     CExtCmdItem* pOpen = profile.GetCommand(ID_CMD_OPEN);
     CExtCmdItem* pSys = profile.GetCommand(0xF1E0);
-    HWND h = MakeWindow();
+    HWND h = MakeCommandWindow();
     g_received = Received();
 
     EXPECT_TRUE(pOpen->Deliver(h, true));  // sent: handled before the call returns
@@ -258,7 +258,7 @@ TEST(CmdManager, CommandsAreDeliveredSentOrPosted)
     CWnd* pWnd = CWnd::FromHandle(h);
     EXPECT_TRUE(pOpen->DeliverTo(pWnd, true));
     EXPECT_EQ(4, g_received.count);
-    HWND child = MakeWindow(h);
+    HWND child = MakeCommandWindow(h);
     EXPECT_TRUE(pOpen->DeliverToOwner(CWnd::FromHandle(child), true));  // no owner: the parent
     EXPECT_EQ(5, g_received.count);
     ::DestroyWindow(h);

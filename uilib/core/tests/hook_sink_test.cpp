@@ -26,7 +26,7 @@ LRESULT CALLBACK OriginalProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam
     return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
 }
 
-HWND MakeWindow()
+HWND MakeHookedWindow()
 {
     static bool registered = false;
     if (!registered) {
@@ -164,7 +164,7 @@ TEST(HookSink, ChainsDispatchAndTeardown)
         SCOPED_TRACE(c.name);
         g_log.clear();
         g_deleted = 0;
-        HWND h = MakeWindow();
+        HWND h = MakeHookedWindow();
         ASSERT_NE((HWND)NULL, h);
         std::vector<TestSink*> sinks;
         c.setup(h, sinks);
@@ -192,7 +192,7 @@ TEST(HookSink, ChainsDispatchAndTeardown)
 TEST(HookSink, SuppressedNcDestroyNeverReachesTheWindow)
 {
     g_log.clear();
-    HWND h = MakeWindow();
+    HWND h = MakeHookedWindow();
     TestSink a("A");
     a.m_nHookSinkFlags |= CExtHookSink::HOOK_FLAG_SUPPRESS_NCDESTROY;
     ASSERT_TRUE(a.SetupHookWndSink(h));
@@ -204,7 +204,7 @@ TEST(HookSink, SuppressedNcDestroyNeverReachesTheWindow)
 TEST(HookSink, AnAutoDeleteSinkOnSeveralWindowsGoesWithItsLastChain)
 {
     g_deleted = 0;
-    HWND h1 = MakeWindow(), h2 = MakeWindow(), h3 = MakeWindow();
+    HWND h1 = MakeHookedWindow(), h2 = MakeHookedWindow(), h3 = MakeHookedWindow();
     TestSink* p = new TestSink("A", true, true);
     ASSERT_TRUE(p->SetupHookWndSink(h1));
     ASSERT_TRUE(p->SetupHookWndSink(h2));
@@ -223,7 +223,7 @@ TEST(HookSink, AnAutoDeleteSinkOnSeveralWindowsGoesWithItsLastChain)
     EXPECT_EQ(1, g_deleted);
 
     // RemoveAllWndHooks deletes it once, after its last window
-    HWND h4 = MakeWindow(), h5 = MakeWindow();
+    HWND h4 = MakeHookedWindow(), h5 = MakeHookedWindow();
     p = new TestSink("B", true, true);
     p->SetupHookWndSink(h4);
     p->SetupHookWndSink(h5);
@@ -240,7 +240,7 @@ TEST(HookSink, SetupRefusesWhatIsNoWindowAndUnhookingIsQuiet)
     TestSink a("A");
     EXPECT_FALSE(a.SetupHookWndSink(NULL));
     EXPECT_FALSE(a.SetupHookWndSink((HWND)(UINT_PTR)0x7FFF0));
-    HWND h = MakeWindow();
+    HWND h = MakeHookedWindow();
     g_log.clear();
     EXPECT_TRUE(a.SetupHookWndSink(h, true));  // not hooked: true, nothing called
     EXPECT_EQ("", Joined());

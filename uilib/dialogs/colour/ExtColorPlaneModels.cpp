@@ -8,11 +8,11 @@ namespace ExtColor {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
+const double kPlanePi = 3.14159265358979323846;
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
-BYTE Channel(COLORREF clr, int nChannel) {
+BYTE PlaneChannel(COLORREF clr, int nChannel) {
     return nChannel == 0 ? GetRValue(clr) : nChannel == 1 ? GetGValue(clr) : GetBValue(clr);
 }
 
@@ -309,7 +309,7 @@ void hsl_roller_data_t::BuildPanelBitmap(CDC* pDC, CPalette* pPalette) {
                 continue;
             if (bLow && (x % 4 != 0 || y % 4 != 0))
                 continue;
-            const double fHue = std::atan2((double)(cy - y), (double)(cx - x)) / (2.0 * kPi);
+            const double fHue = std::atan2((double)(cy - y), (double)(cx - x)) / (2.0 * kPlanePi);
             const COLORREF clr = CExtPaintManager::HslToRgb(fHue, 0.5, d2 / r2);
             if (bLow)
                 FillWithBrush(m_dcArea, x - 2, y - 2, x + 2, y + 2, clr);
@@ -350,7 +350,7 @@ void hsl_roller_data_t::Track(UINT nFlags, int x, int y) {
         const double dx = c.x - x, dy = c.y - y;
         const double d2 = dx * dx + dy * dy;
         const double r = m_nRadius;
-        const double fHue = std::atan2(dy, dx) / (2.0 * kPi);
+        const double fHue = std::atan2(dy, dx) / (2.0 * kPlanePi);
         const double fSaturation = (int)std::sqrt(d2) <= m_nRadius ? d2 / (r * r) : 1.0;
         // the lightness chosen in the strip survives the round trip through the colour
         const double fLightness = m_fLightness;
@@ -374,7 +374,7 @@ void hsl_roller_data_t::SetHsl(double fHue, double fLightness, double fSaturatio
 }
 
 CPoint hsl_roller_data_t::AreaMarker() const {
-    const double a = m_fHue * 2.0 * kPi;
+    const double a = m_fHue * 2.0 * kPlanePi;
     const double d = std::sqrt(m_fSaturation) * m_nRadius;
     return CPoint(m_nWheelX - (int)(std::cos(a) * d) + m_nMargin,
                   m_nWheelY - (int)(std::sin(a) * d) + m_nMargin);
@@ -383,7 +383,7 @@ CPoint hsl_roller_data_t::AreaMarker() const {
 // ---- modes 9 to 14: axis planes ------------------------------------------------------------------
 
 BYTE xyz_plain_data_t::AxisValue(COLORREF clr) const {
-    return m_nAxis < 3 ? Channel(clr, m_nAxis) : Channel(CExtPaintManager::InvertColor(clr), m_nAxis - 3);
+    return m_nAxis < 3 ? PlaneChannel(clr, m_nAxis) : PlaneChannel(CExtPaintManager::InvertColor(clr), m_nAxis - 3);
 }
 
 COLORREF xyz_plain_data_t::WithAxisValue(COLORREF clr, BYTE v) const {
@@ -479,8 +479,8 @@ void xyz_plain_data_t::SetHsl(double fHue, double fLightness, double fSaturation
 CPoint xyz_plain_data_t::AreaMarker() const {
     const COLORREF base = m_nAxis >= 3 ? CExtPaintManager::InvertColor(m_clrCurrent) : m_clrCurrent;
     const int nAxis = m_nAxis % 3;
-    const BYTE a = Channel(base, nAxis == 0 ? 1 : 0);
-    const BYTE b = Channel(base, nAxis == 2 ? 1 : 2);
+    const BYTE a = PlaneChannel(base, nAxis == 0 ? 1 : 0);
+    const BYTE b = PlaneChannel(base, nAxis == 2 ? 1 : 2);
     return CPoint(m_nMargin + (int)(a / 255.0 * m_nAreaWidth), m_nMargin + (int)(b / 255.0 * m_nAreaHeight));
 }
 

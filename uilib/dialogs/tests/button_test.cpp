@@ -11,7 +11,7 @@
 #include <string>
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded_button_test = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using orvtest::Expected;
 

@@ -16,7 +16,7 @@
 #include "orv/ScreenPixels.h"
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded_controls_combo_test = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 using dlgtest::ControlsDialog;
 

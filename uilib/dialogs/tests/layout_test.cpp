@@ -15,7 +15,7 @@
 #include <algorithm>
 
 // These tests read what the controls asked a menu for: tracking only records.
-[[maybe_unused]] static const bool g_bMenusRecorded = (CExtPopupMenuWnd::testSeam().bRecording = true);
+[[maybe_unused]] static const bool g_bMenusRecorded_layout_test = (CExtPopupMenuWnd::testSeam().bRecording = true);
 
 namespace {
 
