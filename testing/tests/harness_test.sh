@@ -56,6 +56,10 @@ holders_of() {
   done | sort -u
 }
 
+holder_up() {   # the shared prefix's desktop holder that wine-prefix.sh started last runs
+  local pid; pid="$(cat "$(dirname "$WINEPREFIX")/desktop-holder.pid" 2>/dev/null)"
+  [ -n "$pid" ] && grep -qa orv_desktop_ready "/proc/$pid/cmdline" 2>/dev/null
+}
 desktop_running() { pgrep -f 'explorer.exe /desktop' >/dev/null; }
 desktop_gone() { ! desktop_running; }
 
@@ -70,8 +74,10 @@ test_output_ends_with_the_test() {
     timeout 150 "$ISOLATE" --shared --timeout 60 -- "$PROBE" desktop-then-wait
     echo $? >"$out.rc" ) 2>&1 | cat >"$out" &
   local test=$!
-  # the other program connects to the server the test found or started (the events live there)
-  wait_until 60 pgrep -x wineserver64 >/dev/null || fail "$what: no server came up"
+  # the other program connects to the server the test's set-up started again (the events live
+  # there), once that set-up has the desktop: started as soon as the server was there, it could be
+  # the first program to ask for the desktop, and it waits ten seconds for it at most
+  wait_until 90 holder_up || fail "$what: the shared prefix's desktop holder did not come up"
   wine "$PROBE" hold-desktop 60 >"$out.other" 2>&1 </dev/null &
   local other=$!
   wait $test
