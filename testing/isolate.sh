@@ -190,7 +190,9 @@ case "$MODE" in
     timeout "$left" "$ORV_TESTING/wine-prefix.sh" ensure >"$SCRATCH/ensure.log" 2>&1 </dev/null
     case $? in
       0) ;;
-      124) cat "$SCRATCH/ensure.log" >&2; setup_timeout "the shared prefix's processes" ;;
+      124) cat "$SCRATCH/ensure.log" >&2
+           echo "isolate.sh: the shared prefix's desktop holder said: $(tr '\n' ' ' <"$(dirname "$WINEPREFIX")/desktop-holder.out" 2>/dev/null)" >&2
+           setup_timeout "the shared prefix's processes" ;;
       *) cat "$SCRATCH/ensure.log" >&2; exit 1 ;;
     esac
     run_limited_to_file "$@"; exit $?

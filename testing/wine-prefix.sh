@@ -43,7 +43,7 @@ start_shared() {
   # waited for that pipe until its own limit, long after the test had passed. A holder attached
   # to the desktop keeps it, and with it the server, for the whole run; being a client, it also
   # keeps a server that some process started without persistence.
-  local log="$ROOT/shared-processes.log"
+  local log="$ROOT/shared-processes.log" t0=$SECONDS
   timeout 20 setsid wineserver -p >>"$log" 2>&1 </dev/null
   case $? in
     0|2) ;;   # started, or one is running already
@@ -53,6 +53,8 @@ start_shared() {
   timeout 60 setsid wine cmd /c exit 0 >>"$log" 2>&1 </dev/null ||
     { echo "wine-prefix.sh: wine does not start in $SHARED" >&2; return 1; }
   [ -f "$DESKTOP_HOLDER_TOOL" ] || return 0
+  # (what was done when, for a report of a set-up that ran out of time)
+  echo "wine-prefix.sh: server and system processes up in $((SECONDS - t0)) s; waiting for the desktop" >&2
   hold_desktop "$ROOT/desktop-holder.out" "$log" 90 setsid
   case $? in
     0) echo $HOLDER_PID >"$HOLDER_PIDFILE"; return 0 ;;
@@ -60,6 +62,7 @@ start_shared() {
     2) kill $HOLDER_PID 2>/dev/null
        echo "wine-prefix.sh: the shared prefix's desktop did not come up within 90 s" >&2 ;;
   esac
+  echo "the desktop holder said: $(tr '\n' ' ' <"$ROOT/desktop-holder.out")" >&2
   echo "the end of $log:" >&2
   tail -n 20 "$log" >&2
   return 1

@@ -17,6 +17,7 @@
 int main(int argc, char** argv)
 {
     const bool bHold = argc > 1 && std::strcmp(argv[1], "--hold") == 0;
+    HANDLE hDesktopProgram = NULL;
     if (bHold) {
         STARTUPINFOA si = {};
         si.cb = sizeof si;
@@ -26,7 +27,10 @@ int main(int argc, char** argv)
             // up once its message loop waits; where a desktop runs already, it ends at once
             ::WaitForInputIdle(pi.hProcess, INFINITE);
             ::CloseHandle(pi.hThread);
-            ::CloseHandle(pi.hProcess);
+            hDesktopProgram = pi.hProcess;
+        } else {
+            std::printf("the desktop's program did not start (error %u)\n", static_cast<unsigned>(::GetLastError()));
+            std::fflush(stdout);
         }
     }
     // asking for the desktop window starts the desktop's program when it is not running
@@ -38,8 +42,25 @@ int main(int argc, char** argv)
     if (!bHold)
         return up() ? 0 : 1;
     // the name comes with the desktop's start-up; the harness bounds this wait as well
-    while (!up())
+    // Said once, for the harness's report when the wait is too long: a desktop's program that
+    // ended found a desktop there already, which, without the display driver's name, no program
+    // of this server will ever give it.
+    const DWORD dwStart = ::GetTickCount();
+    bool bTold = false;
+    while (!up()) {
+        if (!bTold && ::GetTickCount() - dwStart > 15000) {
+            DWORD dwCode = STILL_ACTIVE;
+            if (hDesktopProgram != NULL)
+                ::GetExitCodeProcess(hDesktopProgram, &dwCode);
+            if (dwCode == STILL_ACTIVE)
+                std::printf("no display driver on the desktop after 15 s; the desktop's program runs\n");
+            else
+                std::printf("no display driver on the desktop after 15 s; the desktop's program ended (%u)\n", static_cast<unsigned>(dwCode));
+            std::fflush(stdout);
+            bTold = true;
+        }
         ::Sleep(50);
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     // held until the harness ends the prefix's processes
