@@ -24,3 +24,9 @@ hold_desktop() {
   wait $HOLDER_PID; HOLDER_RC=$?
   return 1
 }
+
+# holder_running PIDFILE: the holder whose pid PIDFILE holds still runs
+holder_running() {
+  local pid; pid="$(cat "$1" 2>/dev/null)"
+  [ -n "$pid" ] && grep -qa orv_desktop_ready "/proc/$pid/cmdline" 2>/dev/null
+}

@@ -29,9 +29,7 @@ make_template() {
 }
 
 shared_up() {   # the desktop holder of the shared prefix runs (so its server and desktop do)
-  local pid
-  pid="$(cat "$HOLDER_PIDFILE" 2>/dev/null)" || return 1
-  [ -n "$pid" ] && grep -qa orv_desktop_ready "/proc/$pid/cmdline" 2>/dev/null
+  holder_running "$HOLDER_PIDFILE"
 }
 
 start_shared() {

@@ -56,10 +56,8 @@ holders_of() {
   done | sort -u
 }
 
-holder_up() {   # the shared prefix's desktop holder that wine-prefix.sh started last runs
-  local pid; pid="$(cat "$(dirname "$WINEPREFIX")/desktop-holder.pid" 2>/dev/null)"
-  [ -n "$pid" ] && grep -qa orv_desktop_ready "/proc/$pid/cmdline" 2>/dev/null
-}
+. "$ORV_TESTING/desktop-holder.sh"
+holder_up() { holder_running "$(dirname "$WINEPREFIX")/desktop-holder.pid"; }   # the shared prefix's, started last
 desktop_running() { pgrep -f 'explorer.exe /desktop' >/dev/null; }
 desktop_gone() { ! desktop_running; }
 
