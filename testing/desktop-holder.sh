@@ -30,3 +30,21 @@ holder_running() {
   local pid; pid="$(cat "$1" 2>/dev/null)"
   [ -n "$pid" ] && grep -qa orv_desktop_ready "/proc/$pid/cmdline" 2>/dev/null
 }
+
+# desktop_report: what the desktop's programs and holders of this PID namespace and its other
+# processes were doing, for the report of a desktop that did not come up
+desktop_report() {
+  local p t
+  for p in $(pgrep -f 'explorer.exe /desktop|orv_desktop_ready'); do
+    echo "desktop program or holder $p ($(tr '\0' ' ' </proc/$p/cmdline 2>/dev/null)):" \
+         "$(awk '{print "state", $3, "user", $14, "system", $15, "ticks"}' /proc/$p/stat 2>/dev/null)," \
+         "$(ls -l /proc/$p/fd 2>/dev/null | grep -c socket) sockets" >&2
+    for t in /proc/$p/task/*; do
+      echo "  thread $(basename "$t") $(awk '{print $3, $14, $15}' "$t/stat" 2>/dev/null) waits in $(cat "$t/wchan" 2>/dev/null)" >&2
+    done
+    # where in the program, where a debugger is at hand
+    command -v gdb >/dev/null &&
+      timeout 30 gdb -p "$p" -batch -ex "thread apply all bt 16" </dev/null 2>/dev/null | grep -E '^(#|Thread)' | sed 's/^/  /' >&2
+  done
+  ps -eo pid,ppid,stat,time,etimes,wchan:24,args >&2
+}

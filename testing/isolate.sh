@@ -136,21 +136,6 @@ wait_for_desktop() {   # the private prefix's desktop up with its display driver
   return 1
 }
 
-desktop_report() {   # what the desktop's program and the namespace's processes were doing, for the failure
-  local p t
-  for p in $(pgrep -f 'explorer.exe /desktop'); do
-    echo "isolate.sh: desktop program $p: $(awk '{print "state", $3, "user", $14, "system", $15, "ticks"}' /proc/$p/stat 2>/dev/null)," \
-         "$(ls -l /proc/$p/fd 2>/dev/null | grep -c socket) sockets" >&2
-    for t in /proc/$p/task/*; do
-      echo "isolate.sh:   thread $(basename "$t") $(awk '{print $3, $14, $15}' "$t/stat" 2>/dev/null) waits in $(cat "$t/wchan" 2>/dev/null)" >&2
-    done
-    # where in the program, where a debugger is at hand
-    command -v gdb >/dev/null &&
-      timeout 30 gdb -p "$p" -batch -ex "thread apply all bt 16" </dev/null 2>/dev/null | grep -E '^(#|Thread)' | sed 's/^/isolate.sh:   /' >&2
-  done
-  ps -eo pid,stat,time,etimes,wchan:24,args >&2
-}
-
 xvfb_settled() {   # the X server has given its display number, or has ended
   test -s "$SCRATCH/display" || ! kill -0 "$XVFB_PID" 2>/dev/null
 }

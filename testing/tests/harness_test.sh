@@ -61,6 +61,14 @@ holder_up() { holder_running "$(dirname "$WINEPREFIX")/desktop-holder.pid"; }   
 desktop_running() { pgrep -f 'explorer.exe /desktop' >/dev/null; }
 desktop_gone() { ! desktop_running; }
 
+prefix_report() {   # what the shared prefix's processes and the X server were doing, for a failure
+  local root; root="$(dirname "$WINEPREFIX")"
+  echo "  the desktop holder said: $(tr '\n' ' ' <"$root/desktop-holder.out" 2>/dev/null)"
+  echo "  the end of the prefix's process log: $(tail -n 20 "$root/shared-processes.log" 2>/dev/null | tr '\n' ' ')"
+  echo "  the X server's log: $(tr '\n' ' ' <"$WORK/xvfb.log")"
+  desktop_report 2>&1 | sed 's/^/  /'
+}
+
 # A test in the shared prefix takes the desktop; once it has, another program takes it too and
 # lets the test end, then keeps the desktop 60 s. The test's output must end with the test.
 test_output_ends_with_the_test() {
@@ -75,7 +83,7 @@ test_output_ends_with_the_test() {
   # the other program connects to the server the test's set-up started again (the events live
   # there), once that set-up has the desktop: started as soon as the server was there, it could be
   # the first program to ask for the desktop, and it waits ten seconds for it at most
-  wait_until 90 holder_up || fail "$what: the shared prefix's desktop holder did not come up"
+  wait_until 90 holder_up || { fail "$what: the shared prefix's desktop holder did not come up"; prefix_report; }
   wine "$PROBE" hold-desktop 60 >"$out.other" 2>&1 </dev/null &
   local other=$!
   wait $test
