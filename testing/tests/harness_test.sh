@@ -66,6 +66,12 @@ prefix_report() {   # what the shared prefix's processes and the X server were d
   echo "  the desktop holder said: $(tr '\n' ' ' <"$root/desktop-holder.out" 2>/dev/null)"
   echo "  the end of the prefix's process log: $(tail -n 20 "$root/shared-processes.log" 2>/dev/null | tr '\n' ' ')"
   echo "  the X server's log: $(tr '\n' ' ' <"$WORK/xvfb.log")"
+  # a client that holds the X server grabbed keeps every new client waiting for its connection
+  if timeout 5 xdpyinfo >/dev/null 2>&1; then
+    echo "  the X server takes a new client"
+  else
+    echo "  the X server took no new client within 5 s"
+  fi
   desktop_report 2>&1 | sed 's/^/  /'
 }
 
