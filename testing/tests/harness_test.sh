@@ -66,13 +66,20 @@ prefix_report() {   # what the shared prefix's processes and the X server were d
   echo "  the desktop holder said: $(tr '\n' ' ' <"$root/desktop-holder.out" 2>/dev/null)"
   echo "  the end of the prefix's process log: $(tail -n 20 "$root/shared-processes.log" 2>/dev/null | tr '\n' ' ')"
   echo "  the X server's log: $(tr '\n' ' ' <"$WORK/xvfb.log")"
-  # a client that holds the X server grabbed keeps every new client waiting for its connection
-  if timeout 5 xdpyinfo >/dev/null 2>&1; then
-    echo "  the X server takes a new client"
-  else
-    echo "  the X server took no new client within 5 s"
-  fi
+  # a client that holds the X server grabbed keeps every new client waiting for its connection;
+  # a server at its limit of clients refuses them
+  local said rc
+  said="$(timeout 5 xdpyinfo 2>&1 >/dev/null)"; rc=$?
+  case $rc in
+    0) echo "  the X server takes a new client" ;;
+    124) echo "  the X server took no new client within 5 s" ;;
+    *) echo "  the X server refused a new client: $said" ;;
+  esac
+  echo "  the X server's sockets: $(ls -l /proc/$XVFB_PID/fd 2>/dev/null | grep -c socket);" \
+       "listening: $(ss -xlp 2>/dev/null | grep -o '[@/]*tmp/.X11-unix/X[0-9]*.*pid=[0-9]*' | tr -s ' ' | tr '\n' ';')"
   desktop_report 2>&1 | sed 's/^/  /'
+  # (it may have come up meanwhile)
+  echo "  the desktop holder says now: $(tr '\n' ' ' <"$root/desktop-holder.out" 2>/dev/null)"
 }
 
 # A test in the shared prefix takes the desktop; once it has, another program takes it too and
