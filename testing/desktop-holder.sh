@@ -25,6 +25,12 @@ hold_desktop() {
   return 1
 }
 
+# shared_holder_file pid|out: the file beside the shared prefix ($WINEPREFIX where this is
+# called) that keeps its holder's pid, or what its holder said
+shared_holder_file() {
+  echo "$(dirname "$WINEPREFIX")/desktop-holder.$1"
+}
+
 # holder_running PIDFILE: the holder whose pid PIDFILE holds still runs
 holder_running() {
   local pid; pid="$(cat "$1" 2>/dev/null)"

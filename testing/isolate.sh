@@ -176,7 +176,7 @@ case "$MODE" in
     case $? in
       0) ;;
       124) cat "$SCRATCH/ensure.log" >&2
-           echo "isolate.sh: the shared prefix's desktop holder said: $(tr '\n' ' ' <"$(dirname "$WINEPREFIX")/desktop-holder.out" 2>/dev/null)" >&2
+           echo "isolate.sh: the shared prefix's desktop holder said: $(tr '\n' ' ' <"$(shared_holder_file out)" 2>/dev/null)" >&2
            setup_timeout "the shared prefix's processes" ;;
       *) cat "$SCRATCH/ensure.log" >&2; exit 1 ;;
     esac

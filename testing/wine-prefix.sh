@@ -13,9 +13,10 @@ TEMPLATE="$ORV_WINE_TEMPLATE"
 SHARED="$WINEPREFIX"
 ROOT="$(dirname "$SHARED")"
 PIDFILE="$ROOT/xvfb.pid"
-HOLDER_PIDFILE="$ROOT/desktop-holder.pid"
 mkdir -p "$ROOT"
 . "$(dirname "${BASH_SOURCE[0]}")/desktop-holder.sh"
+HOLDER_PIDFILE="$(shared_holder_file pid)"
+HOLDER_OUT="$(shared_holder_file out)"
 
 make_template() {
   "$ORV_SOURCE_DIR/scripts/make-prefix.sh" "$TEMPLATE.new" || return 1
@@ -53,14 +54,14 @@ start_shared() {
   [ -f "$DESKTOP_HOLDER_TOOL" ] || return 0
   # (what was done when, for a report of a set-up that ran out of time)
   echo "wine-prefix.sh: server and system processes up in $((SECONDS - t0)) s; waiting for the desktop" >&2
-  hold_desktop "$ROOT/desktop-holder.out" "$log" 90 setsid
+  hold_desktop "$HOLDER_OUT" "$log" 90 setsid
   case $? in
     0) echo $HOLDER_PID >"$HOLDER_PIDFILE"; return 0 ;;
     1) echo "wine-prefix.sh: the shared prefix's desktop holder ended ($HOLDER_RC) before the desktop was up" >&2 ;;
     2) kill $HOLDER_PID 2>/dev/null
        echo "wine-prefix.sh: the shared prefix's desktop did not come up within 90 s" >&2 ;;
   esac
-  echo "the desktop holder said: $(tr '\n' ' ' <"$ROOT/desktop-holder.out")" >&2
+  echo "the desktop holder said: $(tr '\n' ' ' <"$HOLDER_OUT")" >&2
   echo "the end of $log:" >&2
   tail -n 20 "$log" >&2
   return 1

@@ -57,14 +57,13 @@ holders_of() {
 }
 
 . "$ORV_TESTING/desktop-holder.sh"
-holder_up() { holder_running "$(dirname "$WINEPREFIX")/desktop-holder.pid"; }   # the shared prefix's, started last
+holder_up() { holder_running "$(shared_holder_file pid)"; }   # the shared prefix's, started last
 desktop_running() { pgrep -f 'explorer.exe /desktop' >/dev/null; }
 desktop_gone() { ! desktop_running; }
 
 prefix_report() {   # what the shared prefix's processes and the X server were doing, for a failure
-  local root; root="$(dirname "$WINEPREFIX")"
-  echo "  the desktop holder said: $(tr '\n' ' ' <"$root/desktop-holder.out" 2>/dev/null)"
-  echo "  the end of the prefix's process log: $(tail -n 20 "$root/shared-processes.log" 2>/dev/null | tr '\n' ' ')"
+  echo "  the desktop holder said: $(tr '\n' ' ' <"$(shared_holder_file out)" 2>/dev/null)"
+  echo "  the end of the prefix's process log: $(tail -n 20 "$(dirname "$WINEPREFIX")/shared-processes.log" 2>/dev/null | tr '\n' ' ')"
   echo "  the X server's log: $(tr '\n' ' ' <"$WORK/xvfb.log")"
   # a client that holds the X server grabbed keeps every new client waiting for its connection;
   # a server at its limit of clients refuses them
@@ -79,7 +78,7 @@ prefix_report() {   # what the shared prefix's processes and the X server were d
        "listening: $(ss -xlp 2>/dev/null | grep -o '[@/]*tmp/.X11-unix/X[0-9]*.*pid=[0-9]*' | tr -s ' ' | tr '\n' ';')"
   desktop_report 2>&1 | sed 's/^/  /'
   # (it may have come up meanwhile)
-  echo "  the desktop holder says now: $(tr '\n' ' ' <"$root/desktop-holder.out" 2>/dev/null)"
+  echo "  the desktop holder says now: $(tr '\n' ' ' <"$(shared_holder_file out)" 2>/dev/null)"
 }
 
 # A test in the shared prefix takes the desktop; once it has, another program takes it too and
@@ -122,7 +121,7 @@ test_output_ends_with_the_test() {
 }
 
 # 1. the server runs, the desktop is gone: the desktop closes a second after its last program
-kill "$(cat "$(dirname "$WINEPREFIX")/desktop-holder.pid")"
+kill "$(cat "$(shared_holder_file pid)")"
 wait_until 30 desktop_gone || fail "the desktop did not close after its holder ended"
 test_output_ends_with_the_test "desktop gone" desktop
 
