@@ -149,6 +149,13 @@ start_xvfb() {   # an X server of our own at DEPTH bits; sets XVFB_PID, DISPLAY 
   # mount namespace's own.
   mkdir -p "$SCRATCH/xkb" && mount --bind "$SCRATCH/xkb" /var/lib/xkb ||
     { echo "isolate.sh: cannot give the X server a keyboard-map folder of its own" >&2; exit 1; }
+  # Its socket file too. A server inside a network namespace takes :0 there and made
+  # /tmp/.X11-unix/X0 its own, and removed it on leaving, under the server of that number
+  # outside (another test's, the harness's or the user's). That server makes the file again when
+  # it next resets (its last client gone), but keeps the old socket's number in its poll set: the
+  # next client given that number connected, sent its greeting and was never answered.
+  mkdir -p "$SCRATCH/x11" && chmod 1777 "$SCRATCH/x11" && mount --bind "$SCRATCH/x11" /tmp/.X11-unix ||
+    { echo "isolate.sh: cannot give the X server a socket folder of its own" >&2; exit 1; }
   exec 3>"$SCRATCH/display"
   Xvfb -displayfd 3 -screen 0 "1280x1024x$DEPTH" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 </dev/null &
   XVFB_PID=$!
@@ -228,8 +235,9 @@ case "$MODE" in
     XVFB_PID=""
     trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; clear_scratch' EXIT
     start_fixture_manager
-    # the X server listens on a Unix socket only: its file is in the shared /tmp/.X11-unix, and
-    # the abstract socket belongs to this network namespace, so it needs no network of the host
+    # the X server listens on Unix sockets only: its file is in this mount namespace's
+    # /tmp/.X11-unix, and the abstract socket belongs to this network namespace, so it needs no
+    # network of the host
     start_xvfb
     wait_for_desktop || exit 1
     run_limited "$@"; exit $?

@@ -9,6 +9,8 @@
 #     its TIMEOUT line
 #   - a window test whose desktop program is slow to come up still gets a desktop with its
 #     display driver
+#   - a window test's X server leaves the socket file of another server of its display number
+#     alone, so that one goes on answering its clients
 #   - every test's ctest limit comes after isolate.sh's own worst case
 # Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
 set -u
@@ -35,8 +37,11 @@ wait_until() {
   until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done
 }
 
-# our own X server, its keyboard map in a folder of this mount namespace (see isolate.sh)
+# our own X server, its keyboard map and socket file in folders of this mount namespace (see
+# isolate.sh)
 mkdir -p "$WORK/xkb" && mount --bind "$WORK/xkb" /var/lib/xkb || { echo "cannot bind /var/lib/xkb"; exit 1; }
+mkdir -p "$WORK/x11" && chmod 1777 "$WORK/x11" && mount --bind "$WORK/x11" /tmp/.X11-unix ||
+  { echo "cannot bind /tmp/.X11-unix"; exit 1; }
 exec 3>"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 </dev/null &
 XVFB_PID=$!
@@ -186,7 +191,39 @@ else
   fail "slow desktop: the test ended $rc with: $(cat "$WORK/slow.out")"
 fi
 
-# 6. ctest's limit of every test comes after isolate.sh's: its limit, 5 s to kill, the set-up
+# 6. a window test in a network namespace of its own: its X server takes :0 there, the number a
+# server in another network namespace has too. That one must answer every client after the test,
+# across its resets (one each time its last client leaves).
+# The two share a socket folder as servers outside a test do, but not ours: ours may be :0 too.
+mkdir -p "$WORK/other-x11" && chmod 1777 "$WORK/other-x11"
+other_sockets=(unshare --mount bash -c 'mount --bind "$0" /tmp/.X11-unix && exec "$@"' "$WORK/other-x11")
+# It gives its number as ours and the tests' do (-displayfd), which sets out its descriptors as
+# theirs are; without lock files it takes :0 whoever has that outside.
+"${other_sockets[@]}" unshare --net bash -c 'ip link set lo up; exec Xvfb -displayfd 3 -nolock -screen 0 640x480x24 -nolisten tcp 3>/dev/null' \
+  >"$WORK/other-xvfb.log" 2>&1 </dev/null &
+other_x=$!
+other_client() {   # once the server runs in its network namespace
+  [[ "$(readlink /proc/$other_x/exe)" == */Xvfb ]] && DISPLAY=:0 timeout 10 nsenter --net=/proc/$other_x/ns/net xdpyinfo >/dev/null 2>&1
+}
+if ! wait_until 20 other_client; then
+  fail "other X server: did not start: $(cat "$WORK/other-xvfb.log")"
+else
+  timeout 150 "${other_sockets[@]}" "$ISOLATE" --display-netns --timeout 30 -- "$PROBE" desktop >"$WORK/netns.out" 2>&1
+  rc=$?
+  [ $rc -eq 0 ] && grep -q '^desktop up' "$WORK/netns.out" ||
+    fail "other X server: the window test ended $rc with: $(cat "$WORK/netns.out")"
+  answered=0
+  for i in 1 2 3; do other_client && answered=$((answered + 1)); done
+  if [ $answered -eq 3 ]; then
+    pass "other X server: answered its clients after the test"
+  else
+    fail "other X server: answered $answered of 3 clients after the test (each given 10 s)"
+  fi
+fi
+kill $other_x 2>/dev/null
+wait $other_x 2>/dev/null
+
+# 7. ctest's limit of every test comes after isolate.sh's: its limit, 5 s to kill, the set-up
 # budget and 10 s to clear up
 budget="$(sed -n 's/^SETUP_BUDGET=\([0-9]*\)$/\1/p' "$ISOLATE")"
 late="$(cd "$ORV_BINARY_DIR" && ctest --show-only=json-v1 | python3 -c '
