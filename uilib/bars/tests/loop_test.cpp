@@ -4,6 +4,7 @@
 // from a caption, and a quit message met inside any of the loops.
 #include "orv/gtest.h"
 #include "orv/UiTest.h"
+#include "orv/DesktopPointer.h"
 #include "NcTestSupport.h"
 #include <functional>
 #include <algorithm>
@@ -118,8 +119,16 @@ std::vector<Trigger> CancelTriggers() {
     };
 }
 
+// Every case starts with the pointer parked on the bare desktop: the last case's frame went
+// from under it, and the desktop program's late move of that crossing would reach this case's
+// loop as a move of its own (a press on a caption would become a drag).
+struct Parked {
+    Parked() { EXPECT_TRUE(orvtest::parkPointer()); }
+};
+
 // Two rows in the top circle round the view: A (thickness 100) outside, B (80) inside.
 struct TwoRows {
+    Parked parked;
     Docking d;
     ColourPanel* a;
     ColourPanel* b;
@@ -137,6 +146,7 @@ struct TwoRows {
 
 // One row in the top circle: A and B side by side.
 struct OneRow {
+    Parked parked;
     Docking d;
     ColourPanel* a;
     ColourPanel* b;
@@ -285,6 +295,7 @@ TEST(ColumnResizing, TheLeadingSplitterAfterAToolBarMovesTheBorderToTheResizable
         {"30 pixels right", 30},
     };
     for (const Case& c : cases) {
+        Parked parked;
         Docking d;
         ColourPanel* a = CaptionPanel(d, ID_PANEL_FIRST, "A", kRed, CSize(220, 100));
         SizedToolBar* t = d.AddTool(ID_TOOL_FIRST, "T", CSize(60, 100));
