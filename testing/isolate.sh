@@ -23,6 +23,7 @@
 # Inside the run ORV_FIXTURE_DIR is a scratch folder that is removed afterwards.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/desktop-holder.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/x-server.sh"
 MODE=""; HOSTS=""; LIMIT=120; TMPFS=""; DEPTH=24
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -147,15 +148,12 @@ start_xvfb() {   # an X server of our own at DEPTH bits; sets XVFB_PID, DISPLAY 
   # read back from there: two servers of one number wrote and read the same file at once, and one
   # of them failed to start or could have read the other's half-written map. The folder is this
   # mount namespace's own.
-  mkdir -p "$SCRATCH/xkb" && mount --bind "$SCRATCH/xkb" /var/lib/xkb ||
-    { echo "isolate.sh: cannot give the X server a keyboard-map folder of its own" >&2; exit 1; }
   # Its socket file too. A server inside a network namespace takes :0 there and made
   # /tmp/.X11-unix/X0 its own, and removed it on leaving, under the server of that number
   # outside (another test's, the harness's or the user's). That server makes the file again when
   # it next resets (its last client gone), but keeps the old socket's number in its poll set: the
   # next client given that number connected, sent its greeting and was never answered.
-  mkdir -p "$SCRATCH/x11" && chmod 1777 "$SCRATCH/x11" && mount --bind "$SCRATCH/x11" /tmp/.X11-unix ||
-    { echo "isolate.sh: cannot give the X server a socket folder of its own" >&2; exit 1; }
+  x_server_folders "$SCRATCH" || exit 1
   exec 3>"$SCRATCH/display"
   Xvfb -displayfd 3 -screen 0 "1280x1024x$DEPTH" -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 </dev/null &
   XVFB_PID=$!

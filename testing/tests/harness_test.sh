@@ -39,9 +39,8 @@ wait_until() {
 
 # our own X server, its keyboard map and socket file in folders of this mount namespace (see
 # isolate.sh)
-mkdir -p "$WORK/xkb" && mount --bind "$WORK/xkb" /var/lib/xkb || { echo "cannot bind /var/lib/xkb"; exit 1; }
-mkdir -p "$WORK/x11" && chmod 1777 "$WORK/x11" && mount --bind "$WORK/x11" /tmp/.X11-unix ||
-  { echo "cannot bind /tmp/.X11-unix"; exit 1; }
+. "$ORV_TESTING/x-server.sh"
+x_server_folders "$WORK" || exit 1
 exec 3>"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 </dev/null &
 XVFB_PID=$!
