@@ -12,6 +12,8 @@ public:
     // The id after the given one: 144, 145, 146, 147, 148, 149, 151, 153, 154, ... 163, 166, 167,
     // then 168. From 143 it gives 144, from 168 (or any id not in the order) 143.
     static int next(int id);
+    // Whether the id names a column of the list.
+    static bool isColumn(int id) { return id != kNone && next(id) != kNone; }
     // The first column whose caption equals the text, ignoring case; 143 when none does.
     static int fromCaption(const std::string& caption);
 };

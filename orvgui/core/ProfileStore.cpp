@@ -8,6 +8,7 @@
 
 #include <boost/format.hpp>
 
+#include "ColumnIdSequence.h"
 #include "Monitor/FileIo.h"
 #include "Monitor/LogSetup.h"
 
@@ -82,67 +83,119 @@ void ProfileStore::setDataFolder(const std::string& folder)
 }
 
 ProfileStore::ProfileStore(const std::string& path)
-    : path_(path), unreadable_(false), folder_(false), existed_(false), changed_(false),
+    : path_(path), unreadable_(false), folder_(false), existed_(false), damaged_(false), changed_(false),
       changedAt_(ProfileValueCount, false), savedClean_(false)
 {
     load();
     InitializeCriticalSection(&lock_);
-    // The column ids, each followed by '~' (a last one without it is taken too).
+    readColumns();
+}
+
+void ProfileStore::readColumns()
+{
+    // The column ids, each followed by '~' (a last one without it is taken too). An id that names
+    // no column would give a blank column, saved back as "no column" for good: it is left out.
     const std::string& list = values_[ProfileColumns];
+    std::string unknown;
     for (size_t start = 0; start < list.size();) {
+        size_t end = list.find('~', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string piece = list.substr(start, end - start);
+        start = end + 1;
+        const int id = std::atoi(piece.c_str());
+        if (!ColumnIdSequence::isColumn(id)) {
+            unknown += (unknown.empty() ? "" : " ") + shown(piece);
+            continue;
+        }
         if (columns_.size() == kMaxColumns) {
             LOG4CXX_WARN(logger(), (boost::format("%1%: only the first %2% columns are shown") %
                                     path_ % kMaxColumns).str());
             break;
         }
-        size_t end = list.find('~', start);
-        if (end == std::string::npos)
-            end = list.size();
-        columns_.push_back(std::atoi(list.substr(start, end - start).c_str()));
-        start = end + 1;
+        columns_.push_back(id);
+    }
+    if (unknown.empty())
+        return;
+    const bool none = columns_.empty();
+    LOG4CXX_WARN(logger(), (boost::format("%1%: the column list holds ids that name no column (%2%): they are "
+                                          "left out%3%") % path_ % shown(unknown) %
+                            (none ? ", and the default columns are shown" : "")).str());
+    if (none) {
+        const std::string defaults = kDefaults[ProfileColumns];
+        for (size_t start = 0, end; (end = defaults.find('~', start)) != std::string::npos; start = end + 1)
+            columns_.push_back(std::atoi(defaults.c_str() + start));
     }
 }
 
 ProfileStore::~ProfileStore()
 {
     DeleteCriticalSection(&lock_);
-    // A store saved since its last change is not written again.
-    if (!savedClean_ && (changed_ || !existed_))
-        save();
+    saveChanges();
+}
+
+bool ProfileStore::saveChanges() const
+{
+    // A store saved since its last change is not written again; an unchanged file is left as it
+    // is, damaged or not.
+    if (savedClean_ || !(changed_ || !existed_))
+        return false;
+    return save();
+}
+
+std::string ProfileStore::standIn(int position) const
+{
+    if (position == ProfileFirstRun && existed_)
+        return "0";
+    return position >= 0 && position < ProfileValueCount ? kDefaults[position] : "";
 }
 
 void ProfileStore::load()
 {
     // A save cut off by the end of the process leaves its temporary file behind.
     FileIo::removeStaleTemporary(path_);
+    const char* const kLeftAlone = "the default settings are used, and the file is not written back unless a "
+                                   "setting is changed";
     if (FileIo::isDirectory(path_)) {
         folder_ = existed_ = unreadable_ = true;
-        LOG4CXX_ERROR(logger(), (boost::format("%1% is a folder, not a settings file: it is left alone and "
-                                               "the default settings are used") % path_).str());
+        LOG4CXX_WARN(logger(), (boost::format("%1% is a folder, not a settings file: it is left alone and "
+                                              "the default settings are used") % path_).str());
     } else {
+        // A file that exists is no first run, whatever it holds: the stand-ins know it before the
+        // values are read.
+        existed_ = FileIo::exists(path_);
         DWORD error = 0;
-        const ReadOutcome outcome = readValues(values_, true, error);
+        bool damagedValues = false;
+        const ReadOutcome outcome = readValues(values_, true, damagedValues, error);
         existed_ = outcome != ReadMissing;
         unreadable_ = outcome == ReadFailed || outcome == ReadTooLarge;
+        damaged_ = damagedValues || outcome == ReadTooLarge || outcome == ReadNothingUsable;
         if (outcome == ReadFailed)
-            LOG4CXX_ERROR(logger(), (boost::format("%1% could not be read (error %2%): the default "
-                                                   "settings are used, and the file is not written "
-                                                   "back unless a setting is changed") %
-                                     path_ % error).str());
+            LOG4CXX_WARN(logger(), (boost::format("%1% could not be read (error %2%): %3%") % path_ % error %
+                                    kLeftAlone).str());
         else if (outcome == ReadTooLarge)
             // No settings file of this program is that large: none of it is taken.
-            LOG4CXX_ERROR(logger(), (boost::format("%1% is larger than %2% bytes: it is damaged, the default "
-                                                   "settings are used, and the file is not written back "
-                                                   "unless a setting is changed") %
-                                     path_ % kMaxFileBytes).str());
+            LOG4CXX_WARN(logger(), (boost::format("%1% is larger than %2% bytes: it is damaged, %3%") % path_ %
+                                    kMaxFileBytes % kLeftAlone).str());
+        else if (outcome == ReadNothingUsable)
+            LOG4CXX_WARN(logger(), (boost::format("%1% holds no usable setting (empty, cut short or damaged): %2%") %
+                                    path_ % kLeftAlone).str());
+        else if (outcome == ReadDone && values_.size() < ProfileValueCount) {
+            // The program always writes every setting: a file with fewer was cut short.
+            damaged_ = true;
+            LOG4CXX_WARN(logger(), (boost::format("%1% is cut short: %2% of its %3% settings were read, the "
+                                                  "others take their defaults") %
+                                    path_ % values_.size() % static_cast<int>(ProfileValueCount)).str());
+        }
     }
     while (values_.size() < ProfileValueCount)
-        values_.push_back(kDefaults[values_.size()]);
+        values_.push_back(standIn(static_cast<int>(values_.size())));
 }
 
 ProfileStore::ReadOutcome ProfileStore::readValues(std::vector<std::string>& values, bool logDamage,
-                                                   DWORD& error) const
+                                                   bool& damaged, DWORD& error) const
 {
+    damaged = false;
     std::string text;
     bool truncated = false;
     const FileIo::ReadResult result = FileIo::read(path_, text, kMaxFileBytes, truncated);
@@ -160,27 +213,38 @@ ProfileStore::ReadOutcome ProfileStore::readValues(std::vector<std::string>& val
         read.push_back(text.substr(start, bar - start));
         start = bar + 1;
     }
-    // A damaged value falls back to its default alone.
+    // Only a number where one belongs (or a column list) can be told from damage: a file without
+    // one is no settings file of this program's, whatever its other pieces read as.
+    bool usable = false;
+    for (size_t i = 0; i < read.size() && i < ProfileValueCount && !usable; ++i)
+        usable = !isText(static_cast<int>(i)) && !read[i].empty() && isSound(static_cast<int>(i), read[i]);
+    if (!usable)
+        return ReadNothingUsable;
+    // A damaged value falls back to its stand-in alone.
     for (size_t i = 0; i < read.size() && i < ProfileValueCount; ++i) {
         if (isSound(static_cast<int>(i), read[i]))
             continue;
+        damaged = true;
         if (logDamage)
-            LOG4CXX_ERROR(logger(), (boost::format("%1%: setting %2% (\"%3%\") is damaged: its default is used") %
-                                     path_ % i % shown(read[i])).str());
-        read[i] = kDefaults[i];
+            LOG4CXX_WARN(logger(), (boost::format("%1%: setting %2% (\"%3%\") is damaged: its default is used") %
+                                    path_ % i % shown(read[i])).str());
+        read[i] = standIn(static_cast<int>(i));
     }
     values.swap(read);
     return ReadDone;
 }
 
+bool ProfileStore::isText(int position)
+{
+    return position == ProfileUnused || position == ProfileProxyAddress || position == ProfileProxyUser ||
+           position == ProfileProxyPassword;
+}
+
 bool ProfileStore::isSound(int position, const std::string& value)
 {
-    switch (position) {
-    case ProfileUnused:
-    case ProfileProxyAddress:
-    case ProfileProxyUser:
-    case ProfileProxyPassword:
+    if (isText(position))
         return value.size() <= kMaxValueBytes;
+    switch (position) {
     case ProfileColumns:
         // column ids, each followed by '~' (an empty piece reads as 0)
         for (size_t start = 0; start < value.size();) {
@@ -215,13 +279,16 @@ bool ProfileStore::save() const
     for (int id : columns_)
         columns << id << '~';
     std::vector<std::string> base = values_;
+    bool keepOld = damaged_;
     if (unreadable_) {
         // Read at last: the settings changed here go into what the file holds, the rest stays.
         std::vector<std::string> stored;
         DWORD error = 0;
-        if (readValues(stored, false, error) == ReadDone) {
+        bool damagedValues = false;
+        if (readValues(stored, false, damagedValues, error) == ReadDone) {
+            keepOld = keepOld || damagedValues || stored.size() < ProfileValueCount;
             while (stored.size() < ProfileValueCount)
-                stored.push_back(kDefaults[stored.size()]);
+                stored.push_back(standIn(static_cast<int>(stored.size())));
             for (int i = 0; i < ProfileValueCount; ++i)
                 if (!changedAt_[i])
                     base[i] = stored[i];
@@ -230,12 +297,24 @@ bool ProfileStore::save() const
     std::string text;
     for (int i = 0; i < ProfileValueCount; ++i)
         text += (i == ProfileColumns && (!unreadable_ || changedAt_[i]) ? columns.str() : base[i]) + "|";
+    // What a damaged file held is the user's to look at: it is kept beside before it is replaced.
+    const std::string kept = path_ + ".damaged";
+    if (keepOld && FileIo::exists(path_)) {
+        if (CopyFileA(path_.c_str(), kept.c_str(), FALSE))
+            LOG4CXX_WARN(logger(), (boost::format("%1% was damaged: it is kept as %2%, and the settings are "
+                                                  "written in its place") % path_ % kept).str());
+        else
+            LOG4CXX_WARN(logger(), (boost::format("%1% was damaged and could not be kept as %2% (error %3%): "
+                                                  "the settings are written in its place") %
+                                    path_ % kept % GetLastError()).str());
+    }
     if (!FileIo::replaceContents(path_, text)) {
         const DWORD error = GetLastError();
         LOG4CXX_ERROR(logger(), (boost::format("%1% could not be written (error %2%)") % path_ %
                                  error).str());
         return false;
     }
+    damaged_ = false;
     savedClean_ = true;
     return true;
 }

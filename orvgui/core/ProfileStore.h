@@ -9,13 +9,20 @@
 //     ProfileStore::instance()->getInt(ProfileTimeUnit)
 //
 // The file is written through a new file put in its place, so a crash never leaves it cut short.
-// A file that exists but cannot be read at start-up (held for a moment by a scanner or a backup)
-// is logged and never written back unless a value was changed since; when it can be read again by
-// then, only the values changed are written into what it holds: the user's settings are not
-// replaced by defaults. A file larger than kMaxFileBytes is not taken at all and left alone the
-// same way. A damaged value (text where a number belongs) falls back to its default alone, and is
-// logged. A folder in the file's place is not the program's: it is logged and never touched. The
-// file is written at the end only when a value changed (or there was none).
+// Only a file that does not exist is a first run: a file that exists but cannot be read at
+// start-up (held for a moment by a scanner or a backup, a folder in its place) or holds no usable
+// setting (empty, cut to a byte, other bytes) is logged, the defaults stand in with the first run
+// over, and it is never written back unless a setting is changed in this run. When a held file can
+// be read again by then, only the values changed are written into what it holds: the user's
+// settings are not replaced by defaults. A file larger than kMaxFileBytes is not taken at all and
+// left alone the same way. A file cut short is logged, and the settings it lacks take their
+// defaults; a damaged value (text where a number belongs) falls back to its default alone, and is
+// logged. A damaged file that is written over is kept beside it first, as profile.cfg.damaged. A
+// folder in the file's place is not the program's: it is logged and never touched. The program's
+// shut-down writes the file only when a value changed (or there was none): saveChanges.
+//
+// Column ids that name no column are left out of the column list when it is read (logged); a list
+// left with none gives the default columns.
 #pragma once
 
 #include <windows.h>
@@ -87,9 +94,7 @@ public:
     // Without it the store uses the user's application-data folder + "Orvane\".
     static void setDataFolder(const std::string& folder);
 
-    // A store on the file (Windows path), loaded now; saved, with the column list, when destroyed
-    // (unless the file could not be read and nothing was changed, or save() wrote it and nothing
-    // changed since).
+    // A store on the file (Windows path), loaded now; saved as saveChanges does when destroyed.
     explicit ProfileStore(const std::string& path);
     ~ProfileStore();
     ProfileStore(const ProfileStore&) = delete;
@@ -100,7 +105,7 @@ public:
     // atoi of the value ("" and other non-numbers read as 0).
     int getInt(int position) const;
     // Replaces the value; false (nothing changed, logged) for a position beyond the stored values
-    // or a text the file cannot hold (isStorable).
+    // or a text the file cannot hold (isStorable): a separator, or one longer than kMaxValueBytes.
     bool setString(int position, const std::string& text);
     bool setInt(int position, long value);
     // Whether the text can be stored at the position: no '|', no '~' outside position 3, and
@@ -110,6 +115,8 @@ public:
     static const char* refusal(int position, const std::string& text);
     // Whether a value read from the file can be the setting's: a number where one belongs.
     static bool isSound(int position, const std::string& value);
+    // Whether the position holds free text (which any bytes can pass for).
+    static bool isText(int position);
 
     std::vector<int> getColumns() const;
     // Replaces the visible-column list; it reaches the file when the store is destroyed.
@@ -118,18 +125,30 @@ public:
     // Writes profile.cfg now (positions 0 to 16, the column list as setColumns left it); false when it could not be written, or when the
     // file could not be read at load and no value was changed since (it is left as it is).
     bool save() const;
+    // What the program's shut-down calls: writes profile.cfg (as save does) only when a value or
+    // the column list was changed since the load and not saved since, or when there was no file;
+    // true when it wrote.
+    bool saveChanges() const;
     // The load found the file but could not read it whole (unreadable, or too large).
     bool unreadable() const { return unreadable_; }
+    // The load found the file damaged: no usable setting, cut short, a damaged value, too large.
+    bool damaged() const { return damaged_; }
 
     static std::string defaultValue(int position);
     const std::string& filePath() const { return path_; }
 
 private:
     void load();
-    enum ReadOutcome { ReadDone, ReadMissing, ReadFailed, ReadTooLarge };
+    void readColumns();
+    enum ReadOutcome { ReadDone, ReadMissing, ReadFailed, ReadTooLarge, ReadNothingUsable };
     // Reads the file's values into values (untouched unless ReadDone), damaged ones replaced by
-    // their defaults (and logged when logDamage); error: the system's code of a failed read.
-    ReadOutcome readValues(std::vector<std::string>& values, bool logDamage, DWORD& error) const;
+    // their stand-ins (and logged when logDamage; damaged tells whether there were any); error:
+    // the system's code of a failed read. ReadNothingUsable: the file holds no value that can be
+    // told from damage, so none of it is taken.
+    ReadOutcome readValues(std::vector<std::string>& values, bool logDamage, bool& damaged, DWORD& error) const;
+    // What stands in for a value the file lacks or holds damaged: the default, except that a file
+    // that exists is never a first run.
+    std::string standIn(int position) const;
 
     std::string path_;
     std::vector<std::string> values_;
@@ -138,6 +157,7 @@ private:
     bool unreadable_;
     bool folder_;    // a folder stands in the file's place
     bool existed_;   // the load found a file
+    mutable bool damaged_;   // the file is damaged: it is kept beside when written over
     bool changed_;   // a value or the column list was changed since the load
     std::vector<bool> changedAt_;   // per position (the column list at ProfileColumns)
     mutable bool savedClean_;   // saved, and nothing changed since

@@ -270,10 +270,10 @@ int CSDIApp::ExitInstance()
     m_progress.mutexHeld = false;
     if (m_progress.profileRead && m_bRunAsService)
         RestartMonitorService();
-    // The settings are written now: the process's end does not run the store's destructor
-    // under Wine.
+    // The settings are written now (the process's end does not run the store's destructor under
+    // Wine), and only when one was changed: a file nothing changed, damaged or not, stays as it is.
     if (m_progress.profileRead)
-        ProfileStore::instance()->save();
+        ProfileStore::instance()->saveChanges();
 
     if (m_progress.comInitialised)
         ::CoUninitialize();

@@ -1,17 +1,21 @@
 // The GUI profile store against a table of profile.cfg files: missing values and defaults, the
-// visible-column list, what is written back (and when not: a file that could not be read, or
-// read whole), and values the file format cannot hold.
+// visible-column list, what is written back (and when not: a file that could not be read, held no
+// usable setting or was not changed, through the save the program's shut-down makes), and values
+// the file format cannot hold.
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 
 #include <memory>
 
 #include "GuiTestSupport.h"
+#include "Monitor/FileIo.h"
 #include "ProfileStore.h"
 
 namespace {
 
 const char kDefaults[] = "0|1|1|144~146~147~154~160~151~153~155~149~|1|1|1||0||||80|15|2|0|0|";
+// What stands in for a file that exists but could not be used: the defaults, the first run over.
+const char kStandIns[] = "0|1|0|144~146~147~154~160~151~153~155~149~|1|1|1||0||||80|15|2|0|0|";
 
 bool writeFile(const std::string& path, const std::string& text)
 {
@@ -57,18 +61,19 @@ TEST_F(ProfileStoreTest, LoadsWhatTheFileHoldsAndTakesDefaultsForTheRest)
         std::vector<int> columns;
     } cases[] = {
         {"no file", nullptr, kDefaults, {144, 146, 147, 154, 160, 151, 153, 155, 149}},
-        {"empty file", "", kDefaults, {144, 146, 147, 154, 160, 151, 153, 155, 149}},
-        {"two values", "1|0|", "1|0|1|144~146~147~154~160~151~153~155~149~|1|1|1||0||||80|15|2|0|0|",
+        // a file that exists is no first run, whatever it lacks
+        {"empty file", "", kStandIns, {144, 146, 147, 154, 160, 151, 153, 155, 149}},
+        {"two values", "1|0|", "1|0|0|144~146~147~154~160~151~153~155~149~|1|1|1||0||||80|15|2|0|0|",
          {144, 146, 147, 154, 160, 151, 153, 155, 149}},
         {"a last value without its bar is lost", "0|1|2",
-         "0|1|1|144~146~147~154~160~151~153~155~149~|1|1|1||0||||80|15|2|0|0|",
+         "0|1|0|144~146~147~154~160~151~153~155~149~|1|1|1||0||||80|15|2|0|0|",
          {144, 146, 147, 154, 160, 151, 153, 155, 149}},
         {"one column", "0|1|0|146~|", "0|1|0|146~|1|1|1||0||||80|15|2|0|0|", {146}},
         {"no column", "0|1|0||", "0|1|0||1|1|1||0||||80|15|2|0|0|", {}},
-        {"an empty column piece reads as 0", "0|1|0|146~~149|", "0|1|0|146~~149|1|1|1||0||||80|15|2|0|0|",
-         {146, 0, 149}},
-        {"all seventeen and more", "9|8|7|6~|5|4|3|2|1|proxy|user|pw|8080|20|3|2|1|extra|",
-         "9|8|7|6~|5|4|3|2|1|proxy|user|pw|8080|20|3|2|1|", {6}},
+        {"an empty column piece names no column", "0|1|0|146~~149|", "0|1|0|146~~149|1|1|1||0||||80|15|2|0|0|",
+         {146, 149}},
+        {"all seventeen and more", "9|8|7|160~|5|4|3|2|1|proxy|user|pw|8080|20|3|2|1|extra|",
+         "9|8|7|160~|5|4|3|2|1|proxy|user|pw|8080|20|3|2|1|", {160}},
     };
     for (const Case& c : cases) {
         DeleteFileA(path_.c_str());
@@ -128,25 +133,146 @@ TEST_F(ProfileStoreTest, AnExplicitSaveWritesTheColumnsAsTheListLeftThem)
     EXPECT_EQ("0|1|0|149~144~|1|1|1||0|||||15|2|0|0|", orvtest::readFile(path_));
 }
 
-// After that save the process-wide store is destroyed at the process's end, where a Winelib
-// program can no longer make file calls: a store saved and unchanged since writes nothing then;
-// one changed after its save still writes.
-TEST_F(ProfileStoreTest, DestructionWritesOnlyWhatNoSaveHasWrittenYet)
+// The program's shut-down saves through saveChanges (the process-wide store's destructor does not
+// run at a Winelib program's exit): it writes only what changed since the load or the last save,
+// and a file that did not exist.
+TEST_F(ProfileStoreTest, TheSaveAtShutDownWritesOnlyWhenASettingChanged)
 {
-    ASSERT_TRUE(writeFile(path_, "0|1|1|146~|1|1|1||0|||||15|2|0|0|"));
+    ASSERT_TRUE(writeFile(path_, kUserFile));
     {
         ProfileStore store(path_);
-        ASSERT_TRUE(store.setInt(ProfileFirstRun, 0));
-        ASSERT_TRUE(store.save());
         ASSERT_TRUE(writeFile(path_, "written by hand"));
+        store.setColumns(store.getColumns());   // as the list does at exit
+        ASSERT_TRUE(store.setInt(ProfileTheme, store.getInt(ProfileTheme)));
+        EXPECT_FALSE(store.saveChanges());
+        EXPECT_EQ("written by hand", orvtest::readFile(path_)) << "nothing changed: nothing written";
     }
-    EXPECT_EQ("written by hand", orvtest::readFile(path_)) << "saved and unchanged: nothing written";
+    ASSERT_TRUE(writeFile(path_, kUserFile));
     {
         ProfileStore store(path_);
-        ASSERT_TRUE(store.save());
         ASSERT_TRUE(store.setInt(ProfileTheme, 3));
+        EXPECT_TRUE(store.saveChanges());
+        EXPECT_EQ(3, ProfileStore(path_).getInt(ProfileTheme)) << "changed: written";
+        ASSERT_TRUE(writeFile(path_, "written by hand"));
+        EXPECT_FALSE(store.saveChanges()) << "saved and unchanged since";
+        EXPECT_EQ("written by hand", orvtest::readFile(path_));
+        store.setColumns({149});
+        EXPECT_TRUE(store.saveChanges()) << "changed after its save";
+        EXPECT_EQ(std::vector<int>({149}), ProfileStore(path_).getColumns());
     }
-    EXPECT_EQ(3, ProfileStore(path_).getInt(ProfileTheme)) << "changed after its save: written";
+    DeleteFileA(path_.c_str());
+    {
+        ProfileStore store(path_);
+        EXPECT_EQ(1, store.getInt(ProfileFirstRun)) << "no file: a first run";
+        EXPECT_TRUE(store.saveChanges()) << "no file: written";
+    }
+    EXPECT_EQ(kDefaults, orvtest::readFile(path_));
+}
+
+namespace {
+
+// Bytes no program wrote, the same at every run, with a few of the file's separators among them.
+std::string randomBytes(size_t count)
+{
+    std::string bytes;
+    unsigned seed = 59;
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += static_cast<char>(i % 29 == 7 ? '|' : i % 31 == 3 ? '~' : (seed >> 16) & 0xFF);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A file that exists but holds no usable setting is no first run: the defaults stand in with the
+// first run over, the file is logged and, with nothing changed, not written at shut-down. A
+// setting changed in the run is written, and the damaged file is kept beside it first.
+TEST_F(ProfileStoreTest, AFileWithNoUsableSettingIsNoFirstRunAndIsKeptAsItIs)
+{
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"empty", ""},
+        {"cut at one byte", "0"},
+        {"random bytes", randomBytes(400)},
+        {"bars only", "||||"},
+        {"text", "not a settings file\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA((path_ + ".damaged").c_str());
+        ASSERT_TRUE(writeFile(path_, c.file));
+        guitest::LogCapture log("orv.ProfileStore", "profile-no-usable.log");
+        {
+            ProfileStore store(path_);
+            EXPECT_EQ(kStandIns, values(store));
+            EXPECT_EQ(0, store.getInt(ProfileFirstRun));
+            EXPECT_TRUE(store.damaged());
+            store.setColumns(store.getColumns());
+            EXPECT_FALSE(store.saveChanges());
+            EXPECT_EQ(c.file, orvtest::readFile(path_)) << "nothing changed: nothing written";
+            EXPECT_FALSE(FileIo::exists(path_ + ".damaged"));
+            EXPECT_TRUE(store.setInt(ProfileTimeUnit, 1));
+            EXPECT_TRUE(store.saveChanges());
+        }
+        EXPECT_EQ("0|1|0|144~146~147~154~160~151~153~155~149~|1|1|1||0||||80|15|2|0|1|", orvtest::readFile(path_));
+        EXPECT_EQ(c.file, orvtest::readFile(path_ + ".damaged", "(missing)")) << "the damaged file is kept";
+        const std::string text = log.text();
+        EXPECT_THAT(text, ::testing::HasSubstr("WARN " + path_ + " holds no usable setting"));
+        EXPECT_THAT(text, ::testing::HasSubstr("WARN " + path_ + " was damaged: it is kept as " + path_ + ".damaged"));
+    }
+}
+
+// A file cut short (the program always writes every setting) is logged; what it holds is taken,
+// the rest takes the defaults, and the first run stays over.
+TEST_F(ProfileStoreTest, AFileCutShortIsLoggedAndWhatItHoldsIsTaken)
+{
+    const std::string half = std::string(kUserFile).substr(0, std::string(kUserFile).size() / 2);
+    ASSERT_EQ("0|0|0|146~149~|0|0|0||1|proxy.e", half);
+    ASSERT_TRUE(writeFile(path_, half));
+    guitest::LogCapture log("orv.ProfileStore", "profile-cut.log");
+    {
+        ProfileStore store(path_);
+        EXPECT_EQ("0|0|0|146~149~|0|0|0||1||||80|15|2|0|0|", values(store));
+        EXPECT_TRUE(store.damaged());
+        EXPECT_FALSE(store.saveChanges());
+    }
+    EXPECT_EQ(half, orvtest::readFile(path_));
+    EXPECT_THAT(log.text(), ::testing::HasSubstr("WARN " + path_ + " is cut short: 9 of its 17 settings were read"));
+}
+
+// Column ids that name no column are left out when the list is read, logged once; a list left
+// with none shows the default columns. The file keeps them until the columns are changed.
+TEST_F(ProfileStoreTest, ColumnIdsThatNameNoColumnAreLeftOut)
+{
+    const struct {
+        const char* list;
+        std::vector<int> columns;
+    } cases[] = {
+        {"999~146~", {146}},
+        {"146~0~149~143~168~", {146, 149}},
+        {"999~", {144, 146, 147, 154, 160, 151, 153, 155, 149}},
+        {"143~143~", {144, 146, 147, 154, 160, 151, 153, 155, 149}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::string file = std::string("0|1|0|") + c.list + "|1|1|1||0||||80|15|2|0|0|";
+        ASSERT_TRUE(writeFile(path_, file));
+        guitest::LogCapture log("orv.ProfileStore", "profile-columns.log");
+        {
+            ProfileStore store(path_);
+            EXPECT_EQ(c.columns, store.getColumns());
+            store.setColumns(store.getColumns());   // as the list does at exit
+            EXPECT_FALSE(store.saveChanges());
+        }
+        EXPECT_EQ(file, orvtest::readFile(path_));
+        const std::string text = log.text();
+        const size_t first = text.find("name no column");
+        EXPECT_NE(std::string::npos, first) << text;
+        EXPECT_EQ(std::string::npos, text.find("name no column", first + 1)) << "logged once\n" << text;
+    }
 }
 
 TEST_F(ProfileStoreTest, RefusesValuesHoldingTheFileSeparatorsSoNoLaterValueShifts)
@@ -193,14 +319,15 @@ TEST_F(ProfileStoreTest, AFileHeldAtStartUpIsNeverOverwrittenWithDefaults)
         std::unique_ptr<ProfileStore> store(new ProfileStore(path_));
         CloseHandle(held);
         EXPECT_TRUE(store->unreadable());
-        EXPECT_EQ(kDefaults, values(*store)) << "the defaults stand in meanwhile";
+        EXPECT_EQ(kStandIns, values(*store)) << "the defaults stand in meanwhile, the first run over";
         // At exit the list view stores the columns it shows: those it was given.
         store->setColumns(store->getColumns());
+        EXPECT_FALSE(store->saveChanges());
         EXPECT_FALSE(store->save());
     }
     EXPECT_EQ(kUserFile, orvtest::readFile(path_));
     const std::string text = log.text();
-    EXPECT_THAT(text, ::testing::HasSubstr("ERROR " + path_ + " could not be read (error 32)"));
+    EXPECT_THAT(text, ::testing::HasSubstr("WARN " + path_ + " could not be read (error 32)"));
 
     // A setting changed after such a start is what the user asked for: it is written into what
     // the file holds by then (readable again), and only that setting; the columns the list was
@@ -211,9 +338,8 @@ TEST_F(ProfileStoreTest, AFileHeldAtStartUpIsNeverOverwrittenWithDefaults)
     std::unique_ptr<ProfileStore> store(new ProfileStore(path_));
     CloseHandle(held);
     EXPECT_TRUE(store->setInt(ProfileTheme, 3));
-    EXPECT_TRUE(store->setInt(ProfileFirstRun, 0));   // as a start taken for a first run does
     store->setColumns(store->getColumns());
-    store.reset();
+    EXPECT_TRUE(store->saveChanges());
     EXPECT_EQ("0|0|0|146~149~|0|0|0||1|proxy.example.test|me|pw|3128|20|1|3|1|", orvtest::readFile(path_));
 }
 
@@ -221,7 +347,7 @@ TEST_F(ProfileStoreTest, ALoadReadsAtMostItsCapAndLeavesAnOversizedFileAlone)
 {
     std::string million;
     for (int i = 0; i < 1000000; ++i)
-        million += "1~";
+        million += "146~";
     struct Case {
         const char* what;
         std::string file;
@@ -232,7 +358,7 @@ TEST_F(ProfileStoreTest, ALoadReadsAtMostItsCapAndLeavesAnOversizedFileAlone)
         // an oversized file is no file of this program's: none of it is taken
         {"a 1 MB value", "0|1|1|146~|" + std::string(1 << 20, 'x') + "|", true, kDefaultColumns},
         {"a million columns", "0|1|1|" + million + "|", true, kDefaultColumns},
-        {"a thousand columns", "0|1|1|" + million.substr(0, 2000) + "|", false,
+        {"a thousand columns", "0|1|1|" + million.substr(0, 4000) + "|", false,
          ProfileStore::kMaxColumns},
     };
     for (const Case& c : cases) {
@@ -245,6 +371,7 @@ TEST_F(ProfileStoreTest, ALoadReadsAtMostItsCapAndLeavesAnOversizedFileAlone)
                 held += store.getString(i).size();
             EXPECT_LE(held, ProfileStore::kMaxFileBytes) << c.what;
             EXPECT_EQ(c.columns, store.getColumns().size()) << c.what;
+            EXPECT_FALSE(store.saveChanges()) << c.what;
         }
         if (c.oversized) {
             EXPECT_EQ(c.file, orvtest::readFile(path_)) << c.what << ": written back";
@@ -301,7 +428,10 @@ TEST_F(ProfileStoreTest, ADamagedSettingFallsBackAloneAndTheFileStaysAsItIs)
                 EXPECT_EQ(i == c.position ? ProfileStore::defaultValue(i) : user[i], store.getString(i))
                     << c.damaged << " at " << c.position << ": position " << i;
             EXPECT_EQ(c.position == ProfileColumns ? kDefaultColumns : 2u, store.getColumns().size()) << c.damaged;
+            EXPECT_TRUE(store.damaged()) << c.damaged;
             store.setColumns(store.getColumns());   // as the list does at exit
+            EXPECT_FALSE(store.saveChanges()) << c.damaged;   // as the program's shut-down does
+            EXPECT_EQ(text, orvtest::readFile(path_)) << c.damaged << ": nothing changed, nothing written";
         }
         EXPECT_EQ(text, orvtest::readFile(path_)) << c.damaged << ": nothing changed, nothing written";
         EXPECT_THAT(log.text(), ::testing::HasSubstr("setting " + std::to_string(c.position) + " (\""))
@@ -319,8 +449,9 @@ TEST_F(ProfileStoreTest, AFolderInItsPlaceIsLeftAloneAndAStaleTemporaryFileGoes)
     guitest::LogCapture log("orv.ProfileStore", "profile-folder.log");
     {
         ProfileStore store(path_);
-        EXPECT_EQ(kDefaults, values(store));
+        EXPECT_EQ(kStandIns, values(store));
         EXPECT_TRUE(store.setInt(ProfileTheme, 3));
+        EXPECT_FALSE(store.saveChanges());
         EXPECT_FALSE(store.save());
     }
     EXPECT_TRUE(GetFileAttributesA(path_.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
