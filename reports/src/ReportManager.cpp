@@ -100,7 +100,7 @@ ReportManager* ReportManager::instance()
     return manager;
 }
 
-ReportManager::ReportManager() : default_(nullptr), unreadable_(false), changed_(false)
+ReportManager::ReportManager() : default_(nullptr), unreadable_(false), damaged_(false), changed_(false)
 {
     InitializeCriticalSection(&lock_);
     addBuiltIns();
@@ -172,6 +172,7 @@ bool ReportManager::setDataFolder(const std::string& dataFolder)
     ScopedLock guard(lock_);
     dataFolder_ = dataFolder;
     unreadable_ = false;
+    damaged_ = false;
     changed_ = false;
     const std::string path = dataFolder_ + kStoreFile;
     std::string text;
@@ -189,7 +190,7 @@ bool ReportManager::setDataFolder(const std::string& dataFolder)
         return false;
     }
     if (truncated) {
-        unreadable_ = true;
+        unreadable_ = damaged_ = true;
         LOG4CXX_ERROR(logger(), (boost::format("%1% is larger than %2% bytes: only its start is "
                                                "read, and it is not written back unless a report "
                                                "changes") %
@@ -198,12 +199,22 @@ bool ReportManager::setDataFolder(const std::string& dataFolder)
 
     clear();
     std::string defaultName;
+    // Every line is written with its line end: a file whose last line has none was cut short.
+    const bool cutShort = !truncated && !text.empty() && text.back() != '\n';
+    if (cutShort) {
+        const size_t lineStart = text.find_last_of('\n');
+        const std::string last = text.substr(lineStart == std::string::npos ? 0 : lineStart + 1);
+        LOG4CXX_WARN(logger(), (boost::format("%1% is cut short inside its last line (\"%2%\"): what the line "
+                                              "still holds is taken when it can be") %
+                                path % last.substr(0, 60)).str());
+    }
     std::istringstream lines(text);
     std::string line;
     int damagedLines = 0;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        const bool lastCut = cutShort && lines.eof();
         std::vector<std::string> f = split(line, '|');
         if (f.size() == 2 && f[0] == "default") {
             defaultName = decode(f[1]);
@@ -223,7 +234,11 @@ bool ReportManager::setDataFolder(const std::string& dataFolder)
             report->end = static_cast<std::time_t>(std::atoll(times[1].c_str()));
         }
         if (f.size() > 8) {
-            for (const std::string& column : split(f[8], '~')) {
+            std::vector<std::string> columns = split(f[8], '~');
+            // in a line cut short, a last id without its '~' may be cut too
+            if (lastCut && !f[8].empty() && f[8].back() != '~')
+                columns.pop_back();
+            for (const std::string& column : columns) {
                 if (report->columns.size() == kMaxColumns)
                     break;
                 report->columns.push_back(std::atoi(column.c_str()));
@@ -236,6 +251,7 @@ bool ReportManager::setDataFolder(const std::string& dataFolder)
         reports_.push_back(report);
     }
     default_ = find(defaultName);
+    damaged_ = damaged_ || cutShort || damagedLines > 0 || reports_.empty();
     if (damagedLines > 0)
         LOG4CXX_ERROR(logger(), (boost::format("%1%: %2% damaged lines are left out") % path % damagedLines).str());
     if (reports_.empty()) {
@@ -280,6 +296,7 @@ bool ReportManager::flushReports()
             out << "\r\n";
         }
     }
+    keepDamaged(path);
     if (!FileIo::replaceContents(path, out.str())) {
         const DWORD error = GetLastError();
         LOG4CXX_ERROR(logger(), (boost::format("%1% could not be written (error %2%)") % path %
@@ -287,8 +304,27 @@ bool ReportManager::flushReports()
         return false;
     }
     ScopedLock guard(lock_);
-    unreadable_ = false;   // the file holds what is in memory now
+    unreadable_ = damaged_ = false;   // the file holds what is in memory now
     return true;
+}
+
+void ReportManager::keepDamaged(const std::string& path)
+{
+    {
+        ScopedLock guard(lock_);
+        if (!damaged_)
+            return;
+    }
+    // What a damaged file held is the user's to look at: it is kept beside before it is replaced.
+    const std::string kept = path + ".damaged";
+    if (!FileIo::exists(path) || FileIo::isDirectory(path))
+        return;
+    if (CopyFileA(path.c_str(), kept.c_str(), FALSE))
+        LOG4CXX_WARN(logger(), (boost::format("%1% was damaged: it is kept as %2%, and the reports are written in "
+                                              "its place") % path % kept).str());
+    else
+        LOG4CXX_WARN(logger(), (boost::format("%1% was damaged and could not be kept as %2% (error %3%): the "
+                                              "reports are written in its place") % path % kept % GetLastError()).str());
 }
 
 size_t ReportManager::size()

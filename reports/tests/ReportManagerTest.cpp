@@ -269,3 +269,40 @@ TEST_F(ReportStoreTest, AFlushPutsANewFileInPlaceOfTheOld)
     EXPECT_EQ(3u, next.size());
     EXPECT_EQ(nullptr, next.getReport("Failure report"));
 }
+
+// A file cut inside its last line (every line is written with its line end) is named in the log;
+// the definition takes what the line still holds, less a column id that may be cut. When the
+// reports are written over such a file, it is kept beside first.
+TEST_F(ReportStoreTest, ALastLineCutShortIsLoggedAndTheFileIsKeptBesideWhenWrittenOver)
+{
+    const std::string logPath = orvtest::fixtureDir() + "/report-store-cut.log";
+    log4cxx::AppenderPtr appender(
+        new log4cxx::FileAppender(log4cxx::LayoutPtr(new log4cxx::PatternLayout("%p %m%n")), logPath, false));
+    log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("reports.ReportManager");
+    logger->addAppender(appender);
+    const std::string stored = "default|Weekly\r\n"
+                               "report|Weekly|C:\\w.html|0|1|1|0|0~0|61209~61210~\r\n"
+                               "report|Daily|C:\\d.html|0|1|0|0|0~0|61209~612";
+    ASSERT_TRUE(writeBytes(path_, stored));
+    {
+        ReportManager manager;
+        EXPECT_TRUE(manager.setDataFolder(folder_));
+        EXPECT_EQ(std::vector<std::string>({"Weekly", "Daily"}), names(manager));
+        EXPECT_EQ(std::vector<int>({61209, 61210}), manager.getReport("Weekly")->columns);
+        EXPECT_EQ(std::vector<int>({61209}), manager.getReport("Daily")->columns);
+        EXPECT_EQ("C:\\d.html", manager.getReport("Daily")->outputPath);
+        manager.setDefaultReport("Daily");
+        ASSERT_TRUE(manager.flushReports());
+        EXPECT_EQ(stored, orvtest::readFile(path_ + ".damaged", "(missing)"));
+        // written whole now: a later write keeps no second copy
+        ASSERT_TRUE(writeBytes(path_ + ".damaged", "older"));
+        manager.setDefaultReport("Weekly");
+        ASSERT_TRUE(manager.flushReports());
+        EXPECT_EQ("older", orvtest::readFile(path_ + ".damaged"));
+    }
+    logger->removeAppender(appender);
+    appender->close();
+    const std::string log = orvtest::readFile(orvtest::windowsPath(logPath));
+    EXPECT_NE(std::string::npos, log.find("WARN " + path_ + " is cut short inside its last line")) << log;
+    EXPECT_NE(std::string::npos, log.find("WARN " + path_ + " was damaged: it is kept as " + path_ + ".damaged")) << log;
+}

@@ -115,6 +115,8 @@ void CChildView::BuildColumns()
     int nPadding = ProfileStore::instance()->getInt(ProfileColumnPadding);
     int nColumn = 0;
     for (int id : columns) {
+        if (!ColumnIdSequence::isColumn(id))
+            continue;   // it would be a blank column, saved back as no column
         std::string caption = GuiStrings::text(id);
         m_list.InsertColumn(nColumn++, caption.c_str(), LVCFMT_LEFT, ColumnWidth(static_cast<int>(caption.size()), nPadding));
     }

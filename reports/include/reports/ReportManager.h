@@ -15,6 +15,8 @@
 // reports.cfg is written through a new file put in place of the old one; a load reads at most
 // kMaxFileBytes of it. A file that holds no definition (empty or damaged) gives the built-in ones
 // again, and a file that exists but cannot be read is not written back until a definition changes.
+// Damaged lines and a last line cut short are logged; a damaged file that is written over is kept
+// beside it first, as reports.cfg.damaged.
 #pragma once
 
 #include <windows.h>
@@ -88,6 +90,8 @@ private:
     void refreshNames();                     // with lock_ held
     void addBuiltIns();                      // with lock_ held
     void clear();                            // with lock_ held
+    // Copies a damaged reports.cfg to reports.cfg.damaged before it is written over.
+    void keepDamaged(const std::string& path);
 
     CRITICAL_SECTION lock_;
     std::vector<Report*> reports_;
@@ -95,5 +99,6 @@ private:
     Report* default_;
     std::string dataFolder_;
     bool unreadable_;   // reports.cfg was there but could not be read
+    bool damaged_;      // reports.cfg was damaged: it is kept beside when written over
     bool changed_;      // a definition changed since setDataFolder
 };
