@@ -1,5 +1,9 @@
 #include "BarLayoutFile.h"
 
+#include <boost/format.hpp>
+
+#include "Monitor/LogSetup.h"
+
 BarLayoutFile::Outcome BarLayoutFile::Load(const CString& strPath, const Serializer& read)
 {
     CFile file;
@@ -14,7 +18,27 @@ BarLayoutFile::Outcome BarLayoutFile::Load(const CString& strPath, const Seriali
         e->Delete();
         bRead = false;
     }
-    return bRead ? Loaded : Damaged;
+    if (bRead)
+        return Loaded;
+    file.Abort();
+    KeepDamaged(strPath);
+    return Damaged;
+}
+
+bool BarLayoutFile::KeepDamaged(const CString& strPath)
+{
+    // the next save replaces the file: what it held is the user's to look at
+    log4cxx::LoggerPtr logger;
+    LogSetup::getLogger(LogSetup::instance(), logger, "orv.MainFrame");
+    const CString strKept = strPath + ".damaged";
+    if (!::CopyFileA(strPath, strKept, FALSE)) {
+        LOG4CXX_WARN(logger, (boost::format("The damaged bar layout %1% could not be kept as %2% (error %3%)") %
+                              (LPCTSTR)strPath % (LPCTSTR)strKept % ::GetLastError()).str());
+        return false;
+    }
+    LOG4CXX_WARN(logger, (boost::format("The damaged bar layout %1% is kept as %2%: the next save writes the file "
+                                        "anew") % (LPCTSTR)strPath % (LPCTSTR)strKept).str());
+    return true;
 }
 
 bool BarLayoutFile::Save(const CString& strPath, const Serializer& write)

@@ -19,11 +19,14 @@ public:
     static const int kBufferSize = 4096;
 
     // Opens the file for reading and hands its archive to the serializer. An archive the
-    // serializer refuses or that ends early (a framework exception) is Damaged.
+    // serializer refuses or that ends early (a framework exception) is Damaged: the file is kept
+    // beside as strPath + ".damaged" (logged), since the next save writes over it.
     static Outcome Load(const CString& strPath, const Serializer& read);
     // Writes the archive into strPath + ".new" and moves it over strPath. False (the old file
     // untouched, the new one removed) when any step failed, and at once for a folder at strPath.
     // A ".new" file a cut-off save left behind is replaced.
     static bool Save(const CString& strPath, const Serializer& write);
     static CString TemporaryPath(const CString& strPath) { return strPath + ".new"; }
+    // Copies the file to strPath + ".damaged" and logs it; false when it could not be copied.
+    static bool KeepDamaged(const CString& strPath);
 };
