@@ -40,8 +40,9 @@ const char kReports[] = "reports.cfg";
 const char* const kFiles[] = {kProfile, kLayout, kReports};
 // What the program folder's service_helper.txt holds: only a first run writes it.
 const char kHelperText[] = "written by the user's first run\n";
-// A user's settings: shown at start, another look, milliseconds, two columns, the first run over.
-const char kUserProfile[] = "0|1|0|146~149~|1|0|1||0||||80|15|2|2|1|";
+// A user's settings: shown at start, another look, milliseconds, two columns (and an id that names
+// no column, which an older program may have left), the first run over.
+const char kUserProfile[] = "0|1|0|999~146~149~|1|0|1||0||||80|15|2|2|1|";
 // A time long past, given to every file before a start: a file written by the program differs.
 const FILETIME kLongAgo = {0x2AC18000u, 0x01BF53EBu};   // 1 January 2000
 
@@ -301,6 +302,9 @@ TEST(DamagedFilesProgram, EveryDamagedSettingsFileIsLoggedAndKeptAndNoOtherFileC
         after.erase(kLayout);
         EXPECT_EQ("", differences(before, after)) << log;
         EXPECT_THAT(log, Not(HasSubstr("damaged"))) << "a missing layout or report file is no damage";
+        // the column id that names no column is left out, not shown as a blank column that the
+        // close would store as "no column" (the profile would differ)
+        EXPECT_THAT(log, HasSubstr(data + kProfile + ": the column list holds ids that name no column (999)"));
         EXPECT_THAT(log, Not(HasSubstr("could not be read")));
     }
 
