@@ -21,6 +21,19 @@ inline const std::string& scratchProfileFolder()
     return folder;
 }
 
+// Bytes no program wrote, the same at every run, with the settings files' separators ('|', '~' and
+// line ends) among them.
+inline std::string randomBytes(size_t count)
+{
+    std::string bytes;
+    unsigned seed = 59;
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += static_cast<char>(i % 29 == 7 ? '|' : i % 31 == 3 ? '~' : i % 37 == 5 ? '\n' : (seed >> 16) & 0xFF);
+    }
+    return bytes;
+}
+
 // The lines one logger writes while the object lives ("LEVEL message" each), in a file of the
 // test's own.
 class LogCapture {

@@ -169,22 +169,6 @@ TEST_F(ProfileStoreTest, TheSaveAtShutDownWritesOnlyWhenASettingChanged)
     EXPECT_EQ(kDefaults, orvtest::readFile(path_));
 }
 
-namespace {
-
-// Bytes no program wrote, the same at every run, with a few of the file's separators among them.
-std::string randomBytes(size_t count)
-{
-    std::string bytes;
-    unsigned seed = 59;
-    for (size_t i = 0; i < count; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes += static_cast<char>(i % 29 == 7 ? '|' : i % 31 == 3 ? '~' : (seed >> 16) & 0xFF);
-    }
-    return bytes;
-}
-
-}  // namespace
-
 // A file that exists but holds no usable setting is no first run: the defaults stand in with the
 // first run over, the file is logged and, with nothing changed, not written at shut-down. A
 // setting changed in the run is written, and the damaged file is kept beside it first.
@@ -196,7 +180,7 @@ TEST_F(ProfileStoreTest, AFileWithNoUsableSettingIsNoFirstRunAndIsKeptAsItIs)
     } cases[] = {
         {"empty", ""},
         {"cut at one byte", "0"},
-        {"random bytes", randomBytes(400)},
+        {"random bytes", guitest::randomBytes(400)},
         {"bars only", "||||"},
         {"text", "not a settings file\r\n"},
     };

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Monitor/MonitorItemManager.h"
+#include "GuiTestSupport.h"
 #include "ProfileStore.h"
 #include "ProgramDataFolder.h"
 #include "WineProgram.h"
@@ -27,7 +27,9 @@
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using programtest::ProgramFolder;
 using programtest::dataFolder;
+using programtest::makeProgramFolder;
 using programtest::removeTree;
 using programtest::writeFile;
 
@@ -127,40 +129,7 @@ std::string differences(const std::map<std::string, std::string>& before, const 
     return text;
 }
 
-// Bytes no program wrote, the same at every run, with a few of the files' separators among them.
-std::string randomBytes(size_t count)
-{
-    std::string bytes;
-    unsigned seed = 59;
-    for (size_t i = 0; i < count; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes += static_cast<char>(i % 29 == 7 ? '|' : i % 37 == 3 ? '\n' : (seed >> 16) & 0xFF);
-    }
-    return bytes;
-}
-
 // ---- the program -------------------------------------------------------------------------------
-
-struct ProgramFolder {
-    std::string folder;   // Windows path, ending in a backslash
-    std::string log;
-
-    std::string gui() const { return folder + "orvgui.exe"; }
-    std::string logText() const { return orvtest::readFile(log); }
-};
-
-ProgramFolder makeProgramFolder(const std::string& name)
-{
-    ProgramFolder p;
-    const std::string unixFolder = orvtest::fixtureDir() + "/" + name;
-    p.folder = orvtest::windowsPath(unixFolder) + "\\";
-    CreateDirectoryA(p.folder.c_str(), nullptr);
-    p.log = p.folder + "log.txt";
-    const std::string stage = orvtest::windowsPath(orvtest::env("ORV_BINARY_DIR") + "/stage") + "\\";
-    EXPECT_TRUE(CopyFileA((stage + "orvgui.exe").c_str(), p.gui().c_str(), FALSE));
-    programtest::writeLogConfig(p.folder, unixFolder);
-    return p;
-}
 
 struct FrameSearch {
     DWORD pid;
@@ -236,7 +205,7 @@ void damage(const std::string& path, const std::string& good, Kind kind)
     case Empty: ASSERT_TRUE(writeFile(path, "")); break;
     case OneByte: ASSERT_TRUE(writeFile(path, good.substr(0, 1))); break;
     case Half: ASSERT_TRUE(writeFile(path, good.substr(0, good.size() / 2))); break;
-    case Random: ASSERT_TRUE(writeFile(path, randomBytes(good.size()))); break;
+    case Random: ASSERT_TRUE(writeFile(path, guitest::randomBytes(good.size()))); break;
     case Folder:
         ASSERT_TRUE(DeleteFileA(path.c_str()));
         ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
@@ -278,15 +247,7 @@ TEST(DamagedFilesProgram, EveryDamagedSettingsFileIsLoggedAndKeptAndNoOtherFileC
 
     // A user's data folder: one quiet Port item (so that no new-item wizard opens), the user's
     // profile, no bar layout and no report settings yet.
-    removeTree(data.substr(0, data.size() - 1));
-    ASSERT_TRUE(CreateDirectoryA(data.c_str(), nullptr)) << data;
-    {
-        MonitorItemManager* items = MonitorItemManager::instance();
-        items->load(data);
-        ASSERT_NE(nullptr, programtest::addQuietPortItem(items, "closed port"));
-        items->unloadAll();
-        items->release();
-    }
+    ASSERT_TRUE(programtest::freshDataFolderWithOneItem()) << data;
     ASSERT_TRUE(writeFile(data + kProfile, kUserProfile));
     ASSERT_TRUE(writeFile(program.folder + "service_helper.txt", kHelperText));
 

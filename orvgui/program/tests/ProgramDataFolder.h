@@ -1,10 +1,13 @@
 // The data folder the real program reads, as the program tests lay it out: files written through
-// Win32, the folder emptied, and quiet Port items that give the program something to list.
+// Win32, the folder emptied, and quiet Port items that give the program something to list; and
+// the folder the program runs from.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+
+#include "orv/TestEnv.h"
 
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
@@ -80,6 +83,44 @@ inline MonitorItemSettings* addQuietPortItem(MonitorItemManager* store, const st
     general.timeoutMs = 5000;
     item->save();
     return item;
+}
+
+// A fresh data folder holding one quiet Port item (so that no new-item wizard opens at start).
+inline bool freshDataFolderWithOneItem()
+{
+    const std::string folder = dataFolder();
+    removeTree(folder.substr(0, folder.size() - 1));
+    if (!CreateDirectoryA(folder.c_str(), nullptr))
+        return false;
+    MonitorItemManager* items = MonitorItemManager::instance();
+    items->load(folder);
+    const bool added = addQuietPortItem(items, "closed port") != nullptr;
+    items->unloadAll();
+    items->release();
+    return added;
+}
+
+// A copy of the staged orvgui.exe in a folder of its own (under the test's fixture folder), with
+// a log4cxx.cfg that logs into log.txt there.
+struct ProgramFolder {
+    std::string folder;   // Windows path, ending in a backslash
+    std::string log;      // Windows path of the program's log
+
+    std::string gui() const { return folder + "orvgui.exe"; }
+    std::string logText() const { return orvtest::readFile(log); }
+};
+
+inline ProgramFolder makeProgramFolder(const std::string& name)
+{
+    ProgramFolder p;
+    const std::string unixFolder = orvtest::fixtureDir() + "/" + name;
+    p.folder = orvtest::windowsPath(unixFolder) + "\\";
+    CreateDirectoryA(p.folder.c_str(), nullptr);
+    p.log = p.folder + "log.txt";
+    const std::string stage = orvtest::windowsPath(orvtest::env("ORV_BINARY_DIR") + "/stage") + "\\";
+    CopyFileA((stage + "orvgui.exe").c_str(), p.gui().c_str(), FALSE);
+    writeLogConfig(p.folder, unixFolder);
+    return p;
 }
 
 }  // namespace programtest
