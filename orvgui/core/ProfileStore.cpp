@@ -285,7 +285,9 @@ bool ProfileStore::save() const
         std::vector<std::string> stored;
         DWORD error = 0;
         bool damagedValues = false;
-        if (readValues(stored, false, damagedValues, error) == ReadDone) {
+        const ReadOutcome now = readValues(stored, false, damagedValues, error);
+        keepOld = keepOld || now == ReadNothingUsable || now == ReadTooLarge;
+        if (now == ReadDone) {
             keepOld = keepOld || damagedValues || stored.size() < ProfileValueCount;
             while (stored.size() < ProfileValueCount)
                 stored.push_back(standIn(static_cast<int>(stored.size())));
