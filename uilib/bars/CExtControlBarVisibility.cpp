@@ -141,7 +141,9 @@ void CExtControlBar::SyncContainerVisibility(int nVisible) {
 }
 
 void CExtControlBar::RedistributeRowSpace(int nVisible) {
-    if (m_pDockBar == NULL || !IsDocked() || IsFixedSizeBar() || m_hWnd == NULL)
+    // a container's length follows its bars: it neither keeps nor takes back row space
+    if (m_pDockBar == NULL || !IsDocked() || IsFixedSizeBar() || m_hWnd == NULL ||
+        IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
         return;
     const bool bHorz = IsDockedHorizontally();
     const bool bVisible = nVisible < 0 ? IsWindowVisible() != FALSE : nVisible != 0;
