@@ -510,7 +510,7 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
         CWnd* pWnd = FromHandlePermanent(hWnd);
         if (pWnd != NULL && pWnd->PreTranslateMessage(pMsg))
             return TRUE;
-        if (hWnd == hWndStop)
+        if (AfxIsSameHandle(hWnd, hWndStop))
             break;
     }
     return FALSE;
