@@ -2,7 +2,8 @@
 // have bit 31 set, and Wine hands the same window back in two forms, sign-extended (CreateWindowEx,
 // GetAncestor, GetFocus) and zero-extended (GetParent, GetTopWindow). The framework must find its
 // objects through either form: the frame from its bars, docking, the permanent and temporary maps
-// and the handle-keyed tables.
+// and the handle-keyed tables; the run loop's pre-translation of a child's key and a palette drawn
+// active with its owner.
 //
 // Its own program: the slot it wears out stays worn for every later window of the wineserver.
 #include "orv/gtest.h"
@@ -168,6 +169,45 @@ TEST(HandleGeneration, AKeyToTheChildOfAMainWindowWithBit31IsPreTranslatedOnce)
     EXPECT_STREQ("7", text);
     EXPECT_EQ(1, pFrame->m_nKeyDowns) << "the frame pre-translates the child's key once";
     app.m_pMainWnd = pOldMain;
+    pFrame->DestroyWindow();
+}
+
+namespace {
+
+// Records the activation state its frame is drawn with.
+class RecordingMiniFrame : public CMiniFrameWnd {
+public:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NCACTIVATE)
+            m_drawnActive.push_back(wParam != FALSE);
+        return CMiniFrameWnd::DefWindowProc(message, wParam, lParam);
+    }
+    std::vector<bool> m_drawnActive;
+};
+
+}  // namespace
+
+// A palette (a mini frame that shows itself active with its owner) of a frame with bit 31 set:
+// told to draw itself inactive while that frame is the active window, it stays drawn active.
+TEST(HandleGeneration, APaletteOfAnActiveFrameWithBit31IsDrawnActive)
+{
+    App();
+    CDockFrame* pFrame = FrameWithWornHandle();
+    ASSERT_NE(nullptr, pFrame) << "no frame got a handle with bit 31 set";
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->SetForegroundWindow();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return orvtest::signExtended(::GetActiveWindow()) == pFrame->m_hWnd; }));
+    auto* pMini = new RecordingMiniFrame;
+    ASSERT_TRUE(pMini->Create(NULL, "Palette", WS_POPUP | WS_CAPTION | MFS_SYNCACTIVE, CRect(560, 60, 720, 160), pFrame));
+    const HWND hWndOwner = ::GetWindow(pMini->m_hWnd, GW_OWNER);
+    ASSERT_EQ(orvtest::signExtended(hWndOwner), pFrame->m_hWnd) << "owned by the frame";
+    pMini->m_drawnActive.clear();
+    pMini->SendMessage(WM_NCACTIVATE, FALSE, 0);
+    ASSERT_EQ(1u, pMini->m_drawnActive.size());
+    EXPECT_TRUE(pMini->m_drawnActive[0]) << "drawn active while its owner " << (void*)hWndOwner << " is the active window "
+                                         << (void*)::GetActiveWindow();
+    pMini->DestroyWindow();   // deletes itself
     pFrame->DestroyWindow();
 }
 
