@@ -62,3 +62,9 @@ inline THandle AfxNormalizeHandle(THandle h)
 {
     return (THandle)(INT_PTR)(LONG)(ULONG_PTR)h;
 }
+// Whether two handles name the same object, whichever form each came in.
+template <class THandle>
+inline bool AfxIsSameHandle(THandle a, THandle b)
+{
+    return AfxNormalizeHandle(a) == AfxNormalizeHandle(b);
+}

@@ -35,7 +35,7 @@ BOOL CMiniFrameWnd::OnNcActivate(BOOL bActive)
     // MFS_SYNCACTIVE: drawn active while the frame that owns it is active
     if ((GetStyle() & MFS_SYNCACTIVE) && !bActive) {
         HWND hWndOwner = ::GetWindow(m_hWnd, GW_OWNER);
-        if (hWndOwner != NULL && ::GetActiveWindow() == hWndOwner)
+        if (hWndOwner != NULL && AfxIsSameHandle(::GetActiveWindow(), hWndOwner))
             bActive = TRUE;
     }
     return (BOOL)DefWindowProc(WM_NCACTIVATE, bActive, 0);

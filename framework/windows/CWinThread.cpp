@@ -86,7 +86,7 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
     if (hWndMain == NULL || pMsg->hwnd == NULL)
         return FALSE;
     for (HWND hWnd = pMsg->hwnd; hWnd != NULL; hWnd = ::GetParent(hWnd)) {
-        if (hWnd == hWndMain)
+        if (AfxIsSameHandle(hWnd, hWndMain))
             return FALSE;
     }
     return pMainWnd->PreTranslateMessage(pMsg);

@@ -510,7 +510,7 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
         CWnd* pWnd = FromHandlePermanent(hWnd);
         if (pWnd != NULL && pWnd->PreTranslateMessage(pMsg))
             return TRUE;
-        if (hWnd == hWndStop)
+        if (AfxIsSameHandle(hWnd, hWndStop))
             break;
     }
     return FALSE;
@@ -699,13 +699,18 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHandler)
         if (CWnd* pPerm = FromHandlePermanent(hWndChild); pPerm != NULL && pPerm != pTarget &&
                                                            state.DoUpdate(pPerm, FALSE))
             continue;
-        // buttons that check themselves are never disabled for lack of a handler
+        // only buttons are disabled for lack of a handler (an edit or a combo box never is), and
+        // of them not those that check themselves
         BOOL bDisable = bDisableIfNoHandler;
-        if (bDisable && (::SendMessageA(hWndChild, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON)) {
-            UINT nStyle = (UINT)(::GetWindowLongA(hWndChild, GWL_STYLE) & 0x0F);
-            if (nStyle == BS_AUTOCHECKBOX || nStyle == BS_AUTO3STATE || nStyle == BS_GROUPBOX ||
-                nStyle == BS_AUTORADIOBUTTON)
+        if (bDisable) {
+            if ((::SendMessageA(hWndChild, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) == 0) {
                 bDisable = FALSE;
+            } else {
+                UINT nStyle = (UINT)(::GetWindowLongA(hWndChild, GWL_STYLE) & 0x0F);
+                if (nStyle == BS_AUTOCHECKBOX || nStyle == BS_AUTO3STATE || nStyle == BS_GROUPBOX ||
+                    nStyle == BS_AUTORADIOBUTTON)
+                    bDisable = FALSE;
+            }
         }
         state.DoUpdate(pTarget, bDisable);
     }

@@ -53,6 +53,17 @@ void pumpWaiting()
     }
 }
 
+void idlePass()
+{
+    CWinThread* pThread = AfxGetThread();
+    if (pThread == nullptr)
+        pThread = AfxGetApp();
+    if (pThread == nullptr)
+        return;
+    for (LONG lCount = 0; pThread->OnIdle(lCount); lCount++) {
+    }
+}
+
 // ---- script ----
 
 namespace {

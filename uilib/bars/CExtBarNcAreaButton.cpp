@@ -296,7 +296,7 @@ bool CExtBarNcAreaButtonMenu::Click(const CPoint& point) {
         return false;
     }
     CExtControlBar::POPUP_MENU_EVENT_DATA data(eventMenuButton, pPopup, m_pBar, CPoint(-1, -1), WM_NCLBUTTONDOWN);
-    if (!data.NotifyTarget(true)) {
+    if (!data.NotifyTarget(false)) {
         CExtPopupMenuWnd* pBars = new CExtPopupMenuWnd;
         if (pBars->CreatePopupMenu(pFrame->m_hWnd) &&
             CExtControlBar::FillBarsContextMenu(pFrame, pBars, eventMenuButtonBars, m_pBar, WM_NCLBUTTONDOWN, 0) &&
@@ -306,7 +306,7 @@ bool CExtBarNcAreaButtonMenu::Click(const CPoint& point) {
             delete pBars;   // nothing to list: no item
         }
     }
-    data.NotifyTarget(false);
+    data.NotifyTarget(true);
     if (pPopup->GetItemCount() == 0) {
         delete pPopup;
         return false;

@@ -65,8 +65,9 @@ public:
         virtual ~POPUP_MENU_EVENT_DATA() = default;
         // Event ids 0 to 6, 11 and 14 are bars menus.
         bool IsControlBarMenuListNotification() const;
-        // Sends the record to the frame that owns the bar; answers whether it took it.
-        bool NotifyTarget(bool bPreNotify);
+        // Sends the record to the frame that owns the bar, before the menu is filled by default
+        // (false) or after (true); answers whether the frame took it.
+        bool NotifyTarget(bool bAfter);
 
         WORD m_nEventId;
         CExtPopupMenuWnd* m_pPopupMenuWnd;

@@ -141,7 +141,9 @@ void CExtControlBar::SyncContainerVisibility(int nVisible) {
 }
 
 void CExtControlBar::RedistributeRowSpace(int nVisible) {
-    if (m_pDockBar == NULL || !IsDocked() || IsFixedSizeBar() || m_hWnd == NULL)
+    // a container's length follows its bars: it neither keeps nor takes back row space
+    if (m_pDockBar == NULL || !IsDocked() || IsFixedSizeBar() || m_hWnd == NULL ||
+        IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
         return;
     const bool bHorz = IsDockedHorizontally();
     const bool bVisible = nVisible < 0 ? IsWindowVisible() != FALSE : nVisible != 0;
@@ -279,8 +281,8 @@ bool CExtControlBar::POPUP_MENU_EVENT_DATA::IsControlBarMenuListNotification() c
     return m_nEventId <= 6 || m_nEventId == 11 || m_nEventId == 14;
 }
 
-bool CExtControlBar::POPUP_MENU_EVENT_DATA::NotifyTarget(bool bPreNotify) {
-    m_nBits = (BYTE)(bPreNotify ? (m_nBits | 1) : (m_nBits & ~1));
+bool CExtControlBar::POPUP_MENU_EVENT_DATA::NotifyTarget(bool bAfter) {
+    m_nBits = (BYTE)(bAfter ? (m_nBits & ~1) : (m_nBits | 1));
     CWnd* pTarget = NULL;
     CControlBar* pBar = DYNAMIC_DOWNCAST(CControlBar, m_pWndEventSrc);
     if (pBar != NULL && pBar->m_pDockSite != NULL)
@@ -306,7 +308,7 @@ void CExtControlBar::InsertToBarsMenu(CExtPopupMenuWnd* pPopup) {
 bool CExtControlBar::FillBarsContextMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, WORD nEventId,
                                          CWnd* pWndEventSrc, UINT nMsgID, DWORD dwFlags) {
     POPUP_MENU_EVENT_DATA data(nEventId, pPopup, pWndEventSrc, CPoint(-1, -1), nMsgID, dwFlags);
-    if (!data.NotifyTarget(true)) {
+    if (!data.NotifyTarget(false)) {
         CArray<CExtControlBar*, CExtControlBar*> all;
         GetAllBars(all);
     CSingleLock lock(&GetAllBarsLock(), TRUE);   // held for the whole walk, as every walk of the list
@@ -343,7 +345,7 @@ bool CExtControlBar::FillBarsContextMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pP
             if (pPopup->GetItemAt(i).m_nCmdID == 0 && pPopup->GetItemAt(i - 1).m_nCmdID == 0)
                 pPopup->RemoveItem(i);
     }
-    data.NotifyTarget(false);
+    data.NotifyTarget(true);
     // never a separator at the end (nor at the start)
     while (pPopup->GetItemCount() > 0 && pPopup->GetItemAt(pPopup->GetItemCount() - 1).m_nCmdID == 0)
         pPopup->RemoveItem(pPopup->GetItemCount() - 1);

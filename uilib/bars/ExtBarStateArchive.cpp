@@ -568,13 +568,15 @@ bool CExtControlBar::InternalDockStateSite::ApplyToFrame(bool bPlaceFrame) {
         pFrame->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(),
                              SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
     }
-    // every bar that sits where a record may put it is taken out first; floating bars dock back
+    // every bar that sits where a record may put it is taken out first; floating bars and the
+    // bars of containers dock back, so that the containers they leave go (the records make
+    // containers of their own: one left standing in a row would share it with them)
     CArray<CExtControlBar*, CExtControlBar*> arrFloating;
     for (CControlBar* pBar : ExtFrameBarList(pFrame)) {
         if (pBar->m_hWnd == NULL || pBar->IsDockBar() || pBar->m_pDockSite == NULL || pBar->m_pDockContext == NULL)
             continue;
         CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar);
-        if (MiniFrameOf(pBar) != NULL) {
+        if (MiniFrameOf(pBar) != NULL || DYNAMIC_DOWNCAST(CExtDockDynBar, pBar->m_pDockBar) != NULL) {
             if (pExt != NULL && !pExt->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
                 arrFloating.Add(pExt);
             continue;

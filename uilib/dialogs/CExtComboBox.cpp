@@ -174,7 +174,7 @@ void CExtComboBox::DrawComboFrame(bool bPressed, bool bHover, CDC* pDC)
         bHover = false;
     } else if (bEnabled && !bHover) {
         HWND hFocus = ::GetFocus();
-        bHover = hFocus != NULL && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus));
+        bHover = hFocus != NULL && (AfxIsSameHandle(hFocus, m_hWnd) || ::IsChild(m_hWnd, hFocus));
     }
     CRect rcClient;
     GetClientRect(&rcClient);
@@ -243,7 +243,8 @@ void CExtComboBox::TimerStep(const POINT* pptAt)
 BOOL CExtComboBox::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_MOUSEMOVE && m_hWnd != NULL &&
-        (pMsg->hwnd == m_hWnd || (IsDropDownStyle() && pMsg->hwnd == ::GetWindow(m_hWnd, GW_CHILD)))) {
+        (AfxIsSameHandle(pMsg->hwnd, m_hWnd) ||
+         (IsDropDownStyle() && AfxIsSameHandle(pMsg->hwnd, ::GetWindow(m_hWnd, GW_CHILD))))) {
         if ((m_nFlags & (FLAG_REPAINT_DUE | FLAG_TIMER)) == 0 &&
             CExtPopupMenuWnd::AreWindowsInSameTopLevel(m_hWnd, ::GetActiveWindow(), true, true, true)) {
             m_nFlags |= FLAG_REPAINT_DUE;
@@ -251,7 +252,7 @@ BOOL CExtComboBox::PreTranslateMessage(MSG* pMsg)
         }
     }
     if (m_nFlags & FLAG_AUTOCOMPLETE) {
-        if (pMsg->message == WM_SYSCHAR && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+        if (pMsg->message == WM_SYSCHAR && (AfxIsSameHandle(pMsg->hwnd, m_hWnd) || ::IsChild(m_hWnd, pMsg->hwnd)))
             return TRUE;   // Alt+key typed into the combo does nothing
         if (pMsg->message == WM_KEYDOWN) {
             m_nFlags |= FLAG_COMPLETE_ARMED;

@@ -242,7 +242,7 @@ int CExtPopupBaseWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT mes
         ::GetCursorPos(&pt);
         HWND hWndUnder = ::WindowFromPoint(pt);
         if (hWndUnder != NULL && (::GetWindowLongA(hWndUnder, GWL_STYLE) & WS_CHILD) != 0 &&
-            ::GetParent(hWndUnder) == m_hWnd)
+            AfxIsSameHandle(::GetParent(hWndUnder), m_hWnd))
             return MA_ACTIVATE;
     }
     return MA_NOACTIVATE;

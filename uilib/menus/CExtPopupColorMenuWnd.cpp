@@ -349,7 +349,7 @@ bool CExtPopupColorMenuWnd::HandleMouseMove(UINT nMsg, CPoint ptClient, bool& bP
         CPoint ptScreen(ptClient);
         ::ClientToScreen(m_hWnd, &ptScreen);
         HWND hWndAt = ::WindowFromPoint(ptScreen);
-        if (hWndAt != NULL && hWndAt != m_hWnd && ::IsChild(m_hWnd, hWndAt))
+        if (hWndAt != NULL && !AfxIsSameHandle(hWndAt, m_hWnd) && ::IsChild(m_hWnd, hWndAt))
             return false;
         CRect rcClient;
         GetClientRect(&rcClient);

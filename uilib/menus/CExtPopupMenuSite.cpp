@@ -194,7 +194,7 @@ LRESULT CExtPopupMenuSite::OnMouseEvent(UINT nMsg, MOUSEHOOKSTRUCT* pMHS, bool& 
             if (p->IsPointInMenu(ToClient(p, pMHS->pt)))
                 return 1;
             HWND hWndTip = p->GetTipHwnd();
-            if (hWndTip != NULL && ::IsWindow(hWndTip) && ::WindowFromPoint(pMHS->pt) == hWndTip)
+            if (hWndTip != NULL && ::IsWindow(hWndTip) && AfxIsSameHandle(::WindowFromPoint(pMHS->pt), hWndTip))
                 return 1;
         }
         // Outside every open popup: the tree closes, and a button press still reaches the

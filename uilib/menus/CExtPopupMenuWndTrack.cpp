@@ -770,9 +770,10 @@ bool CExtPopupMenuWnd::HandleMouseMove(UINT nMsg, CPoint ptClient, bool& bPass)
         CPoint ptScreen(ptClient);
         ClientToScreen(&ptScreen);
         HWND hWndUnder = ::WindowFromPoint(ptScreen);
-        if (hWndUnder != NULL && hWndUnder != m_hWnd && ::GetParent(hWndUnder) == m_hWnd) {
+        if (hWndUnder != NULL && !AfxIsSameHandle(hWndUnder, m_hWnd) && AfxIsSameHandle(::GetParent(hWndUnder), m_hWnd)) {
             for (int i = 0; i < GetItemCount(); i++)
-                if (m_items_all[i].m_pInplaceEditWnd != NULL && m_items_all[i].m_pInplaceEditWnd->GetSafeHwnd() == hWndUnder) {
+                if (m_items_all[i].m_pInplaceEditWnd != NULL &&
+                    AfxIsSameHandle(m_items_all[i].m_pInplaceEditWnd->GetSafeHwnd(), hWndUnder)) {
                     if (m_nCurIndex != i)
                         ItemFocusSet(i, false, true);
                     break;
@@ -781,7 +782,7 @@ bool CExtPopupMenuWnd::HandleMouseMove(UINT nMsg, CPoint ptClient, bool& bPass)
             return false;
         }
         HWND hWndFocus = ::GetFocus();
-        if (hWndFocus != NULL && ::GetParent(hWndFocus) == m_hWnd)
+        if (hWndFocus != NULL && AfxIsSameHandle(::GetParent(hWndFocus), m_hWnd))
             return true;
     }
     if (m_rcClient.PtInRect(ptClient) && IsPointInMenu(ptClient)) {
@@ -870,8 +871,8 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
     ClientToScreen(&ptScreen);
     HWND hWndUnder = ::WindowFromPoint(ptScreen);
     for (int i = 0; i < GetItemCount(); i++)
-        if (m_items_all[i].m_pInplaceEditWnd != NULL && m_items_all[i].m_pInplaceEditWnd->GetSafeHwnd() == hWndUnder &&
-            hWndUnder != NULL) {
+        if (m_items_all[i].m_pInplaceEditWnd != NULL &&
+            AfxIsSameHandle(m_items_all[i].m_pInplaceEditWnd->GetSafeHwnd(), hWndUnder) && hWndUnder != NULL) {
             if (m_nCurIndex != i)
                 ItemFocusSet(i, false, true);
             bPass = true;
@@ -879,7 +880,7 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
         }
     const bool bInside = m_rcClient.PtInRect(ptClient) && IsPointInMenu(ptClient);
     if (bLeftUp && !bInside) {
-        if (m_wndToolTip.GetSafeHwnd() != NULL && hWndUnder == m_wndToolTip.GetSafeHwnd())
+        if (m_wndToolTip.GetSafeHwnd() != NULL && AfxIsSameHandle(hWndUnder, m_wndToolTip.GetSafeHwnd()))
             return true;
         if (m_pWndParentMenu == NULL) {
             if (nMsg == WM_NCLBUTTONUP) {
@@ -979,10 +980,10 @@ bool CExtPopupMenuWnd::HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, b
     const bool bAlt = ::GetKeyState(VK_MENU) < 0 || (nFlags & KF_ALTDOWN) != 0;
     // an in-place edit of the menu with the focus
     HWND hWndFocus = ::GetFocus();
-    if (hWndFocus != NULL && m_hWnd != NULL && ::GetParent(hWndFocus) == m_hWnd) {
+    if (hWndFocus != NULL && m_hWnd != NULL && AfxIsSameHandle(::GetParent(hWndFocus), m_hWnd)) {
         const bool bCurEdit = m_nCurIndex >= 0 && m_nCurIndex < GetItemCount() && m_items_all[m_nCurIndex].IsInplaceEdit() &&
                               m_items_all[m_nCurIndex].m_pInplaceEditWnd != NULL &&
-                              m_items_all[m_nCurIndex].m_pInplaceEditWnd->GetSafeHwnd() == hWndFocus;
+                              AfxIsSameHandle(m_items_all[m_nCurIndex].m_pInplaceEditWnd->GetSafeHwnd(), hWndFocus);
         if (!(nVirtKey == VK_RETURN && bCurEdit)) {
             if (bAlt)
                 PostMessage(WM_CANCELMODE);
@@ -1139,7 +1140,7 @@ bool CExtPopupMenuWnd::IsPointInMenu(CPoint ptClient)
         return false;
     CPoint pt(ptClient);
     ::ClientToScreen(m_hWnd, &pt);
-    return ::WindowFromPoint(pt) == m_hWnd;
+    return AfxIsSameHandle(::WindowFromPoint(pt), m_hWnd);
 }
 
 // ---- ending --------------------------------------------------------------------------------------

@@ -66,7 +66,7 @@ bool CExtBarContentExpandButton::FillPopup(CExtPopupMenuWnd* pPopup) {
         CPoint ptCursor;
         ::GetCursorPos(&ptCursor);
         CExtControlBar::POPUP_MENU_EVENT_DATA data(kEventChevronBarsItem, pPopup, m_pBar, ptCursor, WM_NCLBUTTONDOWN);
-        if (!data.NotifyTarget(true) && pPopup->InsertPopupMenu(NULL, -1, sText)) {
+        if (!data.NotifyTarget(false) && pPopup->InsertPopupMenu(NULL, -1, sText)) {
             const int nPos = pPopup->GetItemCount() - 1;
             CExtPopupMenuWnd::MENUITEMDATA& mi = pPopup->GetItemAt(nPos);
             mi.m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::STATE_COMBINE_CHILD |
@@ -75,7 +75,7 @@ bool CExtBarContentExpandButton::FillPopup(CExtPopupMenuWnd* pPopup) {
             if (pSub != NULL)
                 CExtControlBar::FillBarsContextMenu(pFrame, pSub, kEventChevronBarsMenu, m_pBar, WM_NCLBUTTONDOWN, 0);
         }
-        data.NotifyTarget(false);
+        data.NotifyTarget(true);
     }
     // a separator at the end (nothing after the hidden buttons) is dropped
     while (pPopup->GetItemCount() > nBefore && pPopup->ItemGetCmdID(pPopup->GetItemCount() - 1) == 0)
@@ -107,9 +107,9 @@ UINT CExtBarContentExpandButton::TrackDropDownMenu(CPoint point, bool bSelectAny
     ::GetCursorPos(&ptCursor);
     CExtControlBar::POPUP_MENU_EVENT_DATA data(kEventChevron, pPopup, m_pBar, ptCursor, WM_NCLBUTTONDOWN);
     // true: before filling (the record's pre bit), as every bar's menu tells its frame
-    if (!data.NotifyTarget(true))
+    if (!data.NotifyTarget(false))
         FillPopup(pPopup);
-    data.NotifyTarget(false);
+    data.NotifyTarget(true);
     if (pPopup->GetItemCount() == 0) {
         delete pPopup;
         CExtToolControlBar::g_bMenuTracking = false;

@@ -25,6 +25,10 @@ std::string className(HWND hWnd);
 bool pumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
 // Dispatches what is waiting now.
 void pumpWaiting();
+// The idle pass of the application's run loop when its queue runs empty: OnIdle with the counts
+// 0, 1, ... until it answers FALSE (the command-state updates of every frame and its bars).
+// The pumps above never run it.
+void idlePass();
 
 // Message boxes of the thread that appeared while a Script ran: their texts, in order. Each is
 // closed once its text is read: with the next of the answers given, else with OK.

@@ -433,6 +433,18 @@ TEST(BarStateArchive, AContainerInsideAContainerComesBackAndSavesTheSameBytes) {
     for (ColourPanel* p : {l.p1, l.p2, l.d})
         EXPECT_TRUE(p->IsWindowVisible()) << p->GetDlgCtrlID();
     EXPECT_TRUE(SameBytes(first, Save(d.pFrame))) << "save -> load -> save gives the same bytes";
+    // and once more into the frame that holds it already: every container keeps its size
+    CRect rcOuter;
+    pOuter->GetWindowRect(&rcOuter);
+    ASSERT_TRUE(Load(d.pFrame, first));
+    d.pFrame->RecalcLayout();
+    Idle();
+    pOuter = DYNAMIC_DOWNCAST(CExtDynControlBar, l.p1->m_pDockBar->GetParent());
+    ASSERT_NE(nullptr, pOuter);
+    CRect rcOuterAgain;
+    pOuter->GetWindowRect(&rcOuterAgain);
+    EXPECT_EQ(rcOuter.Size(), rcOuterAgain.Size()) << "the outer container's size in the same frame";
+    EXPECT_TRUE(SameBytes(first, Save(d.pFrame))) << "load into the same frame -> save gives the same bytes";
 }
 
 TEST(BarStateArchive, ASaveInsideALoadOfTheSameFrameAnswersFalse) {

@@ -715,6 +715,15 @@ TEST(BarsMenu, ListsBarsWithTextInTwoGroups) {
     popup.CreatePopupMenu(d.pFrame->m_hWnd);
     CExtControlBar::FillBarsContextMenu(d.pFrame, &popup, 0, pInner, WM_CONTEXTMENU, 0);
     EXPECT_EQ(0, popup.GetItemCount());
+
+    // a program that sends the record itself: true is the notice after construction, which the
+    // frame that builds the menu itself does not take; false the one before, which it takes
+    CExtControlBar::POPUP_MENU_EVENT_DATA data(CExtControlBar::eventBarsMenuOfDockBar, &popup, pInner,
+                                               CPoint(0, 0), WM_CONTEXTMENU);
+    EXPECT_FALSE(data.NotifyTarget(true));
+    EXPECT_EQ(0, data.m_nBits & 1) << "sent after construction";
+    EXPECT_TRUE(data.NotifyTarget(false));
+    EXPECT_EQ(1, data.m_nBits & 1) << "sent before construction";
     d.pFrame->m_bBuildMenuItself = false;
     g_CmdManager->ProfileWndRemove(d.pFrame->m_hWnd, true);
 }

@@ -442,6 +442,49 @@ TEST(Containers, AContainerWhoseBarsAreAllHiddenIsHiddenAndTakesNoRoom) {
     EXPECT_EQ(ChildRect(pDyn->GetInnerDockBar()).Height(), ChildRect(panels[0]).Height()) << "it fills the container";
 }
 
+// A container in a row beside two panels, hidden the way the frame hides bars and shown again
+// by the user through one of its bars: the space a reappearing bar takes back from its row
+// neighbours is a bar's matter, never a container's. The row's own fitting makes room for it,
+// from every bar of the row; the neighbours do not pay its whole old length.
+TEST(Containers, AContainerShownAgainTakesNoRowSpaceBackFromItsNeighbours) {
+    Docking d(CRect(0, 0, 900, 600));
+    CExtDockBar* pTop1 = d.Dock(AFX_IDW_DOCKBAR_TOP, 1);
+    ColourPanel* pA = d.AddPanel(ID_PANEL_FIRST + 10, "A");
+    ColourPanel* pB = d.AddPanel(ID_PANEL_FIRST + 11, "B");
+    pA->m_sizeDockedH = CSize(220, 150);
+    pB->m_sizeDockedH = CSize(240, 150);
+    CExtDynControlBar* pDyn = MakeContainer(d, "Container");
+    pDyn->m_sizeDockedH = CSize(260, 150);
+    pTop1->DockControlBar(pA);
+    pTop1->DockControlBar(pDyn);
+    pTop1->DockControlBar(pB);
+    pTop1->m_arrBars.RemoveAll();
+    for (void* p : std::vector<void*>{NULL, pA, pDyn, pB, NULL})
+        pTop1->m_arrBars.Add(p);
+    std::vector<ColourPanel*> panels = FillContainer(d, pDyn, 2, CSize(260, 70), ID_PANEL_FIRST);
+    Layout(d);
+    ASSERT_EQ("A Container B |", Rows(pTop1));
+    ASSERT_TRUE(pDyn->IsWindowVisible());
+    const int nC = pDyn->m_sizeDockedH.cx;
+
+    d.pFrame->ShowControlBar(pDyn, FALSE, FALSE);
+    Layout(d);
+    ASSERT_FALSE(pDyn->IsWindowVisible());
+    const int nA = pA->m_sizeDockedH.cx, nB = pB->m_sizeDockedH.cx;
+    ASSERT_EQ(nC, pDyn->m_sizeDockedH.cx);
+
+    CExtControlBar::ShowHideBarCommand(d.pFrame, panels[0]->GetDlgCtrlID(), true);
+    Layout(d);
+    EXPECT_TRUE(pDyn->IsWindowVisible());
+    EXPECT_TRUE(panels[0]->IsWindowVisible());
+    EXPECT_LT((nA - pA->m_sizeDockedH.cx) + (nB - pB->m_sizeDockedH.cx), nC)
+        << "A " << nA << " -> " << pA->m_sizeDockedH.cx << ", B " << nB << " -> " << pB->m_sizeDockedH.cx
+        << ": the neighbours paid the container's old length " << nC;
+    EXPECT_LT(pDyn->m_sizeDockedH.cx, nC) << "the container shares the row's fitting";
+    for (ColourPanel* p : {pA, pB})
+        EXPECT_GE(p->m_sizeDockedH.cx, p->GetMinExtentHorz());
+}
+
 // A container hidden the way the frame hides bars (SetWindowPos) hides the containers docked in
 // it as well; the user showing a bar of the nested container brings both back.
 TEST(Containers, AHiddenContainerHidesTheContainersInIt) {

@@ -1,5 +1,6 @@
 // Grippers, bar and edit frames, client areas, the docker gradient and the expand buttons, per
-// look, probed by pixel. The painters see bars through the stand-ins of ExtBarStandIns.h.
+// look, probed by pixel. The painters see real bars, docked by plain fields, through the test
+// doubles of BarDoubles.h.
 #include "PaintProbe.h"
 #include "CExtPaintManagerOffice2003.h"
 #include "CExtPaintManagerStudio2005.h"

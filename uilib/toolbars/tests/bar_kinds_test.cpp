@@ -6,6 +6,8 @@
 #include "ToolBarFixture.h"
 #include "TestLooks.h"
 #include "CEdit.h"
+#include "CButton.h"
+#include "CComboBox.h"
 #include "RenderHarness.h"
 #include "CExtBarColorButton.h"
 #include "CExtBarSliderButton.h"
@@ -198,6 +200,53 @@ TEST(PanelBar, HostsAnEditAtItsMargins) {
         CRect rcPanel;
         p.panel.GetWindowRect(&rcPanel);
         EXPECT_EQ(CPoint(5, 5), p.ChildRect().TopLeft()) << look.name;
+    }
+}
+
+// Controls hosted in bars, under control ids the frame has no handlers for, after the idle
+// update of the run loop: a panel bar's edit and a tool bar's combo box stay enabled and take
+// real typing; a push button hosted by the tool bar the same way is greyed out, as the
+// framework does for any button without a handler.
+TEST(BarHostedControls, StayEnabledThroughTheIdleUpdateAndTakeTyping) {
+    FrameHolder f;
+    PanelHolder p;
+    ASSERT_TRUE(p.Build(f, CSize(140, 22)));
+    CExtToolControlBar& bar = f.Bar();
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, CRect(4, 1, 124, 121),
+                             &bar, 0x7101));
+    combo.AddString("one");
+    CButton push;
+    ASSERT_TRUE(push.Create("Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(130, 1, 170, 21), &bar, 0x7102));
+    orvtest::pumpWaiting();
+    ASSERT_TRUE(::IsWindowVisible(combo.m_hWnd));
+    ASSERT_TRUE(combo.IsWindowEnabled());
+
+    orvtest::idlePass();
+    EXPECT_TRUE(p.edit.IsWindowEnabled()) << "the panel bar's edit";
+    EXPECT_TRUE(combo.IsWindowEnabled()) << "the tool bar's combo box";
+    EXPECT_FALSE(push.IsWindowEnabled()) << "a push button without a handler";
+
+    struct Case {
+        const char* what;
+        HWND hWndTarget;   // clicked
+        HWND hWndText;     // read
+        const char* text;
+    } cases[] = {
+        {"panel bar's edit", p.edit.m_hWnd, p.edit.m_hWnd, "panel-8"},
+        {"tool bar's combo box", ::GetWindow(combo.m_hWnd, GW_CHILD), combo.m_hWnd, "combo-3"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(HWND(NULL), c.hWndTarget) << c.what;
+        ASSERT_TRUE(orvtest::click(orvtest::screenPoint(c.hWndTarget, {10, 8}), c.hWndTarget)) << c.what;
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetFocus() == c.hWndTarget; })) << c.what;
+        orvtest::idlePass();
+        orvtest::typeText(c.text);
+        char text[64] = "";
+        EXPECT_TRUE(orvtest::pumpUntil([&] {
+            ::GetWindowTextA(c.hWndText, text, sizeof text);
+            return std::string(text) == c.text;
+        })) << c.what << ": " << text;
     }
 }
 

@@ -8,7 +8,7 @@
 #include "CExtToolControlBar.h"
 #include "ExtBarMenuTracking.h"
 
-TEST(ToolBarStandIn, CancellingAllTrackingClearsTheMenuFlag)
+TEST(ToolBarMenuTracking, CancellingAllTrackingClearsTheMenuFlag)
 {
     CExtToolControlBar::g_bMenuTracking = true;
     const int calls = CExtToolControlBar::g_nCancelAllBarsTrackingCalls;
