@@ -11,7 +11,8 @@
 #     display driver
 #   - a window test's X server leaves the socket file of another server of its display number
 #     alone, so that one goes on answering its clients
-#   - every test's ctest limit comes after isolate.sh's own worst case
+#   - every test's ctest limit comes after isolate.sh's own worst case, read without touching the
+#     live build folder's test log
 #   - the shared server crashes while a unit test runs: the test ends at once and fails with the
 #     reason and the server's stack, the desktop holder ends with the server, and the next test
 #     runs on the prefix started again whole, nothing of the dead server left
@@ -227,9 +228,32 @@ kill $other_x 2>/dev/null
 wait $other_x 2>/dev/null
 
 # 7. ctest's limit of every test comes after isolate.sh's: its limit, 5 s to kill, the set-up
-# budget and 10 s to clear up
+# budget and 10 s to clear up. The tests are listed by ctest, which writes its log of the listing
+# (Testing/Temporary/LastTest.log.tmp) where it runs: in the live build folder that is the log of
+# the suite running this very test, which would lose the output of every test run before.
+
+# test_list BUILD: ctest's list of BUILD's tests (json), read from a scratch copy of its test files
+test_list() {
+  local copy; copy="$(mktemp -d "$WORK/tests.XXXXXX")"
+  ( cd "$1" && find . -name CTestTestfile.cmake -exec cp --parents {} "$copy" \; ) &&
+    ( cd "$copy" && ctest --show-only=json-v1 )
+}
+# a build folder whose suite runs: its log so far, which the listing must leave as it is
+live="$WORK/live-build"
+mkdir -p "$live/Testing/Temporary"
+( cd "$ORV_BINARY_DIR" && find . -name CTestTestfile.cmake -exec cp --parents {} "$live" \; )
+echo "the output of the tests run so far" >"$live/Testing/Temporary/LastTest.log.tmp"
+ls -l --time-style=full-iso "$live/Testing/Temporary" >"$WORK/live-before"
+test_list "$live" >/dev/null
+ls -l --time-style=full-iso "$live/Testing/Temporary" >"$WORK/live-after"
+if cmp -s "$WORK/live-before" "$WORK/live-after" &&
+   [ "$(cat "$live/Testing/Temporary/LastTest.log.tmp")" = "the output of the tests run so far" ]; then
+  pass "limits: listing the tests leaves the running suite's Testing/Temporary alone"
+else
+  fail "limits: listing the tests changed the running suite's Testing/Temporary: $(diff "$WORK/live-before" "$WORK/live-after" | tr '\n' ' ')"
+fi
 budget="$(sed -n 's/^SETUP_BUDGET=\([0-9]*\)$/\1/p' "$ISOLATE")"
-late="$(cd "$ORV_BINARY_DIR" && ctest --show-only=json-v1 | python3 -c '
+late="$(test_list "$ORV_BINARY_DIR" | python3 -c '
 import json, sys
 budget = int(sys.argv[1])
 for t in json.load(sys.stdin)["tests"]:
