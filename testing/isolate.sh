@@ -15,6 +15,10 @@
 #              the fixture manager) and an Xvfb of its own as --display gives (with --depth), so
 #              a window test reaches fixture servers on fixed ports (80, 21, 110, 25, 53)
 # The module's exit code is passed through; a time-out exits 124 with a "TIMEOUT:" message.
+# --shared watches the shared prefix's server while the test runs: when it ends (a crash), the
+# test is ended at once and fails with "the shared wineserver ended during the test", whatever its
+# program's exit code (a Wine thread whose server dies in the middle of a request ends with exit
+# code 0, and one waiting in the server never wakes); a core file the server left is reported.
 # Getting the test ready (the test's prefix or the shared prefix's processes, the fixture manager,
 # the X server, the desktop) has a budget of its own, SETUP_BUDGET s; ctest's limit of a test
 # (cmake/WineTest.cmake) is its --timeout + that budget + a margin, so a test that hangs anywhere
@@ -24,6 +28,7 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/desktop-holder.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/x-server.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/wine-server.sh"
 MODE=""; HOSTS=""; LIMIT=120; TMPFS=""; DEPTH=24
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -76,13 +81,27 @@ run_limited_to_file() {   # run_limited with the program's output in a file, cop
   # Whatever the program starts, or Wine starts for it (a desktop, services, a server), inherits
   # its standard output and error. Given ctest's pipe, such a process that outlives the program
   # keeps ctest waiting for the end of the test's output; given a file, it keeps nothing waiting.
-  local out="$SCRATCH/output" rc pid copier
+  # With SERVER set, the program's process group (timeout's) is ended as soon as that server ends.
+  local out="$SCRATCH/output" rc pid copier watcher=""
   : >"$out"
   run_limited "$@" >"$out" 2>&1 &
   pid=$!
   tail -n +1 -s 0.1 -f --pid=$pid "$out" &
   copier=$!
-  wait $pid; rc=$?
+  if [ -n "${SERVER:-}" ]; then
+    ( while wine_server_alive "$SERVER"; do sleep 0.1; done
+      : >"$SCRATCH/server-ended"
+      # timeout, a child of run_limited's shell, leads the program's process group; the shell
+      # goes first, so that it does not take the program's end for a time-out
+      local group; group="$(ps -o pgid= --ppid $pid | tr -d ' ')"
+      kill -KILL $pid 2>/dev/null
+      # (not yet its own group: then it is ours, and ours is not to end)
+      [ -n "$group" ] && [ "$group" != "$(ps -o pgid= $$ | tr -d ' ')" ] && kill -KILL -- -$group 2>/dev/null ) &
+    watcher=$!
+  fi
+  # (bash's own word on a shell the watcher killed is left out)
+  wait $pid 2>/dev/null; rc=$?
+  [ -n "$watcher" ] && { kill $watcher 2>/dev/null; wait $watcher 2>/dev/null; }
   wait $copier
   return $rc
 }
@@ -137,6 +156,23 @@ wait_for_desktop() {   # the private prefix's desktop up with its display driver
   return 1
 }
 
+shared_ready() {   # the shared prefix's processes up, and SERVER the pid of its server, which runs
+  # the prefix's server, system processes and desktop, started again without this test's
+  # output if an earlier test or a crash ended them
+  local left
+  left=$(setup_left "the shared prefix's processes") || exit 124
+  timeout "$left" "$ORV_TESTING/wine-prefix.sh" ensure >"$SCRATCH/ensure.log" 2>&1 </dev/null
+  case $? in
+    0) ;;
+    124) cat "$SCRATCH/ensure.log" >&2
+         echo "isolate.sh: the shared prefix's desktop holder said: $(tr '\n' ' ' <"$(shared_holder_file out)" 2>/dev/null)" >&2
+         setup_timeout "the shared prefix's processes" ;;
+    *) cat "$SCRATCH/ensure.log" >&2; exit 1 ;;
+  esac
+  SERVER="$(cat "$(shared_server_file)" 2>/dev/null)"
+  wine_server_alive "$SERVER"
+}
+
 xvfb_settled() {   # the X server has given its display number, or has ended
   test -s "$SCRATCH/display" || ! kill -0 "$XVFB_PID" 2>/dev/null
 }
@@ -174,18 +210,26 @@ case "$MODE" in
   shared)
     SCRATCH="$(mktemp -d /tmp/orv-test.XXXXXX)"; export ORV_FIXTURE_DIR="$SCRATCH"
     trap 'rm -rf "$SCRATCH"' EXIT
-    # the prefix's server, system processes and desktop, started again without this test's
-    # output if an earlier test or a crash ended them
-    left=$(setup_left "the shared prefix's processes") || exit 124
-    timeout "$left" "$ORV_TESTING/wine-prefix.sh" ensure >"$SCRATCH/ensure.log" 2>&1 </dev/null
-    case $? in
-      0) ;;
-      124) cat "$SCRATCH/ensure.log" >&2
-           echo "isolate.sh: the shared prefix's desktop holder said: $(tr '\n' ' ' <"$(shared_holder_file out)" 2>/dev/null)" >&2
-           setup_timeout "the shared prefix's processes" ;;
-      *) cat "$SCRATCH/ensure.log" >&2; exit 1 ;;
-    esac
-    run_limited_to_file "$@"; exit $?
+    CORES="$(dirname "$WINEPREFIX")/cores"
+    # a server that ended in between is started again once; one that ends at once again is a
+    # fault of its own
+    shared_ready || shared_ready ||
+      { echo "isolate.sh: $(basename "$MODULE"): the shared wineserver ended before the test began" >&2
+        report_server_core "$WINEPREFIX" "$CORES"; exit 1; }
+    # the server the test runs on, watched while it runs; where it crashes, its core file shows
+    # where (a server that a test's own wine would start after it gets the same allowance)
+    SERVER_EXE="$(readlink "/proc/$SERVER/exe" 2>/dev/null)"
+    ulimit -c unlimited
+    run_limited_to_file "$@"; rc=$?
+    if [ -e "$SCRATCH/server-ended" ]; then
+      echo "isolate.sh: $(basename "$MODULE"): the shared wineserver ended during the test; the test was ended" >&2
+      rc=1
+    elif ! wine_server_alive "$SERVER"; then
+      echo "isolate.sh: $(basename "$MODULE"): the shared wineserver ended during the test; the program had ended with exit code $rc" >&2
+      [ $rc -eq 0 ] && rc=1
+    fi
+    report_server_core "$WINEPREFIX" "$CORES" "$SERVER_EXE"
+    exit $rc
     ;;
   netns)
     if [ -z "${ORV_IN_NETNS:-}" ]; then

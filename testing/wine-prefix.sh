@@ -5,8 +5,10 @@
 #           the shared prefix (started with DISPLAY set, so explorer can draw the desktop) and
 #           its system processes and desktop, held for the whole run (see start_shared)
 #   ensure: the same server, system processes and desktop again when they are gone (isolate.sh
-#           runs it before every unit test); returns at once when they are there
-#   down:   stop that wineserver and the Xvfb it started (by pid)
+#           runs it before every unit test); returns at once when they are there. When the
+#           server itself is gone (it crashed), what is left of its processes is ended first
+#   down:   stop that wineserver, what is left of a server that ended, and the Xvfb it started
+#           (by pid)
 # Needs WINEPREFIX (the shared prefix), ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING, DISPLAY.
 set -u
 TEMPLATE="$ORV_WINE_TEMPLATE"
@@ -15,8 +17,10 @@ ROOT="$(dirname "$SHARED")"
 PIDFILE="$ROOT/xvfb.pid"
 mkdir -p "$ROOT"
 . "$(dirname "${BASH_SOURCE[0]}")/desktop-holder.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/wine-server.sh"
 HOLDER_PIDFILE="$(shared_holder_file pid)"
 HOLDER_OUT="$(shared_holder_file out)"
+SERVER_PIDFILE="$(shared_server_file)"
 
 make_template() {
   "$ORV_SOURCE_DIR/scripts/make-prefix.sh" "$TEMPLATE.new" || return 1
@@ -29,8 +33,10 @@ make_template() {
   rm -rf "$TEMPLATE" && mv "$TEMPLATE.new" "$TEMPLATE"
 }
 
-shared_up() {   # the desktop holder of the shared prefix runs (so its server and desktop do)
-  holder_running "$HOLDER_PIDFILE"
+shared_up() {   # the shared prefix's server and its desktop holder run
+  # The holder ends soon after its server (testing/tools/orv_desktop_ready.cpp), but a server that
+  # crashed a moment ago may still have it
+  wine_server_alive "$(cat "$SERVER_PIDFILE" 2>/dev/null)" && holder_running "$HOLDER_PIDFILE"
 }
 
 start_shared() {
@@ -43,11 +49,15 @@ start_shared() {
   # to the desktop keeps it, and with it the server, for the whole run; being a client, it also
   # keeps a server that some process started without persistence.
   local log="$ROOT/shared-processes.log" t0=$SECONDS
-  timeout 20 setsid wineserver -p >>"$log" 2>&1 </dev/null
+  # a server that crashes leaves a core file (reported by isolate.sh after the test it ended)
+  ( ulimit -c unlimited; exec timeout 20 setsid wineserver -p ) >>"$log" 2>&1 </dev/null
   case $? in
     0|2) ;;   # started, or one is running already
     *) echo "wine-prefix.sh: cannot start the wineserver" >&2; return 1 ;;
   esac
+  # noted for shared_up and for isolate.sh, which watches it while a test runs
+  wine_server_pid "$SHARED" >"$SERVER_PIDFILE" ||
+    { echo "wine-prefix.sh: the wineserver started, but does not run" >&2; return 1; }
   # services.exe and the drivers under the persistent server
   timeout 60 setsid wine cmd /c exit 0 >>"$log" 2>&1 </dev/null ||
     { echo "wine-prefix.sh: wine does not start in $SHARED" >&2; return 1; }
@@ -91,7 +101,8 @@ case "${1:-}" in
     # (no inherited output: a server holding ctest's pipe makes ctest wait for ever)
     timeout 20 wineserver -k >/dev/null 2>&1 </dev/null
     timeout 30 wineserver -w >/dev/null 2>&1 </dev/null
-    rm -f "$HOLDER_PIDFILE"
+    end_wine_prefix_processes "$SHARED"
+    rm -f "$HOLDER_PIDFILE" "$SERVER_PIDFILE"
     start_shared || exit 1
     echo "shared prefix $SHARED ready on $DISPLAY"
     ;;
@@ -101,12 +112,17 @@ case "${1:-}" in
     exec 9>"$ROOT/shared.lock"
     flock -w 90 9 || { echo "wine-prefix.sh: the shared prefix's lock was held for 90 s" >&2; exit 1; }
     shared_up && exit 0
+    # A server that ended (it crashed, or was ended by hand) leaves its system processes, its
+    # desktop's program and whatever waited in it stuck for ever: they are ended first, and the
+    # prefix is started again whole, the same way as at first
+    wine_server_alive "$(cat "$SERVER_PIDFILE" 2>/dev/null)" || end_wine_prefix_processes "$SHARED" || exit 1
     # the processes started must not inherit the lock: the server or the holder would hold it
     start_shared 9>&- || exit 1
     ;;
   down)
     timeout 20 wineserver -k >/dev/null 2>&1 </dev/null
-    rm -f "$HOLDER_PIDFILE"
+    end_wine_prefix_processes "$SHARED"
+    rm -f "$HOLDER_PIDFILE" "$SERVER_PIDFILE"
     if [ -f "$PIDFILE" ]; then kill "$(cat "$PIDFILE")" 2>/dev/null; rm -f "$PIDFILE"; fi
     exit 0
     ;;

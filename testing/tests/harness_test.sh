@@ -11,7 +11,11 @@
 #     display driver
 #   - a window test's X server leaves the socket file of another server of its display number
 #     alone, so that one goes on answering its clients
-#   - every test's ctest limit comes after isolate.sh's own worst case
+#   - every test's ctest limit comes after isolate.sh's own worst case, read without touching the
+#     live build folder's test log
+#   - the shared server crashes while a unit test runs: the test ends at once and fails with the
+#     reason and the server's stack, the desktop holder ends with the server, and the next test
+#     runs on the prefix started again whole, nothing of the dead server left
 # Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
 set -u
 if [ -z "${ORV_HARNESS_NS:-}" ]; then
@@ -61,6 +65,7 @@ holders_of() {
 }
 
 . "$ORV_TESTING/desktop-holder.sh"
+. "$ORV_TESTING/wine-server.sh"
 holder_up() { holder_running "$(shared_holder_file pid)"; }   # the shared prefix's, started last
 desktop_running() { pgrep -f 'explorer.exe /desktop' >/dev/null; }
 desktop_gone() { ! desktop_running; }
@@ -223,9 +228,32 @@ kill $other_x 2>/dev/null
 wait $other_x 2>/dev/null
 
 # 7. ctest's limit of every test comes after isolate.sh's: its limit, 5 s to kill, the set-up
-# budget and 10 s to clear up
+# budget and 10 s to clear up. The tests are listed by ctest, which writes its log of the listing
+# (Testing/Temporary/LastTest.log.tmp) where it runs: in the live build folder that is the log of
+# the suite running this very test, which would lose the output of every test run before.
+
+# test_list BUILD: ctest's list of BUILD's tests (json), read from a scratch copy of its test files
+test_list() {
+  local copy; copy="$(mktemp -d "$WORK/tests.XXXXXX")"
+  ( cd "$1" && find . -name CTestTestfile.cmake -exec cp --parents {} "$copy" \; ) &&
+    ( cd "$copy" && ctest --show-only=json-v1 )
+}
+# a build folder whose suite runs: its log so far, which the listing must leave as it is
+live="$WORK/live-build"
+mkdir -p "$live/Testing/Temporary"
+( cd "$ORV_BINARY_DIR" && find . -name CTestTestfile.cmake -exec cp --parents {} "$live" \; )
+echo "the output of the tests run so far" >"$live/Testing/Temporary/LastTest.log.tmp"
+ls -l --time-style=full-iso "$live/Testing/Temporary" >"$WORK/live-before"
+test_list "$live" >/dev/null
+ls -l --time-style=full-iso "$live/Testing/Temporary" >"$WORK/live-after"
+if cmp -s "$WORK/live-before" "$WORK/live-after" &&
+   [ "$(cat "$live/Testing/Temporary/LastTest.log.tmp")" = "the output of the tests run so far" ]; then
+  pass "limits: listing the tests leaves the running suite's Testing/Temporary alone"
+else
+  fail "limits: listing the tests changed the running suite's Testing/Temporary: $(diff "$WORK/live-before" "$WORK/live-after" | tr '\n' ' ')"
+fi
 budget="$(sed -n 's/^SETUP_BUDGET=\([0-9]*\)$/\1/p' "$ISOLATE")"
-late="$(cd "$ORV_BINARY_DIR" && ctest --show-only=json-v1 | python3 -c '
+late="$(test_list "$ORV_BINARY_DIR" | python3 -c '
 import json, sys
 budget = int(sys.argv[1])
 for t in json.load(sys.stdin)["tests"]:
@@ -242,6 +270,71 @@ if [ -n "$budget" ] && [ -z "$late" ]; then
 else
   fail "limits: set-up budget '$budget'; tests whose ctest limit comes first (name, limit, ctest's): $late"
 fi
+
+# 8. the shared server crashes (SIGSEGV: "wineserver -k" would end its programs too) while a unit
+# test runs. Where the server dies, a Wine thread waiting in it is never woken, and one in the
+# middle of a request ends with exit code 0.
+now() { echo "$EPOCHREALTIME"; }
+since() { python3 -c 'import sys; print("%.1f" % (float(sys.argv[2]) - float(sys.argv[1])))' "$1" "$(now)"; }
+holder_gone() { ! holder_up; }
+alive_of() {   # those of the pids given that still run
+  local p; for p in "$@"; do [[ "$(cat "/proc/$p/stat" 2>/dev/null)" == *") "[!ZX]" "* ]] && echo -n "$p "; done
+}
+crash_cases=(
+  # probe mode | its line once it runs | what its program does when the server dies
+  "wait|waiting|waits in the server"
+  "requests|requesting|asks the server one thing after another"
+)
+for case in "${crash_cases[@]}"; do
+  IFS='|' read -r mode line doing <<<"$case"
+  what="crash, a test that $doing"
+  # the prefix as ensure leaves it (after the case before: started again)
+  timeout 150 "$PREFIXES" ensure >"$WORK/ensure.log" 2>&1 </dev/null ||
+    { fail "$what: the shared prefix did not come up: $(cat "$WORK/ensure.log")"; continue; }
+  server="$(wine_server_pid "$WINEPREFIX")"; holder="$(cat "$(shared_holder_file pid)")"
+  out="$WORK/crash-$mode.out"
+  timeout 150 "$ISOLATE" --shared --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1 &
+  test=$!
+  wait_until 60 grep -q "^$line" "$out" || { fail "$what: the probe did not start: $(cat "$out")"; kill $test; wait $test; continue; }
+  # everything of the prefix the server had, the test's program among them
+  dead_servers="$(wine_prefix_processes "$WINEPREFIX" | tr '\n' ' ')"
+  kill -SEGV "$server"
+  t0="$(now)"
+  if wait_until 2 holder_gone; then
+    pass "$what: the desktop holder ended with its server (after $(since "$t0") s)"
+  else
+    fail "$what: the desktop holder $holder still runs 2 s after its server crashed"
+  fi
+  wait $test; rc=$?
+  took="$(since "$t0")"
+  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -q 'the shared wineserver ended during the test' "$out" &&
+     python3 -c 'import sys; sys.exit(float(sys.argv[1]) >= 10)' "$took"; then
+    pass "$what: the test failed $took s after the crash, exit code $rc, with the reason"
+  else
+    fail "$what: the test ended $rc, $took s after the crash, with: $(cat "$out")"
+  fi
+  if grep -q 'Program terminated with signal SIGSEGV' "$out" && grep -q '^#0 ' "$out"; then
+    pass "$what: the server's core file was read and its stack shown"
+  else
+    fail "$what: no stack of the crashed server in the test's output"
+  fi
+  # the next test finds the prefix gone and has it started again, whole
+  timeout 150 "$ISOLATE" --shared --timeout 60 -- "$PROBE" desktop >"$WORK/after-crash.out" 2>&1
+  rc=$?
+  if [ $rc -eq 0 ] && grep -q '^desktop up' "$WORK/after-crash.out" && holder_up &&
+     [ "$(cat "$(shared_holder_file pid)")" != "$holder" ]; then
+    pass "$what: the next test passed on the prefix started again, with a new desktop holder"
+  else
+    fail "$what: the next test ended $rc with: $(cat "$WORK/after-crash.out")"
+    prefix_report
+  fi
+  left="$(alive_of $dead_servers)"
+  if [ -z "$left" ]; then
+    pass "$what: no process of the dead server is left"
+  else
+    fail "$what: processes of the dead server still there: $(for p in $left; do echo -n "$p ($(tr '\0' ' ' <"/proc/$p/cmdline")) "; done)"
+  fi
+done
 
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"

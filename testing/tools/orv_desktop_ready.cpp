@@ -1,6 +1,6 @@
 // orv_desktop_ready [--hold]: exits 0 once this prefix's desktop is up with its display driver,
 // 1 before. With --hold, it starts the desktop's program, waits until the desktop is up, prints
-// "ready" and stays, attached to the desktop, until the test harness ends it.
+// "ready" and stays, attached to the desktop, until the test harness ends it or its server ends.
 //
 // A program that finds no desktop starts the desktop's program and waits for it ten seconds at
 // most; then the Wine server makes a desktop window of its own, with no display driver, which the
@@ -63,7 +63,13 @@ int main(int argc, char** argv)
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    // held until the harness ends the prefix's processes
-    ::Sleep(INFINITE);
-    return 0;
+    // Held until the harness ends the prefix's processes, or the server ends (a crash): then the
+    // holder must go too, or the harness takes the prefix for up. A thread waiting in the server
+    // is never woken when it dies, and a sleep never asks it anything; so the holder sleeps a
+    // little at a time and asks the server one thing between. With the server gone, that request
+    // fails and Wine ends the process.
+    for (;;) {
+        ::Sleep(250);
+        up();
+    }
 }

@@ -6,6 +6,8 @@
 //                      "OrvHarnessRelease" and stays S seconds: another test still using it
 //   desktop            takes the desktop and says whether it has its display driver
 //   hang               prints a line and never ends
+//   wait               prints "waiting" and waits for an event nobody sets, in the server
+//   requests           prints "requesting" and asks the server one thing after another for ever
 // Exit codes: 0 done, 1 an event or the desktop was not there in time, 2 wrong arguments.
 #include <windows.h>
 #include <cstdio>
@@ -56,6 +58,31 @@ int holdDesktop(int seconds)
     return 0;
 }
 
+int waitInServer()
+{
+    HANDLE never = ::CreateEventA(NULL, TRUE, FALSE, NULL);
+    if (never == NULL)
+        return 1;
+    std::printf("waiting\n");
+    std::fflush(stdout);
+    ::WaitForSingleObject(never, INFINITE);
+    std::printf("woken\n");
+    return 0;
+}
+
+int requestForEver()
+{
+    std::printf("requesting\n");
+    std::fflush(stdout);
+    for (;;) {
+        HANDLE event = ::CreateEventA(NULL, TRUE, FALSE, NULL);
+        if (event == NULL)
+            return 1;
+        ::SetEvent(event);
+        ::CloseHandle(event);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +102,10 @@ int main(int argc, char** argv)
         ::Sleep(INFINITE);
         return 0;
     }
-    std::fprintf(stderr, "usage: orv_harness_probe desktop-then-wait | hold-desktop SECONDS | desktop | hang\n");
+    if (argc == 2 && std::strcmp(argv[1], "wait") == 0)
+        return waitInServer();
+    if (argc == 2 && std::strcmp(argv[1], "requests") == 0)
+        return requestForEver();
+    std::fprintf(stderr, "usage: orv_harness_probe desktop-then-wait | hold-desktop SECONDS | desktop | hang | wait | requests\n");
     return 2;
 }

@@ -1,0 +1,94 @@
+# Sourced by wine-prefix.sh, isolate.sh and the harness test: a prefix's wineserver, the processes
+# of that prefix, and the core file a crashed server leaves.
+# A server runs in a folder of its own, server-DEV-INODE (the prefix folder's device and inode in
+# hex) under /tmp/wine-XXXXXX (this Wine's; /tmp/.wine-UID upstream), which also holds its socket;
+# a crash with core files allowed leaves "core" there (the kernel's pattern on this machine; a
+# pattern with the pid gives "core.PID").
+
+# wine_server_name PREFIX: the name of the folder of PREFIX's server
+wine_server_name() {
+  local dev ino
+  dev="$(stat -L -c %D "$1" 2>/dev/null)" && ino="$(stat -L -c %i "$1")" || return 1
+  printf 'server-%x-%x\n' "0x$dev" "$ino"
+}
+
+# shared_server_file: the file beside the shared prefix ($WINEPREFIX where this is called) that keeps
+# the pid of its server, noted by its set-up
+shared_server_file() {
+  echo "$(dirname "$WINEPREFIX")/wineserver.pid"
+}
+
+# wine_server_alive PID: PID is a wineserver that runs (not one that ended and was not reaped yet)
+wine_server_alive() {
+  local stat
+  [ -n "$1" ] && { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  # "PID (COMM) STATE ..."
+  [[ "$stat" == *"(wineserver"*") "[!ZX]" "* ]]
+}
+
+# wine_server_pid PREFIX: the pid of PREFIX's running server, if one runs
+wine_server_pid() {
+  local name p; name="$(wine_server_name "$1")" || return 1
+  for p in /proc/[0-9]*; do
+    p="${p#/proc/}"
+    wine_server_alive "$p" && [[ "$(readlink "/proc/$p/cwd" 2>/dev/null)" == */"$name" ]] && { echo "$p"; return 0; }
+  done
+  return 1
+}
+
+# wine_prefix_processes PREFIX: the pids of the Wine processes (programs, servers) of PREFIX, those
+# with WINEPREFIX=PREFIX in their environment (Wine hands it to every program it starts); the
+# scripts that run them are left out
+wine_prefix_processes() {
+  local p env exe
+  for p in /proc/[0-9]*; do
+    { mapfile -d '' env <"$p/environ"; } 2>/dev/null || continue
+    [[ " ${env[*]} " == *" WINEPREFIX=$1 "* ]] || continue
+    exe="$(readlink "$p/exe" 2>/dev/null)"
+    [[ "${exe##*/}" == wine* ]] && echo "${p#/proc/}"
+  done
+}
+
+# end_wine_prefix_processes PREFIX: ends them all (SIGKILL, by pid) and waits up to 5 s until they
+# are gone; what is left is named on standard error
+end_wine_prefix_processes() {
+  local pids p left i
+  pids="$(wine_prefix_processes "$1")"
+  [ -n "$pids" ] || return 0
+  echo "ending the processes left of $1: $(for p in $pids; do echo -n "$p ($(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null| cut -c1-60)) "; done)" >&2
+  kill -KILL $pids 2>/dev/null
+  for i in $(seq 50); do
+    left=""
+    for p in $pids; do
+      # a process that ended but was not reaped (its parent may never reap it) is gone too
+      [[ "$(cat "/proc/$p/stat" 2>/dev/null)" == *") "[!ZX]" "* ]] && left="$left $p"
+    done
+    [ -z "$left" ] && return 0
+    sleep 0.1
+  done
+  echo "still there after 5 s:$left" >&2
+  return 1
+}
+
+# report_server_core PREFIX KEEPDIR [EXE]: when a server of PREFIX left a core file, moves it to
+# KEEPDIR (one process takes it; the others find none) and writes the stacks of all its threads,
+# read by gdb, to standard error and beside the core. EXE is the server's program, where known.
+report_server_core() {
+  local name keep="$2" exe="${3:-}" core kept
+  name="$(wine_server_name "$1")" || return 0
+  for core in /tmp/wine-*/"$name"/core /tmp/wine-*/"$name"/core.[0-9]* \
+              "/tmp/.wine-$(id -u)/$name"/core "/tmp/.wine-$(id -u)/$name"/core.[0-9]*; do
+    [ -f "$core" ] || continue
+    mkdir -p "$keep"
+    kept="$keep/wineserver-core.$(date +%Y%m%d-%H%M%S).$$"
+    mv "$core" "$kept" 2>/dev/null || continue
+    [ -n "$exe" ] || exe=/usr/lib/wine/wineserver64
+    if command -v gdb >/dev/null; then
+      timeout 60 gdb -batch -ex "thread apply all bt" "$exe" "$kept" </dev/null >"$kept.stack" 2>&1
+    else
+      echo "(no gdb to read it)" >"$kept.stack"
+    fi
+    echo "the wineserver left a core file, kept as $kept; the stacks of its threads (all gdb said: $kept.stack):" >&2
+    grep -E '^(Core was|Program terminated|Thread |#)' "$kept.stack" >&2
+  done
+}
