@@ -309,7 +309,7 @@ HWND CExtPopupMenuWnd::GetOwnerAreaWindowAt(POINT ptScreen) const
         POINT pt = ptScreen;
         ::ScreenToClient(hWnd, &pt);
         HWND hChild = ::ChildWindowFromPointEx(hWnd, pt, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
-        if (hChild == NULL || hChild == hWnd)
+        if (hChild == NULL || AfxNormalizeHandle(hChild) == AfxNormalizeHandle(hWnd))
             break;
         hWnd = hChild;
     }
