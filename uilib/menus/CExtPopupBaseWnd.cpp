@@ -560,14 +560,22 @@ void CExtPopupBaseWnd::ComposeFrame(const CSize& size, HDC hdcFrame, HDC hdcImag
     const int p = m_nAnimPercent < 0 ? 0 : (m_nAnimPercent > 100 ? 100 : m_nAnimPercent);
     const size_t nPixels = (size_t)cx * cy;
     // The side the popup joins its owner on: the owner area above (or left of) the popup's
-    // middle pulls the image from there; a free popup unrolls from its top-left corner.
+    // middle pulls the image from there; a free popup unrolls from its top-left corner. The
+    // popup's own area is the animation rectangle (a joined popup's window holds the owner's
+    // area beside it too).
+    CRect rcPopup;
+    GetAnimationRect(rcPopup);
+    rcPopup.IntersectRect(&rcPopup, CRect(0, 0, cx, cy));
     CRect rcWindow;
     GetWindowRect(&rcWindow);
+    CRect rcPopupScreen(rcPopup);
+    rcPopupScreen.OffsetRect(rcWindow.TopLeft());
+    const bool bJoined = IsExcludeAreaUsed() && !m_rcExcludeArea.IsRectEmpty();
     bool bFromBottom = false, bFromRight = false;
-    if (IsExcludeAreaUsed() && !m_rcExcludeArea.IsRectEmpty()) {
-        bFromBottom = m_rcExcludeArea.CenterPoint().y > rcWindow.CenterPoint().y;
-        bFromRight = m_rcExcludeArea.CenterPoint().x > rcWindow.CenterPoint().x &&
-                     m_rcExcludeArea.right > rcWindow.right - (rcWindow.Width() / 2);
+    if (bJoined) {
+        bFromBottom = m_rcExcludeArea.CenterPoint().y > rcPopupScreen.CenterPoint().y;
+        bFromRight = m_rcExcludeArea.CenterPoint().x > rcPopupScreen.CenterPoint().x &&
+                     m_rcExcludeArea.right > rcPopupScreen.right - (rcPopupScreen.Width() / 2);
     }
     ::GdiFlush();
     switch (m_eAnimationType) {
@@ -611,35 +619,44 @@ void CExtPopupBaseWnd::ComposeFrame(const CSize& size, HDC hdcFrame, HDC hdcImag
     // The effects drawn with GDI: the frame starts as the background.
     std::memcpy(m_pBitsFrame, m_pBitsBackground, nPixels * sizeof(DWORD));
     const int nSaved = ::SaveDC(hdcFrame);
-    CRect rcPopup(0, 0, cx, cy);
-    if (IsExcludeAreaUsed() && !m_rcExcludeArea.IsRectEmpty()) {
-        // The owner's area keeps the screen as it is; the popup moves in beside it.
+    if (bJoined) {
+        // The owner's area keeps the screen as it is (the frame starts as the background),
+        // widened by the shadow on every side but the one it joins the popup on; the popup
+        // moves in beside it.
         CRect rcExclude = m_rcExcludeArea;
         rcExclude.OffsetRect(-rcWindow.left, -rcWindow.top);
         const int s = GetShadowSize();
-        rcExclude.InflateRect(bFromRight ? 0 : s, bFromBottom ? s : 0, bFromRight ? s : 0, bFromBottom ? 0 : s);
+        const CRect rcPop(rcPopupScreen.left, rcPopupScreen.top, rcPopupScreen.right - s, rcPopupScreen.bottom - s);
+        const bool bJoinsBottom = m_rcExcludeArea.bottom <= rcPop.top + 1;
+        const bool bJoinsTop = !bJoinsBottom && m_rcExcludeArea.top >= rcPop.bottom - 1;
+        const bool bJoinsRight = !bJoinsBottom && !bJoinsTop && m_rcExcludeArea.right <= rcPop.left + 1;
+        const bool bJoinsLeft = !bJoinsBottom && !bJoinsTop && !bJoinsRight;
+        rcExclude.InflateRect(bJoinsLeft ? 0 : s, bJoinsTop ? 0 : s, bJoinsRight ? 0 : s, bJoinsBottom ? 0 : s);
         ::ExcludeClipRect(hdcFrame, rcExclude.left, rcExclude.top, rcExclude.right, rcExclude.bottom);
     }
     const int nStretchMode = g_PaintManager.IsWinNT() ? HALFTONE : COLORONCOLOR;
+    const int w = rcPopup.Width(), h = rcPopup.Height();
     switch (m_eAnimationType) {
     case kPopupEffectSlideDiagonal:
     case kPopupEffectSlideVertical: {
-        const int dy = cy * (100 - p) / 100;
-        const int dx = m_eAnimationType == kPopupEffectSlideDiagonal ? cx * (100 - p) / 100 : 0;
+        const int dy = h * (100 - p) / 100;
+        const int dx = m_eAnimationType == kPopupEffectSlideDiagonal ? w * (100 - p) / 100 : 0;
         const int x = bFromRight ? dx : -dx, y = bFromBottom ? dy : -dy;
-        ::IntersectClipRect(hdcFrame, 0, 0, cx, cy);
-        ::BitBlt(hdcFrame, x, y, cx, cy, hdcImage, 0, 0, SRCCOPY);
+        ::IntersectClipRect(hdcFrame, rcPopup.left, rcPopup.top, rcPopup.right, rcPopup.bottom);
+        ::BitBlt(hdcFrame, rcPopup.left + x, rcPopup.top + y, w, h, hdcImage, rcPopup.left, rcPopup.top, SRCCOPY);
         break;
     }
     case kPopupEffectUnfold:
     case kPopupEffectUnfoldVertical: {
-        const int h = cy * p / 100;
-        const int w = m_eAnimationType == kPopupEffectUnfold ? cx * p / 100 : cx;
-        if (w > 0 && h > 0) {
-            const int x = bFromRight ? cx - w : 0, y = bFromBottom ? cy - h : 0;
+        const int hp = h * p / 100;
+        const int wp = m_eAnimationType == kPopupEffectUnfold ? w * p / 100 : w;
+        if (wp > 0 && hp > 0) {
+            const int x = bFromRight ? rcPopup.right - wp : rcPopup.left;
+            const int y = bFromBottom ? rcPopup.bottom - hp : rcPopup.top;
+            ::IntersectClipRect(hdcFrame, rcPopup.left, rcPopup.top, rcPopup.right, rcPopup.bottom);
             ::SetStretchBltMode(hdcFrame, nStretchMode);
             ::SetBrushOrgEx(hdcFrame, 0, 0, NULL);
-            ::StretchBlt(hdcFrame, x, y, w, h, hdcImage, 0, 0, cx, cy, SRCCOPY);
+            ::StretchBlt(hdcFrame, x, y, wp, hp, hdcImage, rcPopup.left, rcPopup.top, w, h, SRCCOPY);
         }
         break;
     }

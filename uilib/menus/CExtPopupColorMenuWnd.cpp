@@ -181,7 +181,7 @@ CRect CExtPopupColorMenuWnd::GetCellRect(int nIndex) const
     rc.right = rc.left + kCellSide;
     rc.top = b + nRow * kCellPitch + kCellInset;
     rc.bottom = rc.top + kCellSide;
-    rc.OffsetRect(GetOwnerValue(), m_nCellsShiftY);
+    rc.OffsetRect(GetOwnerValue() + GetMenuRect().left, m_nCellsShiftY + GetMenuRect().top);
     return rc;
 }
 
@@ -228,7 +228,11 @@ CSize CExtPopupColorMenuWnd::CalcMenuSize()
 
 CRect CExtPopupColorMenuWnd::CalcWindowRect()
 {
-    return CExtPopupMenuWnd::CalcWindowRect();
+    const CRect rc = CExtPopupMenuWnd::CalcWindowRect();
+    // the buttons were measured from the menu's corner, which a joined menu's window moves
+    m_rcDefaultColorBtn.OffsetRect(GetMenuRect().TopLeft());
+    m_rcCustomColorBtn.OffsetRect(GetMenuRect().TopLeft());
+    return rc;
 }
 
 bool CExtPopupColorMenuWnd::CreatePopupWindow(CWnd* pWndParent)
@@ -351,9 +355,7 @@ bool CExtPopupColorMenuWnd::HandleMouseMove(UINT nMsg, CPoint ptClient, bool& bP
         HWND hWndAt = ::WindowFromPoint(ptScreen);
         if (hWndAt != NULL && !AfxIsSameHandle(hWndAt, m_hWnd) && ::IsChild(m_hWnd, hWndAt))
             return false;
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        if (!rcClient.PtInRect(ptClient)) {
+        if (!GetMenuRect().PtInRect(ptClient)) {
             CExtPopupMenuWnd* pParent = GetParentMenu();
             if (pParent == NULL || pParent->m_hWnd == NULL)
                 return false;

@@ -164,13 +164,40 @@ LRESULT CExtPopupMenuSite::OnMouseEvent(UINT nMsg, MOUSEHOOKSTRUCT* pMHS, bool& 
     bPass = false;
     if (!IsWindowOf(pCaptured))
         return 1;
+    // A joined popup's window covers its owner's area: an event there that goes on is the
+    // owner's window's, handed to it in place of the popup's.
+    HWND hWndOwnerArea = NULL;
+    for (IExtPopupSiteMenu* p = pCaptured; p != NULL && hWndOwnerArea == NULL; p = p->GetParentSiteMenu())
+        if (AfxNormalizeHandle(p->GetSiteHwnd()) == AfxNormalizeHandle(pMHS->hwnd))
+            hWndOwnerArea = p->GetOwnerAreaWindowAt(pMHS->pt);
+    auto passOn = [&]() -> LRESULT {
+        if (hWndOwnerArea == NULL) {
+            bPass = true;
+            return 0;
+        }
+        POINT pt = pMHS->pt;
+        ::ScreenToClient(hWndOwnerArea, &pt);
+        WPARAM wKeys = 0;
+        if (::GetKeyState(VK_LBUTTON) < 0 || nMsg == WM_LBUTTONDOWN)
+            wKeys |= MK_LBUTTON;
+        if (::GetKeyState(VK_RBUTTON) < 0 || nMsg == WM_RBUTTONDOWN)
+            wKeys |= MK_RBUTTON;
+        if (::GetKeyState(VK_MBUTTON) < 0 || nMsg == WM_MBUTTONDOWN)
+            wKeys |= MK_MBUTTON;
+        if (::GetKeyState(VK_SHIFT) < 0)
+            wKeys |= MK_SHIFT;
+        if (::GetKeyState(VK_CONTROL) < 0)
+            wKeys |= MK_CONTROL;
+        ::PostMessageA(hWndOwnerArea, nMsg, wKeys, MAKELPARAM(pt.x, pt.y));
+        bPass = false;
+        return 1;
+    };
     switch (nMsg) {
     case WM_MOUSEMOVE: {
         bool bHandlerPass = false;
         if (pCaptured->HandleMouseMove(nMsg, ToClient(pCaptured, pMHS->pt), bHandlerPass))
             return 1;
-        bPass = true;
-        return 0;
+        return passOn();
     }
     case WM_MOUSEWHEEL: {
         bool bHandlerPass = false;
@@ -186,10 +213,8 @@ LRESULT CExtPopupMenuSite::OnMouseEvent(UINT nMsg, MOUSEHOOKSTRUCT* pMHS, bool& 
         bool bHandlerPass = false;
         if (pCaptured->HandleMouseClick(nMsg, ToClient(pCaptured, pMHS->pt), bHandlerPass) || !::IsWindow(hWndCaptured))
             return 1;
-        if (bHandlerPass) {
-            bPass = true;
-            return 0;
-        }
+        if (bHandlerPass)
+            return passOn();
         for (IExtPopupSiteMenu* p = pCaptured; p != NULL; p = p->GetParentSiteMenu()) {
             if (p->IsPointInMenu(ToClient(p, pMHS->pt)))
                 return 1;
@@ -201,7 +226,8 @@ LRESULT CExtPopupMenuSite::OnMouseEvent(UINT nMsg, MOUSEHOOKSTRUCT* pMHS, bool& 
         // window under the mouse.
         if (m_pTopMenu != NULL)
             m_pTopMenu->CloseMenuTree(false);
-        bPass = (nMsg == WM_LBUTTONDOWN || nMsg == WM_RBUTTONDOWN || nMsg == WM_MBUTTONDOWN);
+        if (nMsg == WM_LBUTTONDOWN || nMsg == WM_RBUTTONDOWN || nMsg == WM_MBUTTONDOWN)
+            return passOn();
         return 1;
     }
     default:

@@ -17,6 +17,9 @@ public:
     virtual bool HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass) = 0;
     virtual bool HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, bool& bPass) = 0;
     virtual bool IsPointInMenu(CPoint ptClient) = 0;
+    // The window that an event at a screen point gets where the popup's window covers its
+    // owner's area (a popup joined to its owner shows that area); NULL elsewhere.
+    virtual HWND GetOwnerAreaWindowAt(POINT ptScreen) const { (void)ptScreen; return NULL; }
     virtual void CloseMenuTree(bool bKeepOwnWindow) = 0;
     // Clears the items, destroying the sub-menus (the popup's BuildItems with no menu).
     virtual void ClearItems() = 0;

@@ -353,6 +353,8 @@ public:
     bool HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass) override;
     bool HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, bool& bPass) override;
     bool IsPointInMenu(CPoint ptClient) override;
+    HWND GetOwnerAreaWindowAt(POINT ptScreen) const override;
+
     // Closes the open sub-menus and, unless bKeepOwnWindow, destroys this menu's window (the
     // site ends with the top menu's window).
     void CloseMenuTree(bool bKeepOwnWindow) override;
@@ -421,6 +423,11 @@ public:
     int GetIconColumnWidth() const { return m_nIconColumnWidth; }
     // 1 below the owner, 2 above, 3 to its left, 4 to its right; 0 not joined.
     int GetCombineAreaState() const { return m_nCombineAreaState; }
+    // The menu's own rectangle (body and shadow) in client coordinates: the whole client area,
+    // except in a joined menu, whose window holds the owner's area beside it too.
+    const CRect& GetMenuRect() const { return m_rcClient; }
+    // A joined menu's window shape: the menu and the owner's area (no handle when not joined).
+    const CRgn& GetJointRegion() const { return m_rgnWnd; }
     // Whether a shown item is a rarely used one the expansion brought (painted distinctly).
     bool IsItemRarelyShown(int nPos) const;
 
@@ -428,6 +435,8 @@ public:
     void PaintPopup(CDC& dc, bool bFinal) override;
     void PaintAnimationFrame(CDC& dc) override { RenderAnimationFrame(dc); }
     void GetExpandBands(CArray<ExpandBand, const ExpandBand&>& arrBands) const override;
+    // The menu's own rectangle: the owner's area of a joined menu does not move or grow in.
+    void GetAnimationRect(CRect& rc) const override { rc = m_rcClient; }
     void ReleaseAnimationBitmaps() override;
     bool IsOwnerItemPainter() const override;
     // Paints the parent menu's item under a sub-menu's joint (cookie: the item index).
@@ -518,6 +527,10 @@ protected:
     // The shadow of the owner's area the menu joins (PaintPopupFrame paints it under the body).
     void PaintOwnerAreaShadow(CDC& dc);
     CRect JoinedOwnerArea() const;
+    // The owner's area a joined menu's window holds: the owner's rectangle and its shadow.
+    static CRect OwnerAreaWithShadow(const CRect& rcOwner, int nShadow);
+    // Gives the window a copy of the joint region (none when the menu is not joined).
+    void ApplyWindowRegion();
     void PaintItem(CDC& dc, int nPos, const CRect& rcItem);
     HWND GetPromptHwnd() const;
 

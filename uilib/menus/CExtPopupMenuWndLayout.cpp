@@ -156,7 +156,7 @@ CRect CExtPopupMenuWnd::GetItemRect(int nIndex) const
         rc.left = b + 3;
         rc.right = rc.left + mi.m_nWidth;
     }
-    rc.OffsetRect(m_nLeftAreaWidth, 0);
+    rc.OffsetRect(m_nLeftAreaWidth + m_rcClient.left, m_rcClient.top);
     return rc;
 }
 
@@ -281,6 +281,41 @@ void CExtPopupMenuWnd::ReleaseAnimationBitmaps()
 bool CExtPopupMenuWnd::IsOwnerItemPainter() const
 {
     return m_pCbPaintCombinedContent == &CExtPopupMenuWnd::PaintOwnerItem;
+}
+
+HWND CExtPopupMenuWnd::GetOwnerAreaWindowAt(POINT ptScreen) const
+{
+    if (!m_bCombine || m_hWnd == NULL || !::IsWindow(m_hWnd))
+        return NULL;
+    CPoint ptClient(ptScreen);
+    ::ScreenToClient(m_hWnd, &ptClient);
+    CRect rcWnd;
+    ::GetClientRect(m_hWnd, &rcWnd);
+    if (!rcWnd.PtInRect(ptClient) || m_rcClient.PtInRect(ptClient))
+        return NULL;
+    // a sub-menu's owner is its parent menu
+    if (m_pWndParentMenu != NULL) {
+        HWND hWndParent = m_pWndParentMenu->GetSafeHwnd();
+        CRect rcParent;
+        return hWndParent != NULL && ::GetWindowRect(hWndParent, &rcParent) && rcParent.PtInRect(ptScreen) ? hWndParent
+                                                                                                          : NULL;
+    }
+    // the owner's window under the point: the deepest child of its top-level window there (the
+    // menu is no child of it)
+    HWND hWnd = m_hWndCmdReceiver != NULL && ::IsWindow(m_hWndCmdReceiver) ? ::GetAncestor(m_hWndCmdReceiver, GA_ROOT) : NULL;
+    if (hWnd == NULL)
+        return NULL;
+    for (;;) {
+        POINT pt = ptScreen;
+        ::ScreenToClient(hWnd, &pt);
+        HWND hChild = ::ChildWindowFromPointEx(hWnd, pt, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (hChild == NULL || AfxNormalizeHandle(hChild) == AfxNormalizeHandle(hWnd))
+            break;
+        hWnd = hChild;
+    }
+    CRect rcUnder;
+    ::GetWindowRect(hWnd, &rcUnder);
+    return rcUnder.PtInRect(ptScreen) ? hWnd : NULL;
 }
 
 // ---- painting ------------------------------------------------------------------------------------
@@ -446,9 +481,15 @@ void CExtPopupMenuWnd::PaintPopup(CDC& dc, bool bFinal)
         CRect rcArea = m_rcExcludeArea;
         ScreenToClient(&rcArea);
         const CRect rcBody(m_rcClient.left, m_rcClient.top, m_rcClient.right - s, m_rcClient.bottom - s);
+        // The owner's face where the owner paints it, the look's joint around it: the joint's
+        // fill would hide the face, so over a painted face only its edges are drawn.
+        const bool bFace = m_bPaintCombinedEnabled && m_pCbPaintCombinedContent != NULL &&
+                           m_pCbPaintCombinedContent(m_pCbPaintCombinedCookie, dc, *this, rcArea);
+        const int nSavedJoint = dc.SaveDC();
+        if (bFace && rcArea.Width() > 2 && rcArea.Height() > 2)
+            dc.ExcludeClipRect(rcArea.left + 1, rcArea.top + 1, rcArea.right - 1, rcArea.bottom - 1);
         pPM->PaintMenuCombinedArea(dc, rcArea, rcBody, m_nCombineAreaState, this);
-        if (m_bPaintCombinedEnabled && m_pCbPaintCombinedContent != NULL)
-            m_pCbPaintCombinedContent(m_pCbPaintCombinedCookie, dc, *this, rcArea);
+        dc.RestoreDC(nSavedJoint);
     }
     PaintPopupShadow(dc);
     dc.SelectObject(pOldFont);

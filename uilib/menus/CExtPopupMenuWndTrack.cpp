@@ -227,13 +227,8 @@ bool CExtPopupMenuWnd::OpenPopup(UINT nFlags, int x, int y, LPCRECT lpRectExclud
     }
     if (!IsAnimationFinished() && !bWithoutSite)
         site.SetAnimatedMenu(this);
-    if (m_rgnWnd.GetSafeHandle() != NULL) {
-        HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
-        if (hRgn != NULL && ::CombineRgn(hRgn, (HRGN)m_rgnWnd.GetSafeHandle(), NULL, RGN_COPY) != ERROR)
-            ::SetWindowRgn(m_hWnd, hRgn, FALSE);
-        else if (hRgn != NULL)
-            ::DeleteObject(hRgn);
-    }
+    if (m_rgnWnd.GetSafeHandle() != NULL)
+        ApplyWindowRegion();
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
     if (!bWithoutSite)
         CaptureInput();
@@ -413,11 +408,49 @@ CRect CExtPopupMenuWnd::CalcWindowRect()
         if (m_nCombineAreaState == 0)
             m_bCombine = false;
     }
-    if (m_bCombine)
-        m_nPopupFlags |= POPUP_FLAG_EXCLUDE_AREA;
-    else
+    if (!m_bCombine) {
         m_nPopupFlags &= ~POPUP_FLAG_EXCLUDE_AREA;
-    return rc;
+        return rc;
+    }
+    // A joined menu's window holds the owner's area too, where it paints the owner's face and
+    // its shadow: the window is the box around both, shaped to the two of them.
+    const CRect rcOwner = OwnerAreaWithShadow(rcEx, nShadow);
+    CRect rcWnd;
+    rcWnd.UnionRect(&rc, &rcOwner);
+    m_rcClient = rc;
+    m_rcClient.OffsetRect(-rcWnd.left, -rcWnd.top);
+    CRect rcOwnerWnd = rcOwner;
+    rcOwnerWnd.OffsetRect(-rcWnd.left, -rcWnd.top);
+    CRgn rgnOwner;
+    if (!m_rgnWnd.CreateRectRgnIndirect(&m_rcClient) || !rgnOwner.CreateRectRgnIndirect(&rcOwnerWnd) ||
+        m_rgnWnd.CombineRgn(&m_rgnWnd, &rgnOwner, RGN_OR) == ERROR) {
+        // no joint region: the menu stands alone
+        m_rgnWnd.DeleteObject();
+        m_bCombine = false;
+        return CExtPopupMenuWnd::CalcWindowRect();
+    }
+    m_nPopupFlags |= POPUP_FLAG_EXCLUDE_AREA;
+    return rcWnd;
+}
+
+CRect CExtPopupMenuWnd::OwnerAreaWithShadow(const CRect& rcOwner, int nShadow)
+{
+    return CRect(rcOwner.left, rcOwner.top, rcOwner.right + nShadow, rcOwner.bottom + nShadow);
+}
+
+void CExtPopupMenuWnd::ApplyWindowRegion()
+{
+    if (m_hWnd == NULL)
+        return;
+    if (m_rgnWnd.GetSafeHandle() == NULL) {
+        ::SetWindowRgn(m_hWnd, NULL, FALSE);
+        return;
+    }
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    if (hRgn != NULL && ::CombineRgn(hRgn, (HRGN)m_rgnWnd.GetSafeHandle(), NULL, RGN_COPY) != ERROR)
+        ::SetWindowRgn(m_hWnd, hRgn, FALSE);
+    else if (hRgn != NULL)
+        ::DeleteObject(hRgn);
 }
 
 // ---- input ---------------------------------------------------------------------------------------
@@ -718,6 +751,7 @@ void CExtPopupMenuWnd::ExpandHiddenItems()
         ReleaseAnimationBitmaps();
         const CRect rc = CalcWindowRect();
         RecalcServiceRects();
+        ApplyWindowRegion();
         SetAnimationEffect(g_bMenuExpandAnimation ? (int)__AT_CONTENT_EXPAND : (int)__AT_CONTENT_DISPLAY);
         StartAnimation();
         if (!IsAnimationFinished() && !IsTrackedWithoutSite())
@@ -1140,7 +1174,13 @@ bool CExtPopupMenuWnd::IsPointInMenu(CPoint ptClient)
         return false;
     CPoint pt(ptClient);
     ::ClientToScreen(m_hWnd, &pt);
-    return AfxIsSameHandle(::WindowFromPoint(pt), m_hWnd);
+    const HWND hWndSelf = AfxNormalizeHandle(m_hWnd);
+    const HWND hWndAt = AfxNormalizeHandle(::WindowFromPoint(pt));
+    if (hWndAt == hWndSelf)   // the owner's area a joined menu's window holds is not the menu
+        return !m_bCombine || m_rcClient.PtInRect(ptClient);
+    // a sub-menu joined to this one's item covers that item with its owner's area
+    const CExtPopupMenuWnd* pOver = dynamic_cast<const CExtPopupMenuWnd*>(CWnd::FromHandlePermanent(hWndAt));
+    return pOver != NULL && pOver->m_pWndParentMenu == this && AfxNormalizeHandle(pOver->GetOwnerAreaWindowAt(pt)) == hWndSelf;
 }
 
 // ---- ending --------------------------------------------------------------------------------------

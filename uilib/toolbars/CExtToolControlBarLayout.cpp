@@ -340,8 +340,11 @@ void CExtToolControlBar::AdjustButtonsLayout() {
     params.rcBorders = CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder);
     const std::vector<int> hidden = ExtToolBarLayout::Place(items, params);
 
+    // the last shift, the panel's and the look's, is for docked bars: a floating bar's
+    // buttons stay where the rows put them
     const CSize sizeAdjust = g_PaintManager->GetBarLayoutAdjust(bHorz);
-    const CSize sizeShift = (bPanel ? (bHorz ? CSize(0, 2) : CSize(2, 0)) : CSize(0, 0)) + sizeAdjust;
+    const CSize sizeShift =
+        bFloating ? CSize(0, 0) : (bPanel ? (bHorz ? CSize(0, 2) : CSize(2, 0)) : CSize(0, 0)) + sizeAdjust;
     for (size_t i = 0; i < items.size(); i++) {
         CExtBarButton* p = m_buttons[(int)i];
         p->SetVertDocked(!bHorz && !bPanel);

@@ -433,9 +433,6 @@ void CExtToolControlBar::DoPaint(CDC* pDC) {
     CFont* pOldFont = dc.SelectObject(GetBarFont(!bPaintHorz));
     const int nWrapIndex = GetWrapIndex();
     const int nGap = RowGap();
-    // the bars whose layout breaks rows at the wrap flags (a docked bar that does not keeps
-    // flags its layout never reads)
-    const bool bBreaksRows = IsFloating() || IsPanelMode() || IsDockedWrapEnabled();
     if (pPM->IsBarBackgroundThemed(this)) {
         // one band per row of buttons
         int nStart = 0, nTop = rcClient.top;
@@ -470,9 +467,10 @@ void CExtToolControlBar::DoPaint(CDC* pDC) {
                 p->Paint(&dc, bPaintHorz);
             continue;
         }
-        if (p->IsLineBreak(nWrapIndex) && bBreaksRows) {
-            // a separator that breaks the rows is a line across the bar between them (none
-            // without a gap between the rows), floating or docked
+        if (p->IsLineBreak(nWrapIndex)) {
+            // a separator with the wrap flag is a row break: a line across the bar between the
+            // rows (none without a gap between them), floating or docked, and so is every
+            // separator of a bar docked at a side, which carries the flag on each
             if (nGap == 0)
                 continue;
             const int nFrom = (IsHorizontalBar() || IsPanelMode()) ? rc.bottom : rc.top;

@@ -331,8 +331,9 @@ TEST_F(ColourMenuTrack, APressOnTheJoinedButtonCloses)
     hWndMenu = pMenu->m_hWnd;
     ASSERT_TRUE(orvtest::pumpUntil([] { return Site().GetAnimatedMenu() == NULL; }));
     ASSERT_TRUE(pMenu->IsExcludeAreaUsed()) << "the menu is joined to the button";
-    CRect rcMenu;
-    ::GetWindowRect(hWndMenu, &rcMenu);
+    // the menu's own rectangle (its window holds the button's area too)
+    CRect rcMenu = pMenu->GetMenuRect();
+    ::ClientToScreen(hWndMenu, (POINT*)&rcMenu.left);
     EXPECT_EQ(rcButton.bottom - 1, rcMenu.top);
     const POINT ptButton = {rcButton.left + 10, rcButton.top + 8};
     ASSERT_TRUE(orvtest::moveUntil(ptButton, [&] {

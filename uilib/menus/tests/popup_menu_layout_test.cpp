@@ -20,9 +20,14 @@ typedef CExtPopupMenuWnd::MENUITEMDATA MI;
 class PlacedPopup : public CExtPopupMenuWnd {
 public:
     CRect rcPlaced;
+    CRgn rgnPlaced;   // the window's region (none: no handle)
     bool CreatePopupWindow(CWnd*) override
     {
         rcPlaced = CalcWindowRect();
+        if (GetJointRegion().GetSafeHandle() != NULL) {
+            rgnPlaced.CreateRectRgn(0, 0, 0, 0);
+            rgnPlaced.CopyRgn(&GetJointRegion());
+        }
         return false;
     }
 };
@@ -426,9 +431,29 @@ TEST_F(LayoutFixture, PlacementAgainstTheExcludeRectangleFlipsAndJoins)
         const bool bPoint = k.exclude.IsRectEmpty();
         const CRect ex = k.exclude;
         EXPECT_FALSE(menu.OpenPopup(k.flags, ex.left, ex.top, bPoint ? NULL : &ex)) << k.name;
-        const CRect rc = menu.rcPlaced;
+        // the menu's own rectangle; a joined menu's window holds the owner's area (with its
+        // shadow) too and is shaped to the two of them
+        const CRect rcWnd = menu.rcPlaced;
+        CRect rc = menu.GetMenuRect();
+        rc.OffsetRect(rcWnd.TopLeft());
         const CRect body(rc.left, rc.top, rc.right - s, rc.bottom - s);
         EXPECT_EQ(sz, rc.Size()) << k.name;
+        if (k.combined == 0) {
+            EXPECT_EQ(rc, rcWnd) << k.name;
+            EXPECT_EQ(NULL, menu.rgnPlaced.GetSafeHandle()) << k.name;
+        } else {
+            const CRect rcOwner(ex.left, ex.top, ex.right + s, ex.bottom + s);
+            CRect rcBoth;
+            rcBoth.UnionRect(&rc, &rcOwner);
+            EXPECT_EQ(rcBoth, rcWnd) << k.name;
+            CRgn rgnWant, rgnOwner;
+            rgnWant.CreateRectRgn(rc.left, rc.top, rc.right, rc.bottom);
+            rgnOwner.CreateRectRgn(rcOwner.left, rcOwner.top, rcOwner.right, rcOwner.bottom);
+            rgnWant.CombineRgn(&rgnWant, &rgnOwner, RGN_OR);
+            rgnWant.OffsetRgn(-rcWnd.left, -rcWnd.top);
+            ASSERT_NE(nullptr, menu.rgnPlaced.GetSafeHandle()) << k.name << ": no joint region";
+            EXPECT_TRUE(menu.rgnPlaced.EqualRgn(&rgnWant)) << k.name << ": the region is not the menu and the owner's area";
+        }
         EXPECT_TRUE(area.left <= rc.left && rc.right <= area.right && area.top <= rc.top && rc.bottom <= area.bottom)
             << k.name << ": inside the work area";
         const int j = k.combined != 0 ? 1 : 0;   // a joined menu overlaps its owner by a pixel

@@ -95,7 +95,15 @@ public:
     int nFinalPaints = 0;
     int nImagePaints = 0;
     bool bUseRenderer = true;
+    CRect rcAnimation;   // the popup's own part of its window (empty: the whole client area)
 
+    void GetAnimationRect(CRect& rc) const override
+    {
+        if (rcAnimation.IsRectEmpty())
+            CExtPopupBaseWnd::GetAnimationRect(rc);
+        else
+            rc = rcAnimation;
+    }
     bool Create(HWND hWndOwner, const CRect& rc)
     {
         LPCTSTR lpszClass = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursor(NULL, IDC_ARROW));
@@ -339,6 +347,16 @@ std::vector<DWORD> Row(const std::vector<DWORD>& bits, int w, int h, int y)
     return std::vector<DWORD>(bits.begin() + i, bits.begin() + i + w);
 }
 
+// The popup's frame composed at a percent (the last one at it), NULL when none was.
+const TestPopupWnd::Frame* FrameAt(const TestPopupWnd& popup, int nPercent)
+{
+    const TestPopupWnd::Frame* pFrame = NULL;
+    for (const auto& f : popup.frames)
+        if (f.nPercent == nPercent)
+            pFrame = &f;
+    return pFrame;
+}
+
 TEST_F(PopupWindowTest, SlidingPopupComesOutOfTheOwnerItJoins)
 {
     if (!Is24())
@@ -358,10 +376,7 @@ TEST_F(PopupWindowTest, SlidingPopupComesOutOfTheOwnerItJoins)
         popup.Join(c.rcOwner);
         ASSERT_TRUE(OpenAndFinish(popup, 3, rcPopup));
         const int w = rcPopup.Width(), h = rcPopup.Height();
-        const TestPopupWnd::Frame* pFrame = NULL;
-        for (const auto& f : popup.frames)
-            if (f.nPercent == 40)
-                pFrame = &f;
+        const TestPopupWnd::Frame* pFrame = FrameAt(popup, 40);
         ASSERT_TRUE(pFrame != NULL);
         // At 40 % the popup shows 40 % of its height, the part that is nearest its owner
         // furthest out, and the rest of the frame is still the screen behind.
@@ -375,6 +390,39 @@ TEST_F(PopupWindowTest, SlidingPopupComesOutOfTheOwnerItJoins)
         }
         popup.DestroyWindow();
     }
+}
+
+// A popup whose window holds the owner's area it joins (above it, narrower than the popup): the
+// popup slides out of it within its own part of the window, and the owner's area, widened by the
+// shadow on every side but the joined one, keeps the screen behind.
+TEST_F(PopupWindowTest, SlidingPopupLeavesTheOwnersAreaInItsWindow)
+{
+    if (!Is24())
+        return;   // a palette display does not slide
+    const int s = 4;
+    const CRect rcOwner(120, 90, 170, 110);
+    const CRect rcPopup(120, 109, 280, 230);   // joined: one pixel over the owner
+    CRect rcWindow;
+    rcWindow.UnionRect(&rcPopup, CRect(rcOwner.left, rcOwner.top, rcOwner.right + s, rcOwner.bottom + s));
+    TestPopupWnd popup;
+    popup.Join(rcOwner);
+    popup.rcAnimation = rcPopup;
+    popup.rcAnimation.OffsetRect(-rcWindow.left, -rcWindow.top);
+    ASSERT_TRUE(OpenAndFinish(popup, 3, rcWindow));
+    ASSERT_EQ(s, popup.GetShadowSize());
+    const int w = rcWindow.Width(), h = rcWindow.Height();
+    const TestPopupWnd::Frame* pFrame = FrameAt(popup, 40);
+    ASSERT_TRUE(pFrame != NULL);
+    const int top = popup.rcAnimation.top, ph = popup.rcAnimation.Height();
+    const int dy = ph * 60 / 100;
+    // the popup's part: 40 % of it shown at its top, moved up by 60 % of its own height
+    EXPECT_EQ(Row(pFrame->image, w, h, top + dy + 5), Row(pFrame->frame, w, h, top + 5));
+    EXPECT_EQ(Row(pFrame->background, w, h, h - 5), Row(pFrame->frame, w, h, h - 5));
+    // the owner's area and the strip beside it keep the screen behind, in the rows above the
+    // popup's part
+    for (int y = 0; y < top; y++)
+        EXPECT_EQ(Row(pFrame->background, w, h, y), Row(pFrame->frame, w, h, y)) << "row " << y;
+    popup.DestroyWindow();
 }
 
 TEST_F(PopupWindowTest, ExpandGrowsTheNewItemsInPlace)

@@ -60,6 +60,42 @@ void ButtonAt(POINT pt, DWORD dwFlags) {
     ::SendInput(1, &in, sizeof in);
 }
 
+// The menu's own rectangle on the screen (body and shadow): a joined menu's window holds its
+// owner's area beside it too.
+CRect MenuRectOnScreen(const CExtPopupMenuWnd* pMenu) {
+    CRect rc = pMenu->GetMenuRect();
+    ::ClientToScreen(pMenu->GetSafeHwnd(), (POINT*)&rc.left);
+    ::ClientToScreen(pMenu->GetSafeHwnd(), (POINT*)&rc.right);
+    return rc;
+}
+
+// The window each left-button press of the thread is delivered to, as it is taken from the queue
+// (after the hooks that may swallow it, or after a popup handed it on).
+struct PressWatch {
+    PressWatch() {
+        s_pWatch = this;
+        hHook = ::SetWindowsHookExA(WH_GETMESSAGE, &PressWatch::Proc, NULL, ::GetCurrentThreadId());
+    }
+    ~PressWatch() {
+        ::UnhookWindowsHookEx(hHook);
+        s_pWatch = nullptr;
+    }
+    static LRESULT CALLBACK Proc(int nCode, WPARAM wParam, LPARAM lParam) {
+        const MSG* pMsg = (const MSG*)lParam;
+        if (nCode == HC_ACTION && wParam == PM_REMOVE && s_pWatch != nullptr &&
+            (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK)) {
+            s_pWatch->hTarget = pMsg->hwnd;
+            s_pWatch->nPresses++;
+        }
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+    static PressWatch* s_pWatch;
+    HHOOK hHook = NULL;
+    HWND hTarget = NULL;
+    int nPresses = 0;
+};
+PressWatch* PressWatch::s_pWatch = nullptr;
+
 bool Closed() { return Site().IsEmpty() && !Site().AreHooksInstalled() && !CExtPopupMenuWnd::IsAnyMenuTracked(); }
 
 // The system's own menu window, shown: the menu bar must never let it open.
@@ -586,8 +622,8 @@ TEST_F(MenuBarTest, PicturesPerLook) {
         ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kFile, dx), Bar().m_hWnd)) << look.name;
         ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << look.name;
         orvtest::pumpWaiting();
-        CRect rcMenu, rcBar;
-        ::GetWindowRect(TopMenu()->GetSafeHwnd(), &rcMenu);
+        const CRect rcMenu = MenuRectOnScreen(TopMenu());
+        CRect rcBar;
         Bar().GetWindowRect(&rcBar);
         orvtest::Picture shot;
         const std::string name = std::string("menubar_") + look.name + (Is24() ? "_24" : "_8");
@@ -663,8 +699,7 @@ TEST_F(MenuBarTest, DockedAtASideInAShortFrameWrapsIntoColumns) {
         ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << orvtest::recentMouseMessages();
         orvtest::pumpWaiting();
         CExtPopupMenuWnd* pMenu = TopMenu();
-        CRect rcMenu;
-        ::GetWindowRect(pMenu->GetSafeHwnd(), &rcMenu);
+        const CRect rcMenu = MenuRectOnScreen(pMenu);
         const int s = pMenu->GetShadowSize();
         const CRect rcBody(rcMenu.left, rcMenu.top, rcMenu.right - s, rcMenu.bottom - s);
         orvtest::Picture open;
@@ -707,8 +742,7 @@ TEST_F(MenuBarTest, JoinedPopupShowsTheOwnerAreasShadowMeetingItsOwn) {
         // the body's width, from a first opening
         const POINT ptOwner = orvtest::screenPoint(pFrame->m_view.m_hWnd, {200, 20});
         ASSERT_TRUE(track(CRect(ptOwner, CSize(40, 24))));
-        CRect rcMenu;
-        ::GetWindowRect(TopMenu()->GetSafeHwnd(), &rcMenu);
+        CRect rcMenu = MenuRectOnScreen(TopMenu());
         const int s = TopMenu()->GetShadowSize();
         Quieten();
         orvtest::Picture before;
@@ -717,7 +751,7 @@ TEST_F(MenuBarTest, JoinedPopupShowsTheOwnerAreasShadowMeetingItsOwn) {
         ASSERT_TRUE(track(rcOwner));
         ASSERT_TRUE(TopMenu()->IsExcludeAreaUsed());
         orvtest::pumpWaiting();
-        ::GetWindowRect(TopMenu()->GetSafeHwnd(), &rcMenu);
+        rcMenu = MenuRectOnScreen(TopMenu());
         ASSERT_EQ(rcOwner.right + s, rcMenu.right) << "the body ends where the owner's area ends";
         orvtest::Picture shot;
         ASSERT_TRUE(orvtest::screenshot(std::string("menus_joined_shadow_") + look.name + (Is24() ? "_24" : "_8"), &shot));
@@ -794,4 +828,144 @@ TEST_F(MenuBarTest, DockedAtTheTopOfAFrameMadeNarrowWrapsIntoRowsAtOnce) {
             rects.push_back(rc);
         }
     }
+}
+
+// 14. A pull-down joined to its button, the button narrower than the menu, opened by a real click:
+// docked at the top (the menu below the button) and at the left (the menu beside it). The window
+// holds the button's area with the menu, shaped to the two of them; the button's shadow falls
+// down its right side (menu below) or under it (menu beside), onto the screen that was there,
+// and stops at the shadow's width; a click on the button's area goes on to the bar, which closes
+// the menu; once closed, the screen under the window is as it was before. Kept as
+// menubar_owner_shadow_<side>_<look>_<depth>.png (the screen before it opened:
+// menubar_owner_behind_..., after it closed: menubar_owner_closed_...).
+TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
+    Open(true);
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    const struct {
+        const char* name;
+        UINT nDockBar;
+        int nState;
+    } sides[] = {{"top", AFX_IDW_DOCKBAR_TOP, CExtPaintManager::CombineTop},
+                 {"left", AFX_IDW_DOCKBAR_LEFT, CExtPaintManager::CombineLeft}};
+    const std::string depth = Is24() ? "_24" : "_8";
+    const POINT ptAway = orvtest::screenPoint(pFrame->m_view.m_hWnd, {330, 160});
+    auto sum = [](COLORREF cr) { return GetRValue(cr) + GetGValue(cr) + GetBValue(cr); };
+    int dx = 0;
+    for (const auto& side : sides) {
+        pFrame->DockControlBar(&Bar(), side.nDockBar);
+        for (const TestLook& look : kTestLooks) {
+            SCOPED_TRACE(std::string(side.name) + " " + look.name);
+            const std::string name = std::string(side.name) + "_" + look.name + depth;
+            Quieten();
+            g_PaintManager.InstallPaintManager(look.make());
+            pFrame->RecalcLayout();
+            ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            ASSERT_TRUE(orvtest::moveTo(ptAway, pFrame->m_view.m_hWnd));
+            orvtest::pumpWaiting();
+            orvtest::Picture before;
+            ASSERT_TRUE(orvtest::screenshot("menubar_owner_behind_" + name, &before));
+            CRect rcOwner;
+            Bar().GetButtonRect(kFile, &rcOwner);
+            Bar().ClientToScreen(&rcOwner);
+
+            dx = dx == 0 ? 2 : 0;   // a press at the same point soon after the last would be a double click
+            ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kFile, dx), Bar().m_hWnd));
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << orvtest::recentMouseMessages();
+            orvtest::pumpWaiting();
+            CExtPopupMenuWnd* pMenu = TopMenu();
+            const HWND hMenu = pMenu->GetSafeHwnd();
+            CRect rcWnd;
+            ::GetWindowRect(hMenu, &rcWnd);
+            const CRect rcMenu = MenuRectOnScreen(pMenu);
+            const int s = pMenu->GetShadowSize();
+            const CRect rcBody(rcMenu.left, rcMenu.top, rcMenu.right - s, rcMenu.bottom - s);
+            orvtest::Picture open;
+            ASSERT_TRUE(orvtest::screenshot("menubar_owner_shadow_" + name, &open));
+            if (!g_PaintManager->IsMenuAttachedToButton()) {
+                EXPECT_EQ(0, pMenu->GetCombineAreaState()) << "the look does not join a menu to its button";
+                EXPECT_EQ(rcWnd, rcMenu);
+            } else {
+                ASSERT_EQ(side.nState, pMenu->GetCombineAreaState());
+                const bool bBelow = side.nState == CExtPaintManager::CombineTop;
+                ASSERT_LT(bBelow ? rcOwner.Width() : rcOwner.Height(), bBelow ? rcBody.Width() : rcBody.Height())
+                    << "the button is to be narrower than the menu";
+                // the window holds the button's area and the menu, shaped to the two of them
+                CRect rcBoth;
+                rcBoth.UnionRect(&rcMenu, CRect(rcOwner.left, rcOwner.top, rcOwner.right + s, rcOwner.bottom + s));
+                EXPECT_EQ(rcBoth, rcWnd);
+                HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+                ASSERT_NE(ERROR, ::GetWindowRgn(hMenu, hRgn)) << "the window has no region";
+                auto inRegion = [&](POINT pt) { return ::PtInRegion(hRgn, pt.x - rcWnd.left, pt.y - rcWnd.top) != FALSE; };
+                EXPECT_TRUE(inRegion(rcOwner.CenterPoint()));
+                EXPECT_TRUE(inRegion(rcBody.CenterPoint()));
+                // the corner of the box that is neither the button's area nor the menu's
+                const POINT ptCorner =
+                    bBelow ? POINT{rcBody.right - 2, rcOwner.top + 2} : POINT{rcOwner.left + 2, rcBody.bottom - 2};
+                EXPECT_FALSE(inRegion(ptCorner));
+                EXPECT_EQ(before.pixel(ptCorner.x, ptCorner.y), open.pixel(ptCorner.x, ptCorner.y))
+                    << "the window paints outside its shape";
+                ::DeleteObject(hRgn);
+
+                // the button's shadow: each band of it darkens the screen that was there, along
+                // the button's side from 2 x s + 1 in; beyond its width the screen is untouched
+                int nDarker = 0, nPixels = 0;
+                for (int k = 0; k < s; k++) {
+                    const int nFrom = 2 * s + 1, nTo = bBelow ? rcOwner.Height() - 1 : rcOwner.Width() - 1;
+                    for (int t = nFrom; t < nTo; t++) {
+                        const POINT pt = bBelow ? POINT{rcOwner.right + k, rcOwner.top + t} : POINT{rcOwner.left + t, rcOwner.bottom + k};
+                        nPixels++;
+                        if (sum(open.pixel(pt.x, pt.y)) < sum(before.pixel(pt.x, pt.y)))
+                            nDarker++;
+                    }
+                    const POINT ptOut = bBelow ? POINT{rcOwner.right + s + 1, rcOwner.top + nTo - 2}
+                                               : POINT{rcOwner.left + nTo - 2, rcOwner.bottom + s + 1};
+                    EXPECT_EQ(before.pixel(ptOut.x, ptOut.y), open.pixel(ptOut.x, ptOut.y)) << "beyond the shadow";
+                }
+                ASSERT_GT(nPixels, 0);
+                if (Is24())
+                    EXPECT_EQ(nPixels, nDarker) << "the button's shadow";
+                else   // a palette display's shadow is a halftone pattern
+                    EXPECT_GE(nDarker, nPixels / 4) << "the button's shadow";
+            }
+
+            // chosen, the menu closes; nothing of its window stays on the screen
+            const int nNew = pMenu->ItemFindPosForCmdID(ID_MB_NEW);
+            ASSERT_GE(nNew, 0);
+            POINT ptItem = pMenu->GetItemRect(nNew).CenterPoint();
+            ::ClientToScreen(hMenu, &ptItem);
+            ASSERT_TRUE(orvtest::moveUntil(ptItem, [&] { return pMenu->GetCurIndex() == nNew; }));
+            ButtonAt(ptItem, MOUSEEVENTF_LEFTDOWN);
+            ButtonAt(ptItem, MOUSEEVENTF_LEFTUP);
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return !pFrame->m_commands.empty() && Closed(); }))
+                << orvtest::recentMouseMessages();
+            EXPECT_FALSE(::IsWindow(hMenu));
+            ASSERT_TRUE(orvtest::moveTo(ptAway, pFrame->m_view.m_hWnd));
+            orvtest::pumpWaiting();
+            orvtest::Picture closed;
+            ASSERT_TRUE(orvtest::screenshot("menubar_owner_closed_" + name, &closed));
+            // (the button's own face is the bar's, which may still show it hot)
+            int nLeft = 0;
+            for (int y = rcWnd.top; y < rcWnd.bottom; y++)
+                for (int x = rcWnd.left; x < rcWnd.right; x++)
+                    if (!rcOwner.PtInRect(CPoint(x, y)) && closed.pixel(x, y) != before.pixel(x, y))
+                        nLeft++;
+            EXPECT_EQ(0, nLeft) << "pixels of the closed menu's window differ from the screen before it opened";
+
+            // a press on the button's area goes to the bar, not to the menu's window over it
+            Quieten();
+            dx = dx == 0 ? 2 : 0;
+            ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kFile, dx), Bar().m_hWnd));
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << orvtest::recentMouseMessages();
+            // (away from the opening click, which it would make a double click)
+            const POINT ptOwner = ButtonPoint(kFile, -6);
+            PressWatch watch;
+            ButtonAt(ptOwner, MOUSEEVENTF_LEFTDOWN);
+            ButtonAt(ptOwner, MOUSEEVENTF_LEFTUP);
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return watch.nPresses > 0; })) << orvtest::recentMouseMessages();
+            EXPECT_EQ(Bar().m_hWnd, watch.hTarget) << "the press went to " << orvtest::className(watch.hTarget);
+            Settle();
+        }
+    }
+    Quieten();
+    CExtPopupMenuWnd::g_bMenuExpanding = true;
 }

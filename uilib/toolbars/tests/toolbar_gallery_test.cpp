@@ -11,6 +11,7 @@
 #include "CExtPaintManagerStudio2005.h"
 #include "CExtPaintManagerXP.h"
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -191,6 +192,78 @@ TEST(ToolBarGallery, BarsInEveryLook) {
         }
     picture.DestroyWindow();
     backdrop.DestroyWindow();
+}
+
+
+// The separators a look is asked to paint, recorded on the way.
+struct SeparatorCall {
+    CRect rc;
+    bool bHorzBar;
+};
+std::vector<SeparatorCall> g_separatorCalls;
+
+template <class Look>
+class SeparatorRecorder : public Look {
+public:
+    void PaintSeparator(CDC& dc, const RECT& rc, bool bHorzBar, bool bTransparent, CObject* pOwner = NULL,
+                        LPARAM lParam = 0) override {
+        g_separatorCalls.push_back({CRect(rc), bHorzBar});
+        Look::PaintSeparator(dc, rc, bHorzBar, bTransparent, pOwner, lParam);
+    }
+};
+
+// A bar docked at a side breaks no rows (its buttons stand in one column) and carries the wrap
+// flag on every separator: each is painted as a row break, a line across the bar's client area
+// (less a pixel at each end) as high as the row gap, below the separator's top; with no row gap
+// (Office 2003 and Studio 2005 above 8 bits) none is painted at all. In the four looks.
+TEST(ToolBarGallery, ASideBarsSeparatorsArePaintedAsRowBreaks) {
+    const TestLook recorders[] = {
+        {"classic", []() -> CExtPaintManager* { return new SeparatorRecorder<CExtPaintManager>; }},
+        {"xp", []() -> CExtPaintManager* { return new SeparatorRecorder<CExtPaintManagerXP>; }},
+        {"office2003", []() -> CExtPaintManager* { return new SeparatorRecorder<CExtPaintManagerOffice2003>; }},
+        {"studio2005", []() -> CExtPaintManager* { return new SeparatorRecorder<CExtPaintManagerStudio2005>; }},
+    };
+    tbtest::FrameHolder f(CRect(40, 40, 640, 560));
+    CExtToolControlBar& bar = f.Bar();
+    f.pFrame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    for (const TestLook& look : recorders) {
+        SCOPED_TRACE(look.name);
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(look.make()));
+        f.pFrame->RecalcLayout();
+        orvtest::pumpWaiting();
+        ASSERT_TRUE(bar.IsDockedVertically());
+        ASSERT_FALSE(bar.IsDockedWrapEnabled());
+        std::vector<int> separators;
+        for (int i = 0; i < bar.GetButtonsCount(); i++) {
+            CExtBarButton* p = bar.GetButton(i);
+            if (!p->IsSeparator() || !p->IsVisible())
+                continue;
+            EXPECT_TRUE(p->IsLineBreak(bar.GetWrapIndex())) << "separator " << i << " carries no wrap flag";
+            separators.push_back(i);
+        }
+        ASSERT_FALSE(separators.empty());
+        CRect rcClient;
+        bar.GetClientRect(&rcClient);
+        const int nGap = g_PaintManager->GetBarBorderGap(&bar);
+        g_separatorCalls.clear();
+        bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        std::vector<SeparatorCall> calls = g_separatorCalls;
+        if (nGap == 0) {
+            EXPECT_TRUE(calls.empty()) << calls.size() << " separators painted with no gap between rows";
+            continue;
+        }
+        ASSERT_EQ(separators.size(), calls.size());
+        for (size_t k = 0; k < calls.size(); k++) {
+            const CRect rcSep = bar.GetButton(separators[k])->GetRect();
+            const CRect rcWant(rcClient.left + 1, rcSep.top, rcClient.right - 1, rcSep.top + nGap);
+            const CRect& rc = calls[k].rc;
+            EXPECT_TRUE(rcWant == rc) << "separator " << separators[k] << " painted at (" << rc.left << "," << rc.top << ","
+                                      << rc.right << "," << rc.bottom << "), a row break is (" << rcWant.left << ","
+                                      << rcWant.top << "," << rcWant.right << "," << rcWant.bottom << ")";
+            EXPECT_FALSE(calls[k].bHorzBar);
+        }
+    }
+    g_PaintManager.InstallPaintManager(NULL);
 }
 
 }  // namespace

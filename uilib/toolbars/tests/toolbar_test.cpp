@@ -6,6 +6,7 @@
 #include "CExtMenuControlBar.h"
 #include "CExtPaintManagerHolder.h"
 #include "CExtPaintManagerOffice2003.h"
+#include "CExtPaintManagerStudio2005.h"
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -283,7 +284,8 @@ TEST(ToolBarButtons, CommandStatesFromHandlers) {
 // 6b. The look's final shift of a docked bar's buttons: in the Office 2003 look every shown button
 // of a bar along a row sits one pixel higher than the same look would place it without the shift.
 namespace {
-class UnshiftedOffice2003 : public CExtPaintManagerOffice2003 {
+template <class Look>
+class Unshifted : public Look {
 public:
     CSize GetBarLayoutAdjust(bool) const override { return CSize(0, 0); }
 };
@@ -301,7 +303,7 @@ TEST(ToolBarLayout, TheLooksShiftMovesTheDockedButtons) {
             v.push_back(bar.GetButton(i)->IsVisible() ? bar.GetButton(i)->GetRect() : CRect(0, 0, 0, 0));
         return v;
     };
-    const std::vector<CRect> unshifted = rects(new UnshiftedOffice2003);
+    const std::vector<CRect> unshifted = rects(new Unshifted<CExtPaintManagerOffice2003>);
     const std::vector<CRect> shifted = rects(new CExtPaintManagerOffice2003);
     g_PaintManager.InstallPaintManager(NULL);
     ASSERT_EQ(unshifted.size(), shifted.size());
@@ -315,6 +317,51 @@ TEST(ToolBarLayout, TheLooksShiftMovesTheDockedButtons) {
         EXPECT_TRUE(rc == shifted[i]) << "button " << i << ": " << shifted[i].left << "," << shifted[i].top << " unshifted " << unshifted[i].left << "," << unshifted[i].top;
     }
     EXPECT_GT(nShown, 0);
+}
+
+// A floating bar's layout ends before the look's shift: in Office 2003 and Studio 2005 its
+// buttons stand where the rows put them, as in a look without the shift.
+TEST(ToolBarLayout, TheLooksShiftLeavesAFloatingBarsButtons) {
+    FrameHolder f;
+    CExtToolControlBar& bar = f.Bar();
+    bar.FloatControlBar(300, 60);
+    auto rects = [&](CExtPaintManager* pLook) {
+        g_PaintManager.InstallPaintManager(pLook);
+        f.pFrame->RecalcLayout();
+        bar.GetParentFrame()->RecalcLayout();
+        bar.AdjustButtonsLayout();
+        std::vector<CRect> v;
+        for (int i = 0; i < bar.GetButtonsCount(); i++)
+            v.push_back(bar.GetButton(i)->IsVisible() ? bar.GetButton(i)->GetRect() : CRect(0, 0, 0, 0));
+        return v;
+    };
+    const struct {
+        const char* name;
+        CExtPaintManager* (*make)();
+        CExtPaintManager* (*makeUnshifted)();
+    } looks[] = {
+        {"office2003", []() -> CExtPaintManager* { return new CExtPaintManagerOffice2003; },
+         []() -> CExtPaintManager* { return new Unshifted<CExtPaintManagerOffice2003>; }},
+        {"studio2005", []() -> CExtPaintManager* { return new CExtPaintManagerStudio2005; },
+         []() -> CExtPaintManager* { return new Unshifted<CExtPaintManagerStudio2005>; }},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        ASSERT_TRUE(bar.IsFloating());
+        const std::vector<CRect> unshifted = rects(look.makeUnshifted());
+        const std::vector<CRect> real = rects(look.make());
+        EXPECT_NE(CSize(0, 0), g_PaintManager->GetBarLayoutAdjust(true)) << "the look has a shift";
+        ASSERT_EQ(unshifted.size(), real.size());
+        int nShown = 0;
+        for (size_t i = 0; i < real.size(); i++) {
+            nShown += unshifted[i].IsRectNull() ? 0 : 1;
+            EXPECT_TRUE(unshifted[i] == real[i]) << "button " << i << ": " << real[i].left << "," << real[i].top
+                                                 << " where the rows put it at " << unshifted[i].left << ","
+                                                 << unshifted[i].top;
+        }
+        EXPECT_GT(nShown, 0);
+    }
+    g_PaintManager.InstallPaintManager(NULL);
 }
 
 // 7. Press and release by messages: off and back on the button, a release elsewhere changes
