@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AlarmNotifierRegistry.h"
 #include "BarLayoutFile.h"
 #include "CExtCmdManager.h"
 #include "CExtControlBar.h"
@@ -667,7 +668,8 @@ TEST_F(MainFrameCommandsTest, TaskbarCreatedAddsTheTrayIconAlsoWhenTheFirstAddFa
 
 // The tray menu's Close while the item's properties are open: the properties command still runs
 // under its dialog and goes on with the frame, its view and its bars when the dialog ends, so the
-// close is refused; the frame (its kept handle) lives on and takes commands afterwards.
+// close is refused and the sheet is in front when the menu has gone; the frame (its kept handle)
+// lives on and takes commands afterwards.
 TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheFrameLivesOn)
 {
     MonitorItemSettings* web = AddItem("Properties open", 1);
@@ -677,6 +679,7 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     HWND sheet = NULL;
     POINT closePoint = {0, 0};
     bool frameAfterClose = false, sheetAfterClose = false;
+    HWND foregroundAfterClose = NULL;
     orvtest::Script script({
         {"properties", [&] { return frame->PostMessage(WM_COMMAND, ID_PROPERTIES, 0) != FALSE; }},
         {"sheet shown", [&] { return (sheet = ShownPopup(hFrame)) != NULL; }},
@@ -725,10 +728,10 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
              orvtest::pumpWaiting();
              frameAfterClose = ::IsWindow(hFrame) != FALSE;
              sheetAfterClose = ::IsWindow(sheet) != FALSE;
+             foregroundAfterClose = ::GetForegroundWindow();
              return true;
          }},
         {"Esc", [&] {
-             ::SetForegroundWindow(sheet);
              ::SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
              return true;
          }},
@@ -737,6 +740,8 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     ASSERT_TRUE(script.run()) << script.failure;
     EXPECT_TRUE(frameAfterClose) << "the frame was destroyed under its dialog";
     EXPECT_TRUE(sheetAfterClose);
+    // the tray menu left the sheet in front, not its disabled frame
+    EXPECT_EQ(sheet, foregroundAfterClose);
     ASSERT_TRUE(::IsWindow(hFrame));
     // the frame goes on: its command states follow the selection still
     EXPECT_TRUE(Enabled(ID_PROPERTIES_TB));
