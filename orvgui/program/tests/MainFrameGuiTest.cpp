@@ -748,6 +748,66 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     Picture("mainframe_22_after_refused_close");
 }
 
+// An item loaded with a protocol that has no check ("No worker for item ...": its row stays idle)
+// edited in Properties to a real protocol: the item gets its worker, with the notifiers every item
+// gets from the view, and is checked at once. Before, recreateWorker found no worker to replace
+// and the item was not checked until the next start.
+TEST_F(MainFrameCommandsTest, PropertiesGiveAnItemLoadedWithoutACheckItsWorker)
+{
+    MonitorItemSettings* item = AddItem("No check", 9);
+    item->getGeneral().port = 9;
+    Open();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0; }, 20000));
+    EXPECT_FALSE(WorkerManager::instance()->isRunning(item));
+    Select(item);
+    MonitorItemWrapper* wrapper = frame->GetSelectedWrapper();
+    ASSERT_NE(nullptr, wrapper);
+
+    HWND sheet = NULL, page = NULL, combo = NULL;
+    std::string shown;
+    orvtest::Script script({
+        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+        {"shown", [&] {
+             sheet = ShownPopup(hFrame);
+             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
+             return page != NULL && ::GetActiveWindow() == sheet;
+         }},
+        // the page has settled its focus (a click into the name)
+        {"focus", [&] { return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, false); }},
+        // no protocol is shown: the list is opened and Port, its last entry, clicked (a key would
+        // pass the protocols between, each opening its settings)
+        {"open the protocols", [&] {
+             combo = ::GetDlgItem(page, CItemPropertiesDlg::IDC_PROTOCOL);
+             ::SetFocus(combo);
+             orvtest::pressKey(VK_F4);
+             return true;
+         }},
+        {"Port", [&] {
+             COMBOBOXINFO info = {};
+             info.cbSize = sizeof info;
+             if (::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) == 0 || !::GetComboBoxInfo(combo, &info))
+                 return false;
+             const LRESULT last = ::SendMessageA(info.hwndList, LB_GETCOUNT, 0, 0) - 1;
+             RECT item;
+             if (::SendMessageA(info.hwndList, LB_GETITEMRECT, last, reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+                 return false;
+             POINT point = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+             ::ClientToScreen(info.hwndList, &point);
+             return orvtest::click(point, info.hwndList);
+         }},
+        {"Port shown", [&] { return !::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) && (shown = wintest::TextOf(combo)) == "Port"; }},
+        {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
+        {"closed", [&] { return !::IsWindow(sheet); }},
+    }, 30000);
+    ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(script.boxes.texts) << " shown \""
+                              << shown << "\" sel " << ::SendMessageA(combo, CB_GETCURSEL, 0, 0) << " count "
+                              << ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    EXPECT_EQ(ItemPort, item->getGeneral().type);
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return Idle(item); }, 20000)) << "the item was not checked";
+    EXPECT_TRUE(WorkerManager::instance()->isRunning(item));
+    EXPECT_TRUE(AlarmNotifierRegistry::instance().find(wrapper)) << "the item's alarm notifier";
+}
+
 // A right click on the tray button is the button's own: it opens nothing, while one on the
 // caption beside it opens the system menu. The button's case ends at a message posted after the
 // release: it is handled only once the release's own handling has returned, so a menu opened by
