@@ -225,11 +225,8 @@ TEST(CloseProgram, AskedToCloseFromOutsideWhileADialogIsOpenTheProgramShutsDownW
             ASSERT_TRUE(doubleClickFirstRow(frame));
         else
             ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kPreferencesCommand, 0));
-        HWND dialog = NULL;
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return (dialog = dialogOf(frame)) != NULL && !IsWindowEnabled(frame); },
-                                       10000))
-            << "no dialog opened";
-        ASSERT_TRUE(programAnswers(frame));
+        const HWND dialog = waitForDialog(frame);
+        ASSERT_NE(HWND(NULL), dialog) << "no dialog opened";
         orvtest::pumpUntil([&] { return painted(dialog); }, 10000);
         EXPECT_TRUE(orvtest::screenshot(std::string("orvgui_") + c.folder));
 
@@ -253,10 +250,10 @@ TEST(CloseProgram, AskedToCloseFromOutsideWhileADialogIsOpenTheProgramShutsDownW
 // waits on name servers that never answer: the program saves its items first, then stops with
 // short waits, and its process ends within a few seconds of WM_ENDSESSION, as the system allows
 // before it ends the process itself. Before, the items were saved only after the workers' stop (up
-// to 30 s) and the mail (up to 15 s): some 45 s.
+// to 30 s) and the mail (up to 15 s): here 15 s, the mail's wait.
 TEST(CloseProgram, AtTheEndOfTheSessionTheItemsAreSavedFirstAndTheProgramEndsWithinSeconds)
 {
-    const DWORD kSessionEndMs = 8000;   // a few seconds: the old shut-down took 45
+    const DWORD kSessionEndMs = 8000;   // a few seconds: the old shut-down took 15 here, up to 45
     SilentListener page("127.0.0.1", 0);
     ASSERT_TRUE(page.listening());
     // the root name servers the mail resolver starts from (postrel_hosts): each holds a lookup

@@ -143,6 +143,17 @@ inline bool programAnswers(HWND frame)
     return SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
 }
 
+// The dialog the frame's modal loop runs for, once it is open and the program has handled what
+// came before; NULL when none opened.
+inline HWND waitForDialog(HWND frame)
+{
+    HWND dialog = NULL;
+    if (!orvtest::pumpUntil([&] { return (dialog = dialogOf(frame)) != NULL && !IsWindowEnabled(frame); }, 10000) ||
+        !programAnswers(frame))
+        return NULL;
+    return dialog;
+}
+
 // True while some window of the frame still waits for its painting.
 inline BOOL CALLBACK findUnpainted(HWND hWnd, LPARAM found)
 {

@@ -3,7 +3,9 @@
 // test's own display and prefix, driven through the X server. Shown by a double click on its tray
 // icon, its item list fills its view (the last rows and the horizontal scroll bar are not under
 // the status bar). With a shell tray that refuses the icon, the program shows its frame though it
-// starts hidden, and takes the tray once the shell announces itself again.
+// starts hidden, and takes the tray once the shell announces itself again; an announcement while
+// the shell still holds the icon keeps it. While a modal dialog runs, the icon brings the dialog
+// to the front.
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
@@ -53,6 +55,18 @@ void prepareDataFolder(int items)
     profile.setInt(ProfileFirstRun, 0);
     profile.setInt(ProfileStartHidden, 1);
     ASSERT_TRUE(profile.save());
+}
+
+// The program started on the prepared folder: its frame once start-up is over and the shell holds
+// its icon; NULL otherwise.
+HWND startInTray(const ProgramFolder& program, orvtest::WineProgram& gui)
+{
+    HWND frame = NULL;
+    if (!gui.start(program.gui()) || !waitForLog(program, "Application started") ||
+        !orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, 10000) || !programAnswers(frame) ||
+        !orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000))
+        return NULL;
+    return frame;
 }
 
 // Where the item list lies against its view (its parent) and the status bar, on the screen.
@@ -159,13 +173,9 @@ TEST(TrayProgram, ShownFromTheTrayAfterAHiddenStartTheListFillsItsView)
     ASSERT_NO_FATAL_FAILURE(prepareDataFolder(25));
     ProgramFolder program = makeProgramFolder("hidden_start");
     orvtest::WineProgram gui;
-    ASSERT_TRUE(gui.start(program.gui()));
-    ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
-    HWND frame = NULL;
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, 10000));
-    ASSERT_TRUE(programAnswers(frame));
+    const HWND frame = startInTray(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
     EXPECT_FALSE(IsWindowVisible(frame)) << "started hidden in the tray";
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000)) << "no tray icon";
 
     ASSERT_TRUE(doubleClickTrayIcon());
     ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000))
@@ -272,13 +282,18 @@ public:
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
-    // A click into the window through the X server; true once it is the foreground window.
-    bool toFront()
+    // The middle of the window, on the screen.
+    POINT centre() const
     {
         RECT rc;
         GetClientRect(m_hWnd, &rc);
         MapWindowPoints(m_hWnd, NULL, reinterpret_cast<POINT*>(&rc), 2);
-        if (!pointerTo(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}))
+        return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    }
+    // A click into the window through the X server; true once it is the foreground window.
+    bool toFront()
+    {
+        if (!pointerTo(centre()))
             return false;
         orvtest::XInput& x = orvtest::XInput::Get();
         return x.Button(1, true) && x.Button(1, false) &&
@@ -312,12 +327,8 @@ TEST(TrayProgram, WhileADialogRunsADoubleClickOnTheTrayIconBringsTheDialogToTheF
     ASSERT_NO_FATAL_FAILURE(prepareDataFolder(1));
     ProgramFolder program = makeProgramFolder("tray_over_dialog");
     orvtest::WineProgram gui;
-    ASSERT_TRUE(gui.start(program.gui()));
-    ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
-    HWND frame = NULL;
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, 10000));
-    ASSERT_TRUE(programAnswers(frame));
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000)) << "no tray icon";
+    const HWND frame = startInTray(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
     OtherProgram other;
 
     const struct {
@@ -335,17 +346,25 @@ TEST(TrayProgram, WhileADialogRunsADoubleClickOnTheTrayIconBringsTheDialogToTheF
         if (c.byRow) {
             ASSERT_TRUE(IsWindowVisible(frame));
             ASSERT_TRUE(doubleClickFirstRow(frame));
+            // off the list, whose tip would come up under a pointer left on the row
+            ASSERT_TRUE(pointerTo(other.centre()));
         } else {
             ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kPreferencesCommand, 0));
         }
-        HWND dialog = NULL;
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return (dialog = dialogOf(frame)) != NULL && !IsWindowEnabled(frame); },
-                                       10000))
-            << "no dialog opened";
-        ASSERT_TRUE(programAnswers(frame));
+        const HWND dialog = waitForDialog(frame);
+        ASSERT_NE(HWND(NULL), dialog) << "no dialog opened";
         // the dialog's own opening is over (its activation too) before the user goes elsewhere
         ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
-        ASSERT_TRUE(other.toFront());
+        if (!other.toFront()) {
+            GUITHREADINFO t = {};
+            t.cbSize = sizeof t;
+            GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &t);
+            char title[128] = "";
+            GetWindowTextA(GetForegroundWindow(), title, sizeof title);
+            FAIL() << "the other program's window did not come to the front: the foreground is "
+                   << GetForegroundWindow() << " \"" << title << "\" (the dialog " << dialog
+                   << "), the program's capture " << t.hwndCapture << " " << orvtest::className(t.hwndCapture);
+        }
 
         ASSERT_TRUE(doubleClickTrayIcon());
         ASSERT_TRUE(orvtest::pumpUntil([&] { return processOf(GetForegroundWindow()) == gui.pid(); }, 10000))
@@ -392,12 +411,8 @@ TEST(TrayProgram, AnAnnouncementOfAShellThatStillHoldsTheIconKeepsItAndTheEndRem
     ASSERT_NO_FATAL_FAILURE(prepareDataFolder(1));
     ProgramFolder program = makeProgramFolder("announced_again");
     orvtest::WineProgram gui;
-    ASSERT_TRUE(gui.start(program.gui()));
-    ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
-    HWND frame = NULL;
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, 10000));
-    ASSERT_TRUE(programAnswers(frame));
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000)) << "no tray icon";
+    const HWND frame = startInTray(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
     ASSERT_TRUE(doubleClickTrayIcon());
     ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000));
 
