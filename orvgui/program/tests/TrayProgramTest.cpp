@@ -275,7 +275,8 @@ public:
         wc.lpszClassName = "OrvtestOtherProgram";
         RegisterClassA(&wc);
         m_hWnd = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 20, 420, 240, 140, NULL, NULL, wc.hInstance, nullptr);
+                                 GetSystemMetrics(SM_CXSCREEN) - 260, GetSystemMetrics(SM_CYSCREEN) / 2, 240, 140, NULL,
+                                 NULL, wc.hInstance, nullptr);
         s_keys = 0;
     }
     ~OtherProgram() { DestroyWindow(m_hWnd); }
@@ -290,10 +291,13 @@ public:
         MapWindowPoints(m_hWnd, NULL, reinterpret_cast<POINT*>(&rc), 2);
         return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     }
-    // A click into the window through the X server; true once it is the foreground window.
+    // A click into the window through the X server; true once it is the foreground window. The
+    // window is put on top of the X server's stack first (the test's display has no window
+    // manager to keep it there), so that the click finds it, not the dialog over it.
     bool toFront()
     {
-        if (!pointerTo(centre()))
+        SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        if (!pointerTo(centre()) || WindowFromPoint(centre()) != m_hWnd)
             return false;
         orvtest::XInput& x = orvtest::XInput::Get();
         return x.Button(1, true) && x.Button(1, false) &&
