@@ -26,7 +26,7 @@ int ItemSettingsRules::unitFromCaption(const std::string& text)
 
 int ItemSettingsRules::typeFromCaption(const std::string& text)
 {
-    for (int type = TypePing; type <= TypePort; ++type)
+    for (int type = ItemPing; type <= ItemPort; ++type)
         if (typeCaption(type) == text)
             return type;
     return -1;
@@ -35,24 +35,13 @@ int ItemSettingsRules::typeFromCaption(const std::string& text)
 int ItemSettingsRules::defaultPort(int type, int currentPort)
 {
     switch (type) {
-    case TypePing: return 0;
-    case TypeHttp: return 80;
-    case TypeHttps: return 443;
-    case TypeSmtp: return 25;
-    case TypePop3: return 110;
-    case TypeFtp: return 21;
+    case ItemPing: return 0;
+    case ItemHttp: return 80;
+    case ItemHttps: return 443;
+    case ItemSmtp: return 25;
+    case ItemPop3: return 110;
+    case ItemFtp: return 21;
     default: return currentPort;
-    }
-}
-
-long long ItemSettingsRules::intervalSeconds(long long frequency, int unit)
-{
-    switch (unit) {
-    case UnitSeconds: return frequency;
-    case UnitMinutes: return frequency * 60;
-    case UnitHours: return frequency * 3600;
-    case UnitDays: return frequency * 86400;
-    default: return -1;
     }
 }
 
@@ -63,7 +52,7 @@ const char* ItemSettingsRules::intervalError(long long frequency, int unit)
     // a frequency beyond any sane figure is refused before it is multiplied
     if (frequency > kMaxIntervalSeconds)
         return kTooLong;
-    const long long seconds = intervalSeconds(frequency, unit);
+    const long long seconds = ::intervalSeconds(frequency, unit);
     if (seconds < kMinIntervalSeconds)
         return kTooShort;
     if (seconds > kMaxIntervalSeconds)

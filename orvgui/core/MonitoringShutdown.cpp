@@ -19,8 +19,29 @@ MonitoringShutdown::MonitoringShutdown(FlusherThread& flusher, AlarmNotifierRegi
 bool MonitoringShutdown::run(DWORD drainMs)
 {
     flusher_.stopAndWait();
+    return stopAndUnload(0, drainMs);
+}
+
+bool MonitoringShutdown::runAtSessionEnd(DWORD workersMs, DWORD drainMs)
+{
+    flusher_.stopAndWait();
+    // Saved before any wait: the system may end the process at any moment from now on.
+    int saved = 0;
+    for (MonitorItemManager::ItemIterator it = items_.begin(); it != items_.end(); ++it) {
+        (*it)->save();
+        ++saved;
+    }
+    LOG4CXX_INFO(logger_, "The Windows session ends: " << saved << " items saved");
+    return stopAndUnload(workersMs == 0 ? 1 : workersMs, drainMs);
+}
+
+bool MonitoringShutdown::stopAndUnload(DWORD workersMs, DWORD drainMs)
+{
     notifiers_.setProgramEnding(true);
-    workers_.stopAll();
+    if (workersMs == 0)
+        workers_.stopAll();
+    else
+        workers_.stopAllWithin(workersMs);
 
     // A worker that did not end within stopAll's bound may still write to its item: the item is
     // never freed. The same holds for an item deleted during the session, whose worker was asked

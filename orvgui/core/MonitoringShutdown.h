@@ -26,8 +26,15 @@ public:
 
     // Runs the steps; false when not every alarm mail could be sent within drainMs (logged).
     bool run(DWORD drainMs);
+    // At the end of a Windows session, which leaves the program a few seconds: every item saves
+    // its settings and statistics first, then the steps run with the workers waited for at most
+    // workersMs and the mail at most drainMs.
+    bool runAtSessionEnd(DWORD workersMs, DWORD drainMs);
 
 private:
+    // The steps after the periodic saving has stopped; workersMs 0: stopAll's own bound.
+    bool stopAndUnload(DWORD workersMs, DWORD drainMs);
+
     FlusherThread& flusher_;
     AlarmNotifierRegistry& notifiers_;
     WorkerManager& workers_;

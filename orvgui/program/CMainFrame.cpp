@@ -24,6 +24,7 @@ IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 
 bool CMainFrame::g_bWizardAtStartUp = false;
 std::string CMainFrame::s_dataFolder;
+bool CMainFrame::s_bSessionEnds = false;
 
 namespace {
 
@@ -37,6 +38,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
     ON_WM_SETFOCUS()
     ON_WM_DESTROY()
     ON_WM_CLOSE()
+    ON_WM_ENABLE()
     ON_WM_SYSCOMMAND()
     ON_WM_HELPINFO()
     ON_MESSAGE(CMainFrame::WM_TRAY_NOTIFY, OnTrayNotify)
@@ -102,7 +104,7 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pView(NULL), m_nTaskbarCreatedMsg(0), m_bTrayIcon(false), m_bLayoutDamaged(false),
-      m_bLayoutUnreadable(false), m_pStore(NULL),
+      m_bLayoutUnreadable(false), m_bClosePending(false), m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
     ::ZeroMemory(&m_wpSaved, sizeof m_wpSaved);
@@ -329,6 +331,7 @@ BOOL CMainFrame::DestroyWindow()
 void CMainFrame::SaveSessionState()
 {
     LOG4CXX_INFO(m_logger, "The Windows session ends: the layout is saved and the program shuts down");
+    s_bSessionEnds = true;
     if (m_menuBar.m_hWnd != NULL)
         SaveBarLayout();
     if (m_pView != NULL && ::IsWindow(m_pView->m_hWnd))
@@ -346,16 +349,27 @@ void CMainFrame::OnClose()
 {
     // A modal dialog of the frame runs (its loop disabled the frame): the command that opened it
     // goes on using the frame, its view and its bars once the dialog ends, so the frame must not
-    // go now. A close asked meanwhile (the tray menu's Close, a close sent from outside) is
-    // refused; the dialog comes to the front instead.
+    // go now. A close asked meanwhile from outside (a close sent to every window of the program,
+    // as at the end of a console session) is remembered and carried out when the dialog ends;
+    // the dialog comes to the front.
     if (!IsWindowEnabled()) {
-        LOG4CXX_INFO(m_logger, "Close refused while a dialog of the program is open");
-        HWND hPopup = ::GetLastActivePopup(m_hWnd);
-        if (hPopup != NULL && hPopup != m_hWnd)
-            ::SetForegroundWindow(hPopup);
+        if (!m_bClosePending)
+            LOG4CXX_INFO(m_logger, "Close asked while a dialog of the program is open: the program closes when the "
+                                   "dialog ends");
+        m_bClosePending = true;
+        BringModalPopupToFront();
         return;
     }
+    m_bClosePending = false;
     CDialogMinTrayBtn<CFrameWnd>::OnClose();
+}
+
+void CMainFrame::OnEnable(BOOL bEnable)
+{
+    CDialogMinTrayBtn<CFrameWnd>::OnEnable(bEnable);
+    // The modal loop ends: the close waits until the command that ran the dialog has returned.
+    if (bEnable && m_bClosePending)
+        PostMessage(WM_CLOSE);
 }
 
 void CMainFrame::OnSetFocus(CWnd* /*pOldWnd*/)
@@ -375,10 +389,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_nTaskbarCreatedMsg != 0 && message == m_nTaskbarCreatedMsg && m_tray.cbSize != 0) {
         // the shell came back, or came up after the first add failed (a start at logon before
-        // the task bar was there): the icon again, as at creation
-        NOTIFYICONDATAA tray = m_tray;
-        m_bTrayIcon = false;
-        AddTrayIcon(tray.uCallbackMessage, tray.szTip, tray.hIcon, tray.uID);
+        // the task bar was there): the icon again, as at creation, or kept when the shell still
+        // holds it
+        RestoreTrayIcon();
     }
     return CDialogMinTrayBtn<CFrameWnd>::WindowProc(message, wParam, lParam);
 }
@@ -403,7 +416,7 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam)
     const bool bToTray = nCommand == SC_MINIMIZETRAY ||
                          (nCommand == SC_MINIMIZE && ProfileStore::instance()->getInt(ProfileMinimizeToTray) != 0);
     if (bToTray && !m_bTrayIcon && m_tray.cbSize != 0)
-        AddTrayIcon(m_tray.uCallbackMessage, m_tray.szTip, m_tray.hIcon, m_tray.uID);
+        RestoreTrayIcon();
     if (bToTray && !m_bTrayIcon) {
         CDialogMinTrayBtn<CFrameWnd>::OnSysCommand(SC_MINIMIZE, lParam);
         return;

@@ -41,6 +41,8 @@ public:
     static const DWORD kStatusBarStyle = 0x50008200;
     // Set while the wizard runs because the program started without items.
     static bool g_bWizardAtStartUp;
+    // The Windows session ends (the frame saved its state for it): shut-down keeps its waits short.
+    static bool SessionEnds() { return s_bSessionEnds; }
     // The questions and messages of the item commands.
     static const char kClearStatsQuestion[];
     static const char kNoPageDownloaded[];
@@ -48,8 +50,6 @@ public:
     // What opens the log and the last page (answers what ShellExecute answers); a seam for tests.
     typedef INT_PTR (*OpenFunction)(HWND owner, const char* path);
     static void SetOpenFunction(OpenFunction pfnOpen);   // null: the shell
-    // The properties page filled from the item's records.
-    static void FillPropertiesPage(CItemPropertiesDlg& page, MonitorItemWrapper* pWrapper);
 
     CMainFrame();
     ~CMainFrame() override;
@@ -78,9 +78,22 @@ public:
 
     // ---- tray icon ----
     bool AddTrayIcon(UINT nCallbackMessage, LPCTSTR lpszTip, HICON hIcon, UINT nId);
+    // The shell announced itself: the icon it still holds is changed, else added again.
+    bool RestoreTrayIcon();
+    // Takes the icon away from the shell (also one whose last add was refused).
     bool RemoveTrayIcon();
     bool HasTrayIcon() const { return m_bTrayIcon; }
     const NOTIFYICONDATAA& GetTrayIconData() const { return m_tray; }
+
+    // ---- modal dialogs ----
+    // While a modal dialog of the program runs (the frame is disabled): the window that takes the
+    // input (the dialog, or a message box over it); NULL otherwise.
+    HWND GetModalPopup() const;
+    // Puts that window in front of every other and makes it the foreground window; false when no
+    // modal dialog runs.
+    bool BringModalPopupToFront();
+    // A close asked while a modal dialog ran waits for the dialog's end.
+    bool IsClosePending() const { return m_bClosePending; }
 
     // ---- command states ----
     void SetCommandEnabled(UINT nCmdID, bool bEnabled);
@@ -140,6 +153,7 @@ protected:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
+    afx_msg void OnEnable(BOOL bEnable);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
@@ -185,6 +199,7 @@ protected:
     bool m_bTrayIcon;
     bool m_bLayoutDamaged;
     bool m_bLayoutUnreadable;   // gui_profile.cfg was there but could not be read: never written
+    bool m_bClosePending;       // a close came while a modal dialog ran: carried out at its end
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;
 
@@ -194,4 +209,5 @@ protected:
     ReportManager* m_pReports;
     static OpenFunction s_pfnOpen;
     static std::string s_dataFolder;
+    static bool s_bSessionEnds;
 };

@@ -454,65 +454,6 @@ void CMainFrame::OnNewItem()
         SetCommandEnabled(ID_RUN_ALL_TB, true);
 }
 
-void CMainFrame::FillPropertiesPage(CItemPropertiesDlg& page, MonitorItemWrapper* pWrapper)
-{
-    MonitorItemSettings* pItem = pWrapper->getItem();
-    page.setWrapper(pWrapper);
-    const ItemGeneralSettings& general = pItem->getGeneral();
-    page.name = general.name.c_str();
-    page.address = general.address.c_str();
-    page.addressAtOpen = page.address;
-    page.active = pItem->getStatus().active ? 1 : 0;
-    page.frequency = general.interval;
-    page.unit = general.intervalUnit;
-    page.type = general.type;
-    page.port = general.port;
-    page.timeout = general.timeoutMs;
-    switch (general.type) {
-    case 1:
-    case 2: {
-        const HttpSettings& http = pItem->getHttp();
-        page.searchText = http.searchText.c_str();
-        page.caseSensitive = http.caseSensitive;
-        page.saveSuccessful = http.saveSuccessfulPages;
-        page.saveFailed = http.saveFailedPages;
-        break;
-    }
-    case 3: {
-        const SmtpSettings& smtp = pItem->getSmtp();
-        page.to = smtp.to.c_str();
-        page.from = smtp.from.c_str();
-        page.subject = smtp.subject.c_str();
-        page.body = smtp.body.c_str();
-        page.user = smtp.authUser.c_str();
-        page.password = smtp.authPassword.c_str();
-        page.smtpAuth = smtp.reservedFlag;
-        break;
-    }
-    case 4: {
-        const Pop3Settings& pop3 = pItem->getPop3();
-        page.user = pop3.userName.c_str();
-        page.password = pop3.password.c_str();
-        page.headerOnly = pop3.headerOnly;
-        page.headerSearch = pop3.headerSearchText.c_str();
-        page.bodySearch = pop3.bodySearchText.c_str();
-        break;
-    }
-    case 5: {
-        const FtpSettings& ftp = pItem->getFtp();
-        page.user = ftp.userName.c_str();
-        page.password = ftp.password.c_str();
-        page.downloadLocal = ftp.downloadLocalFile.c_str();
-        page.downloadRemote = ftp.downloadRemoteFile.c_str();
-        page.uploadLocal = ftp.uploadLocalFile.c_str();
-        page.uploadRemote = ftp.uploadRemoteFile.c_str();
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 void CMainFrame::OnProperties()
 {
     MonitorItemWrapper* pWrapper = GetSelectedWrapper();
@@ -524,7 +465,7 @@ void CMainFrame::OnProperties()
     FixedPropertySheet sheet(true, strTitle, this);
     CItemPropertiesDlg page;
     CAlarmSettingDlg alarm;
-    FillPropertiesPage(page, pWrapper);
+    page.loadFrom(pWrapper);
     alarm.setWrapper(pWrapper);
     alarm.loadFrom(*pItem);
     sheet.AddPage(&page);
@@ -533,8 +474,14 @@ void CMainFrame::OnProperties()
     sheet.DoModal();
     if (m_pView != NULL)
         m_pView->RefreshItem(pWrapper);
-    if (pItem->getGeneral().type != nTypeBefore)
-        Workers().recreateWorker(pItem);
+    if (pItem->getGeneral().type != nTypeBefore) {
+        // An item loaded idle (its stored type had no check) has no worker and no notifiers: the
+        // view gives it both, as at start; any other gets a worker of its new kind.
+        if (!Workers().isRunning(pItem) && m_pView != NULL)
+            m_pView->StartItemWorker(pWrapper);
+        else
+            Workers().recreateWorker(pItem);
+    }
     Workers().wakeWorker(pItem);
     EnableToolBarCommands(GetSelectedWrapper() != NULL);
     EnableMenuItemCommands(GetSelectedWrapper() != NULL);
@@ -542,5 +489,12 @@ void CMainFrame::OnProperties()
 
 void CMainFrame::OnExit()
 {
+    // The tray menu's Close while a dialog of the program is open: the user is shown the dialog,
+    // whose work a close would end unseen.
+    if (!IsWindowEnabled()) {
+        LOG4CXX_INFO(m_logger, "Close refused while a dialog of the program is open");
+        BringModalPopupToFront();
+        return;
+    }
     SendMessage(WM_CLOSE);
 }

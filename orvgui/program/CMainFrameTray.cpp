@@ -1,5 +1,7 @@
 // The main frame's tray icon: added at creation and again when the shell comes back, removed when
-// the window goes; a double click shows the window, a right click opens the tray menu.
+// the window goes; a double click shows the window, a right click opens the tray menu. While a
+// modal dialog of the program runs (the frame is disabled), the icon brings that dialog to the
+// front instead of the frame, which would come over its dialog and take no input.
 #include "CMainFrame.h"
 
 #include "CExtPopupMenuWnd.h"
@@ -22,21 +24,93 @@ bool CMainFrame::AddTrayIcon(UINT nCallbackMessage, LPCTSTR lpszTip, HICON hIcon
     return m_bTrayIcon;
 }
 
+bool CMainFrame::RestoreTrayIcon()
+{
+    // The shell that announces itself may still hold the icon (a second announcement, or one
+    // sent by another program): a change of it then keeps it, where an add would be refused.
+    NOTIFYICONDATAA tray = m_tray;
+    tray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    if (::Shell_NotifyIconA(NIM_MODIFY, &tray) != FALSE) {
+        m_tray = tray;
+        m_bTrayIcon = true;
+        return true;
+    }
+    m_bTrayIcon = false;
+    return AddTrayIcon(tray.uCallbackMessage, tray.szTip, tray.hIcon, tray.uID);
+}
+
 bool CMainFrame::RemoveTrayIcon()
 {
-    if (!m_bTrayIcon)
+    // Asked of the shell even when the last add was refused: the shell may hold the icon from
+    // an earlier add all the same, and a stale icon would outlive the program.
+    if (m_tray.cbSize == 0)
         return false;
+    const bool bHeld = m_bTrayIcon;
     m_tray.uFlags = 0;
     m_bTrayIcon = false;
-    return ::Shell_NotifyIconA(NIM_DELETE, &m_tray) != FALSE;
+    const bool bRemoved = ::Shell_NotifyIconA(NIM_DELETE, &m_tray) != FALSE;
+    return bHeld && bRemoved;
+}
+
+namespace {
+
+struct ModalSearch {
+    HWND frame;
+    HWND found;
+};
+
+// The first visible, enabled, captioned window of the thread (top-level windows come in their
+// z-order) that the frame owns, directly or through another window: a dialog or a message box, not
+// a tool tip or a menu.
+BOOL CALLBACK FindModalPopup(HWND hWnd, LPARAM lParam)
+{
+    ModalSearch* search = reinterpret_cast<ModalSearch*>(lParam);
+    if (!::IsWindowVisible(hWnd) || !::IsWindowEnabled(hWnd) ||
+        (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
+        return TRUE;
+    for (HWND owner = ::GetWindow(hWnd, GW_OWNER); owner != NULL; owner = ::GetWindow(owner, GW_OWNER)) {
+        if (AfxNormalizeHandle(owner) == AfxNormalizeHandle(search->frame)) {
+            search->found = hWnd;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND CMainFrame::GetModalPopup() const
+{
+    if (m_hWnd == NULL || IsWindowEnabled())
+        return NULL;
+    ModalSearch search = {m_hWnd, NULL};
+    ::EnumThreadWindows(::GetWindowThreadProcessId(m_hWnd, NULL), FindModalPopup, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool CMainFrame::BringModalPopupToFront()
+{
+    HWND hPopup = GetModalPopup();
+    if (hPopup == NULL)
+        return false;
+    ::SetForegroundWindow(hPopup);
+    return true;
 }
 
 LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != m_tray.uID)
         return 0;
+    const bool bModal = !IsWindowEnabled();
     switch (static_cast<UINT>(lParam)) {
     case WM_LBUTTONDBLCLK:
+        if (bModal) {
+            // shown without being activated, so that it stays under its dialog
+            if (!IsWindowVisible())
+                ShowWindow(SW_SHOWNA);
+            BringModalPopupToFront();
+            break;
+        }
         ShowWindow(SW_SHOW);
         SetForegroundWindow();
         break;
@@ -46,11 +120,15 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam)
             delete pPopup;
             break;
         }
-        SetForegroundWindow();
+        if (!bModal || !BringModalPopupToFront())
+            SetForegroundWindow();
         CPoint pt;
         ::GetCursorPos(&pt);
         if (!pPopup->TrackPopupMenu(CExtPopupMenuWnd::TMF_MODAL | CExtPopupMenuWnd::TMF_SHOW_ALL, pt.x, pt.y))
             delete pPopup;
+        // the menu's end activates its owner: the dialog comes back over it
+        if (bModal && ::IsWindow(m_hWnd))
+            BringModalPopupToFront();
         break;
     }
     default:

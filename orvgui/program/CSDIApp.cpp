@@ -237,11 +237,15 @@ BOOL CSDIApp::InitInstance()
     return TRUE;
 }
 
-void CSDIApp::StopMonitoring()
+void CSDIApp::StopMonitoring(bool bSessionEnds)
 {
-    MonitoringShutdown(*FlusherThread::instance(), AlarmNotifierRegistry::instance(), *WorkerManager::instance(),
-                       *MonitorItemManager::instance(), MailSender::existingInstance())
-        .run(kMailDrainMs);
+    MonitoringShutdown shutdown(*FlusherThread::instance(), AlarmNotifierRegistry::instance(),
+                                *WorkerManager::instance(), *MonitorItemManager::instance(),
+                                MailSender::existingInstance());
+    if (bSessionEnds)
+        shutdown.runAtSessionEnd(kSessionWorkersMs, kSessionMailDrainMs);
+    else
+        shutdown.run(kMailDrainMs);
 }
 
 int CSDIApp::ExitInstance()
@@ -262,9 +266,10 @@ int CSDIApp::ExitInstance()
 
     if (m_progress.xmlInitialised)
         XERCES_CPP_NAMESPACE::XMLPlatformUtils::Terminate();
+    const bool bSessionEnds = CMainFrame::SessionEnds();
     if (m_progress.itemsLoaded)
-        StopMonitoring();
-    ThreadSendFeedback::joinAll(kFeedbackJoinMs);
+        StopMonitoring(bSessionEnds);
+    ThreadSendFeedback::joinAll(bSessionEnds ? kSessionFeedbackJoinMs : kFeedbackJoinMs);
 
     m_instance.release();
     m_progress.mutexHeld = false;

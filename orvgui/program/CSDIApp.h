@@ -28,6 +28,12 @@ public:
     static constexpr DWORD kMutexEndMs = 10000;
     // How long shut-down waits for a feedback mail still being sent.
     static constexpr DWORD kFeedbackJoinMs = 5000;
+    // At the end of a Windows session, after every item has saved itself: how long shut-down
+    // waits for the workers, the queued alarm mail and a feedback mail (the system ends the
+    // program a few seconds after it told it).
+    static constexpr DWORD kSessionWorkersMs = 1500;
+    static constexpr DWORD kSessionMailDrainMs = 1000;
+    static constexpr DWORD kSessionFeedbackJoinMs = 500;
 
     CSDIApp();
 
@@ -76,8 +82,9 @@ private:
     static bool StoredRunAsService(const std::string& dataFolder);
     // The background service is installed and not stopped.
     static bool ServiceRuns();
-    // Shut-down's steps for the workers, the items, the periodic saving and the mail queue.
-    void StopMonitoring();
+    // Shut-down's steps for the workers, the items, the periodic saving and the mail queue; at the
+    // end of a Windows session the items are saved first and the waits are short.
+    void StopMonitoring(bool bSessionEnds);
 
     log4cxx::LoggerPtr m_logger;
     SingleInstance m_instance;

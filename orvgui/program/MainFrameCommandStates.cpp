@@ -1,5 +1,6 @@
 #include "MainFrameCommandStates.h"
 
+#include "Monitor/MonitorItemSettings.h"
 #include "resource.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::vector<CommandState> MainFrameCommandStates::menuItems(bool bEnable, const 
                         ID_REPORT_MANAGER, ID_DEFAULT_REPORT};
     for (UINT id : ids)
         states.push_back({id, bEnable});
-    states.push_back({ID_LAST_PAGE, selection.selected && (selection.type == 1 || selection.type == 2)});
+    states.push_back({ID_LAST_PAGE, selection.selected && (selection.type == ItemHttp || selection.type == ItemHttps)});
     return states;
 }
 

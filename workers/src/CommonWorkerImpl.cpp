@@ -14,15 +14,7 @@ const char* const CommonWorkerImpl::kSlowResponseText =
 
 int intervalToSeconds(int interval, int unit)
 {
-    long long factor;
-    switch (unit) {
-    case 1: factor = 1; break;
-    case 2: factor = 60; break;
-    case 3: factor = 3600; break;
-    case 4: factor = 86400; break;
-    default: return 0;
-    }
-    long long seconds = static_cast<long long>(interval) * factor;
+    const long long seconds = intervalSeconds(interval, unit);
     if (seconds < 0)
         return 0;
     return seconds > INT_MAX ? INT_MAX : static_cast<int>(seconds);

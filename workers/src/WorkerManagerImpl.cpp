@@ -272,6 +272,11 @@ std::string WorkerManagerImpl::getLastPage(MonitorItemSettings* item)
 
 void WorkerManagerImpl::stopAll()
 {
+    stopAllWithin(stopAllTimeoutMs_);
+}
+
+void WorkerManagerImpl::stopAllWithin(DWORD timeoutMs)
+{
     struct Stopping {
         HANDLE thread;
         std::string item;
@@ -308,7 +313,7 @@ void WorkerManagerImpl::stopAll()
         for (size_t i = first; i < stopping.size() && chunk.size() < MAXIMUM_WAIT_OBJECTS; ++i)
             chunk.push_back(stopping[i].thread);
         DWORD spent = GetTickCount() - started;
-        DWORD left = spent >= stopAllTimeoutMs_ ? 0 : stopAllTimeoutMs_ - spent;
+        DWORD left = spent >= timeoutMs ? 0 : timeoutMs - spent;
         DWORD result = WaitForMultipleObjects(static_cast<DWORD>(chunk.size()), chunk.data(), TRUE, left);
         LOG4CXX_INFO(logger_, (boost::format("WaitForMultipleObjects returned %1%.") % result).str());
         if (result == WAIT_FAILED)
@@ -317,7 +322,7 @@ void WorkerManagerImpl::stopAll()
     for (const Stopping& s : stopping) {
         if (WaitForSingleObject(s.thread, 0) != WAIT_OBJECT_0)
             LOG4CXX_ERROR(logger_, (boost::format("Worker of item %1% did not end within %2% ms") %
-                                    s.item % stopAllTimeoutMs_).str());
+                                    s.item % timeoutMs).str());
         CloseHandle(s.thread);
     }
 }
@@ -329,7 +334,15 @@ void WorkerManagerImpl::recreateWorker(MonitorItemSettings* item)
     ScopedLock guard(lock_);
     auto it = workers_.find(item);
     if (it == workers_.end()) {
-        LOG4CXX_ERROR(logger_, "Cannot find worker");
+        // An item loaded with a type that has no check, now given one: nothing to take over, the
+        // item gets its first worker.
+        Worker* fresh = createWorker(item);
+        if (fresh == nullptr) {
+            LOG4CXX_ERROR(logger_, "Cannot find worker");
+            return;
+        }
+        LOG4CXX_INFO(logger_, "The item had no worker: one is started for its type");
+        startWorker(fresh);
         return;
     }
     Worker* old = it->second;

@@ -30,6 +30,7 @@ public:
     void suspendWorker(MonitorItemSettings* item) override;
     void resumeWorker(MonitorItemSettings* item) override;
     void stopAll() override;
+    void stopAllWithin(DWORD timeoutMs) override;
     void wakeWorker(MonitorItemSettings* item) override;
     std::string getLastPage(MonitorItemSettings* item) override;
     void detachWorker(Worker* worker) override;

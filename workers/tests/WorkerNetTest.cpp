@@ -304,8 +304,37 @@ TEST(WorkerManagerTest, CreatesOnlyForKnownTypesAndKeepsTheFirstMapping)
     manager()->resumeWorker(item);
     manager()->wakeWorker(item);
     EXPECT_EQ("", manager()->getLastPage(item));
+}
+
+TEST(WorkerManagerTest, RecreateGivesAnItemWithoutAWorkerItsFirstOne)
+{
+    // loaded with a type that has no check: no worker, and recreating finds none to make
+    MonitorItemSettings* item = newStoredItem(9, "127.0.0.1", closedPort("127.0.0.1"), 1, UnitHours, 5000);
+    ASSERT_EQ(nullptr, manager()->createWorker(item));
     manager()->recreateWorker(item);
     EXPECT_EQ(nullptr, manager()->findWorker(item));
+
+    // edited to a real protocol: the item gets a worker, which checks it
+    {
+        MonitorItemLock lock(item);
+        item->getGeneral().type = ItemPort;
+    }
+    manager()->recreateWorker(item);
+    Worker* fresh = manager()->findWorker(item);
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_TRUE(manager()->isRunning(item));
+    HANDLE thread = dynamic_cast<Thread*>(fresh)->duplicateHandle();
+    const long long started = orvtest::nowMs();
+    int checks = 0;
+    while (checks == 0 && orvtest::nowMs() - started < 5000) {
+        Sleep(20);
+        MonitorItemLock lock(item);
+        checks = item->getStatus().totalChecks;
+    }
+    EXPECT_EQ(1, checks) << "the new worker checked the item";
+    manager()->stopWorker(item);
+    EXPECT_TRUE(waitEnded(thread, 5000));
+    CloseHandle(thread);
 }
 
 TEST(WorkerManagerTest, WakeSuspendAndResume)
@@ -380,11 +409,9 @@ TEST(WorkerManagerTest, StopAllGivesUpAfterItsBound)
         MonitorItemLock lock(item);
         manager()->wakeWorker(item);   // the next cycle blocks on the lock at once
         Sleep(200);
-        manager()->setStopAllTimeout(1000);
         const long long start = orvtest::nowMs();
-        manager()->stopAll();
+        manager()->stopAllWithin(1000);
         spent = orvtest::nowMs() - start;
-        manager()->setStopAllTimeout(30000);
         EXPECT_NE(WAIT_OBJECT_0, WaitForSingleObject(s.thread, 0));
     }
     EXPECT_GE(spent, 900);

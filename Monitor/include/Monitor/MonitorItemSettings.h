@@ -32,6 +32,19 @@ enum IntervalUnit : int {
     UnitDays = 4
 };
 
+// The check interval in seconds: interval counts of the unit; -1 for a unit outside the list.
+// The GUI's checks of an edited interval and the workers' sleep both count with it.
+inline long long intervalSeconds(long long interval, int unit)
+{
+    switch (unit) {
+    case UnitSeconds: return interval;
+    case UnitMinutes: return interval * 60;
+    case UnitHours: return interval * 3600;
+    case UnitDays: return interval * 86400;
+    default: return -1;
+    }
+}
+
 struct ItemGeneralSettings {
     std::string name;        // display name chosen by the user
     std::string address;     // host name, IP address or URL

@@ -87,6 +87,7 @@ public:
     std::set<MonitorItemSettings*> stillRunning;
     std::function<void()> afterStop;
     int stops = 0;
+    DWORD bound = 0;   // the bound of the last stopAllWithin; 0 after a plain stopAll
 
     Worker* createWorker(MonitorItemSettings*) override { return nullptr; }
     void removeWorker(Worker*) override {}
@@ -96,8 +97,14 @@ public:
     void stopWorker(MonitorItemSettings*) override {}
     void suspendWorker(MonitorItemSettings*) override {}
     void resumeWorker(MonitorItemSettings*) override {}
+    void stopAllWithin(DWORD timeoutMs) override
+    {
+        stopAll();
+        bound = timeoutMs;
+    }
     void stopAll() override
     {
+        bound = 0;
         ++stops;
         for (AlarmNotifier* notifier : notifiers)
             onShutdownWorkerThread([notifier] { notifier->release(); });

@@ -16,36 +16,36 @@ TEST(ItemSettingsRules, TheIntervalIsAtLeast30SecondsAndAtMost24DaysInEveryUnit)
         int unit;
         const char* refusal;   // nullptr: kept
     } cases[] = {
-        {29, R::UnitSeconds, R::kTooShort},
-        {30, R::UnitSeconds, nullptr},
-        {0, R::UnitSeconds, R::kTooShort},
+        {29, UnitSeconds, R::kTooShort},
+        {30, UnitSeconds, nullptr},
+        {0, UnitSeconds, R::kTooShort},
         // zero in a larger unit used to pass, and the worker then checked without pause
-        {0, R::UnitMinutes, R::kTooShort},
-        {0, R::UnitHours, R::kTooShort},
-        {0, R::UnitDays, R::kTooShort},
-        {1, R::UnitMinutes, nullptr},
-        {29, R::UnitMinutes, nullptr},
-        {1, R::UnitHours, nullptr},
-        {1, R::UnitDays, nullptr},
+        {0, UnitMinutes, R::kTooShort},
+        {0, UnitHours, R::kTooShort},
+        {0, UnitDays, R::kTooShort},
+        {1, UnitMinutes, nullptr},
+        {29, UnitMinutes, nullptr},
+        {1, UnitHours, nullptr},
+        {1, UnitDays, nullptr},
         // the upper bound, 24 days, in each unit
-        {24, R::UnitDays, nullptr},
-        {25, R::UnitDays, R::kTooLong},
-        {576, R::UnitHours, nullptr},
-        {577, R::UnitHours, R::kTooLong},
-        {34560, R::UnitMinutes, nullptr},
-        {34561, R::UnitMinutes, R::kTooLong},
-        {2073600, R::UnitSeconds, nullptr},
-        {2073601, R::UnitSeconds, R::kTooLong},
+        {24, UnitDays, nullptr},
+        {25, UnitDays, R::kTooLong},
+        {576, UnitHours, nullptr},
+        {577, UnitHours, R::kTooLong},
+        {34560, UnitMinutes, nullptr},
+        {34561, UnitMinutes, R::kTooLong},
+        {2073600, UnitSeconds, nullptr},
+        {2073601, UnitSeconds, R::kTooLong},
         // figures that overflow 32-bit seconds once multiplied
-        {65535, R::UnitDays, R::kTooLong},
-        {100000, R::UnitDays, R::kTooLong},
-        {65535, R::UnitHours, R::kTooLong},
-        {100000, R::UnitMinutes, R::kTooLong},
-        {65535, R::UnitSeconds, nullptr},
+        {65535, UnitDays, R::kTooLong},
+        {100000, UnitDays, R::kTooLong},
+        {65535, UnitHours, R::kTooLong},
+        {100000, UnitMinutes, R::kTooLong},
+        {65535, UnitSeconds, nullptr},
         // a unit that matched no caption
         {30, 0, R::kNoUnit},
         {30, 5, R::kNoUnit},
-        {-1, R::UnitSeconds, R::kTooShort},
+        {-1, UnitSeconds, R::kTooShort},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.frequency) + " in unit " + std::to_string(c.unit));
@@ -61,8 +61,8 @@ TEST(ItemSettingsRules, APickedProtocolTakesItsUsualPortAndPortKeepsTheTypedOne)
         int type;
         int port;
     } cases[] = {
-        {R::TypePing, 0}, {R::TypeHttp, 80}, {R::TypeHttps, 443}, {R::TypeSmtp, 25},
-        {R::TypePop3, 110}, {R::TypeFtp, 21}, {R::TypePort, 8080},
+        {ItemPing, 0}, {ItemHttp, 80}, {ItemHttps, 443}, {ItemSmtp, 25},
+        {ItemPop3, 110}, {ItemFtp, 21}, {ItemPort, 8080},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -79,18 +79,18 @@ TEST(ItemSettingsRules, EveryProtocolButPingTakesAPortFrom1To65535)
         int stored;   // the port the item keeps when accepted
     } cases[] = {
         // a port above the old limit of 10000, as a database's
-        {R::TypePort, 27017, true, 27017},
-        {R::TypeHttp, 10001, true, 10001},
-        {R::TypeHttps, 8443, true, 8443},
-        {R::TypeSmtp, 1, true, 1},
-        {R::TypePop3, 65535, true, 65535},
-        {R::TypeFtp, 65536, false, 0},
-        {R::TypePort, 0, false, 0},
-        {R::TypeHttp, -1, false, 0},
-        {R::TypePort, 4294967297LL, false, 0},
+        {ItemPort, 27017, true, 27017},
+        {ItemHttp, 10001, true, 10001},
+        {ItemHttps, 8443, true, 8443},
+        {ItemSmtp, 1, true, 1},
+        {ItemPop3, 65535, true, 65535},
+        {ItemFtp, 65536, false, 0},
+        {ItemPort, 0, false, 0},
+        {ItemHttp, -1, false, 0},
+        {ItemPort, 4294967297LL, false, 0},
         // Ping has no port: whatever was typed or stored, its item keeps 0
-        {R::TypePing, 0, true, 0},
-        {R::TypePing, 8080, true, 0},
+        {ItemPing, 0, true, 0},
+        {ItemPing, 8080, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " port " + std::to_string(c.port));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AlarmNotifierRegistry.h"
 #include "BarLayoutFile.h"
 #include "CExtCmdManager.h"
 #include "CExtControlBar.h"
@@ -667,7 +668,8 @@ TEST_F(MainFrameCommandsTest, TaskbarCreatedAddsTheTrayIconAlsoWhenTheFirstAddFa
 
 // The tray menu's Close while the item's properties are open: the properties command still runs
 // under its dialog and goes on with the frame, its view and its bars when the dialog ends, so the
-// close is refused; the frame (its kept handle) lives on and takes commands afterwards.
+// close is refused and the sheet is in front when the menu has gone; the frame (its kept handle)
+// lives on and takes commands afterwards.
 TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheFrameLivesOn)
 {
     MonitorItemSettings* web = AddItem("Properties open", 1);
@@ -677,6 +679,7 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     HWND sheet = NULL;
     POINT closePoint = {0, 0};
     bool frameAfterClose = false, sheetAfterClose = false;
+    HWND foregroundAfterClose = NULL;
     orvtest::Script script({
         {"properties", [&] { return frame->PostMessage(WM_COMMAND, ID_PROPERTIES, 0) != FALSE; }},
         {"sheet shown", [&] { return (sheet = ShownPopup(hFrame)) != NULL; }},
@@ -725,10 +728,10 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
              orvtest::pumpWaiting();
              frameAfterClose = ::IsWindow(hFrame) != FALSE;
              sheetAfterClose = ::IsWindow(sheet) != FALSE;
+             foregroundAfterClose = ::GetForegroundWindow();
              return true;
          }},
         {"Esc", [&] {
-             ::SetForegroundWindow(sheet);
              ::SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
              return true;
          }},
@@ -737,10 +740,72 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     ASSERT_TRUE(script.run()) << script.failure;
     EXPECT_TRUE(frameAfterClose) << "the frame was destroyed under its dialog";
     EXPECT_TRUE(sheetAfterClose);
+    // the tray menu left the sheet in front, not its disabled frame
+    EXPECT_EQ(sheet, foregroundAfterClose);
     ASSERT_TRUE(::IsWindow(hFrame));
     // the frame goes on: its command states follow the selection still
     EXPECT_TRUE(Enabled(ID_PROPERTIES_TB));
     Picture("mainframe_22_after_refused_close");
+}
+
+// An item loaded with a protocol that has no check ("No worker for item ...": its row stays idle)
+// edited in Properties to a real protocol: the item gets its worker, with the notifiers every item
+// gets from the view, and is checked at once. Before, recreateWorker found no worker to replace
+// and the item was not checked until the next start.
+TEST_F(MainFrameCommandsTest, PropertiesGiveAnItemLoadedWithoutACheckItsWorker)
+{
+    MonitorItemSettings* item = AddItem("No check", 9);
+    item->getGeneral().port = 9;
+    Open();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0; }, 20000));
+    EXPECT_FALSE(WorkerManager::instance()->isRunning(item));
+    Select(item);
+    MonitorItemWrapper* wrapper = frame->GetSelectedWrapper();
+    ASSERT_NE(nullptr, wrapper);
+
+    HWND sheet = NULL, page = NULL, combo = NULL;
+    std::string shown;
+    orvtest::Script script({
+        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+        {"shown", [&] {
+             sheet = ShownPopup(hFrame);
+             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
+             return page != NULL && ::GetActiveWindow() == sheet;
+         }},
+        // the page has settled its focus (a click into the name)
+        {"focus", [&] { return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, false); }},
+        // no protocol is shown: the list is opened and Port, its last entry, clicked (a key would
+        // pass the protocols between, each opening its settings)
+        {"open the protocols", [&] {
+             combo = ::GetDlgItem(page, CItemPropertiesDlg::IDC_PROTOCOL);
+             ::SetFocus(combo);
+             orvtest::pressKey(VK_F4);
+             return true;
+         }},
+        {"Port", [&] {
+             COMBOBOXINFO info = {};
+             info.cbSize = sizeof info;
+             if (::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) == 0 || !::GetComboBoxInfo(combo, &info))
+                 return false;
+             const LRESULT last = ::SendMessageA(info.hwndList, LB_GETCOUNT, 0, 0) - 1;
+             RECT item;
+             if (::SendMessageA(info.hwndList, LB_GETITEMRECT, last, reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+                 return false;
+             POINT point = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+             ::ClientToScreen(info.hwndList, &point);
+             return orvtest::click(point, info.hwndList);
+         }},
+        {"Port shown", [&] { return !::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) && (shown = wintest::TextOf(combo)) == "Port"; }},
+        {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
+        {"closed", [&] { return !::IsWindow(sheet); }},
+    }, 30000);
+    ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(script.boxes.texts) << " shown \""
+                              << shown << "\" sel " << ::SendMessageA(combo, CB_GETCURSEL, 0, 0) << " count "
+                              << ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    EXPECT_EQ(ItemPort, item->getGeneral().type);
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return Idle(item); }, 20000)) << "the item was not checked";
+    EXPECT_TRUE(WorkerManager::instance()->isRunning(item));
+    EXPECT_TRUE(AlarmNotifierRegistry::instance().find(wrapper)) << "the item's alarm notifier";
 }
 
 // A right click on the tray button is the button's own: it opens nothing, while one on the

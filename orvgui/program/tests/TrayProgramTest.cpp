@@ -3,7 +3,9 @@
 // test's own display and prefix, driven through the X server. Shown by a double click on its tray
 // icon, its item list fills its view (the last rows and the horizontal scroll bar are not under
 // the status bar). With a shell tray that refuses the icon, the program shows its frame though it
-// starts hidden, and takes the tray once the shell announces itself again.
+// starts hidden, and takes the tray once the shell announces itself again; an announcement while
+// the shell still holds the icon keeps it. While a modal dialog runs, the icon brings the dialog
+// to the front.
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
@@ -19,16 +21,16 @@
 #include "Monitor/MonitorItemSettings.h"
 #include "ProfileStore.h"
 #include "ProgramDataFolder.h"
+#include "ProgramWindows.h"
 #include "WineProgram.h"
 
 using ::testing::HasSubstr;
-using programtest::dataFolder;
-using programtest::removeTree;
-using programtest::writeFile;
+using ::testing::Not;
+using namespace programtest;
 
 namespace {
 
-const DWORD kStartMs = 90000;        // a program up, a program ended
+const DWORD kStartMs = kProgramMs;   // a program up, a program ended
 const UINT kTrayIconId = 128;        // the id the program gives its tray icon
 const int kStatusBarId = 0xE801;     // the frame's status bar
 
@@ -55,100 +57,16 @@ void prepareDataFolder(int items)
     ASSERT_TRUE(profile.save());
 }
 
-struct ProgramFolder {
-    std::string folder;   // Windows path, ending in a backslash
-    std::string log;      // Windows path of the program's log
-
-    std::string gui() const { return folder + "orvgui.exe"; }
-    std::string logText() const { return orvtest::readFile(log); }
-};
-
-ProgramFolder makeProgramFolder(const std::string& name)
+// The program started on the prepared folder: its frame once start-up is over and the shell holds
+// its icon; NULL otherwise.
+HWND startInTray(const ProgramFolder& program, orvtest::WineProgram& gui)
 {
-    ProgramFolder p;
-    const std::string unixFolder = orvtest::fixtureDir() + "/" + name;
-    p.folder = orvtest::windowsPath(unixFolder) + "\\";
-    CreateDirectoryA(p.folder.c_str(), nullptr);
-    p.log = p.folder + "log.txt";
-    const std::string stage = orvtest::windowsPath(orvtest::env("ORV_BINARY_DIR") + "/stage") + "\\";
-    EXPECT_TRUE(CopyFileA((stage + "orvgui.exe").c_str(), p.gui().c_str(), FALSE));
-    programtest::writeLogConfig(p.folder, unixFolder);
-    return p;
-}
-
-bool waitForLog(const ProgramFolder& program, const std::string& text)
-{
-    return orvtest::pumpUntil([&] { return program.logText().find(text) != std::string::npos; }, kStartMs);
-}
-
-// ---- the program's windows, seen from outside ----------------------------------------------------
-
-BOOL CALLBACK findListChild(HWND hWnd, LPARAM found)
-{
-    if (orvtest::className(hWnd) != "SysListView32")
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = hWnd;
-    return FALSE;
-}
-
-HWND listOf(HWND frame)
-{
-    HWND list = NULL;
-    EnumChildWindows(frame, findListChild, reinterpret_cast<LPARAM>(&list));
-    return list;
-}
-
-struct FrameSearch {
-    DWORD pid;
-    HWND frame;
-};
-
-BOOL CALLBACK findFrame(HWND hWnd, LPARAM lParam)
-{
-    FrameSearch* s = reinterpret_cast<FrameSearch*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hWnd, &pid);
-    if (pid != s->pid || GetWindow(hWnd, GW_OWNER) != NULL ||
-        (GetWindowLongA(hWnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION || listOf(hWnd) == NULL)
-        return TRUE;
-    s->frame = hWnd;
-    return FALSE;
-}
-
-// The program's main frame (the captioned top-level window holding the item list), shown or not.
-HWND frameOf(orvtest::WineProgram& program)
-{
-    FrameSearch search = {program.pid(), NULL};
-    if (search.pid != 0)
-        EnumWindows(findFrame, reinterpret_cast<LPARAM>(&search));
-    return search.frame;
-}
-
-// True once the program's thread has ended the handler it was in (and the messages sent to it
-// before): a message sent now is answered only then.
-bool programAnswers(HWND frame)
-{
-    DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
-}
-
-// True while some window of the frame still waits for its painting.
-BOOL CALLBACK findUnpainted(HWND hWnd, LPARAM found)
-{
-    if (IsWindowVisible(hWnd) && GetUpdateRect(hWnd, NULL, FALSE)) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-bool painted(HWND frame)
-{
-    bool unpainted = false;
-    findUnpainted(frame, reinterpret_cast<LPARAM>(&unpainted));
-    if (!unpainted)
-        EnumChildWindows(frame, findUnpainted, reinterpret_cast<LPARAM>(&unpainted));
-    return !unpainted;
+    HWND frame = NULL;
+    if (!gui.start(program.gui()) || !waitForLog(program, "Application started") ||
+        !orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, 10000) || !programAnswers(frame) ||
+        !orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000))
+        return NULL;
+    return frame;
 }
 
 // Where the item list lies against its view (its parent) and the status bar, on the screen.
@@ -168,46 +86,6 @@ ListGeometry geometryOf(HWND frame)
     MapWindowPoints(view, NULL, reinterpret_cast<POINT*>(&g.viewClient), 2);
     GetWindowRect(GetDlgItem(frame, kStatusBarId), &g.status);
     return g;
-}
-
-// ---- the shell's tray, seen from outside -------------------------------------------------------
-
-// The task bar's tray window (Wine's own, on the test's desktop).
-HWND shellTray()
-{
-    return FindWindowA("Shell_TrayWnd", NULL);
-}
-
-// A double click through the X server on the program's icon: the first icon, at the right end of
-// the task bar.
-bool doubleClickTrayIcon()
-{
-    HWND tray = shellTray();
-    if (tray == NULL)
-        return false;
-    RECT rc;
-    GetWindowRect(tray, &rc);
-    const POINT icon = {rc.right - (GetSystemMetrics(SM_CXSMICON) + 4) / 2, (rc.top + rc.bottom) / 2};
-    orvtest::XInput& x = orvtest::XInput::Get();
-    if (!x.Available() || !x.Move(icon.x, icon.y))
-        return false;
-    if (!orvtest::pumpUntil([&] {
-            POINT now;
-            return GetCursorPos(&now) && now.x == icon.x && now.y == icon.y;
-        }, 10000))
-        return false;
-    return x.Button(1, true) && x.Button(1, false) && x.Button(1, true) && x.Button(1, false);
-}
-
-// Whether the shell holds an icon of the window with that id (a change of nothing to it is
-// accepted only then).
-bool shellHoldsIcon(HWND owner, UINT id)
-{
-    NOTIFYICONDATAA data = {};
-    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    data.hWnd = owner;
-    data.uID = id;
-    return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
 // A shell tray window that refuses every icon, found before the task bar's own: the program's
@@ -295,13 +173,9 @@ TEST(TrayProgram, ShownFromTheTrayAfterAHiddenStartTheListFillsItsView)
     ASSERT_NO_FATAL_FAILURE(prepareDataFolder(25));
     ProgramFolder program = makeProgramFolder("hidden_start");
     orvtest::WineProgram gui;
-    ASSERT_TRUE(gui.start(program.gui()));
-    ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
-    HWND frame = NULL;
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, 10000));
-    ASSERT_TRUE(programAnswers(frame));
+    const HWND frame = startInTray(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
     EXPECT_FALSE(IsWindowVisible(frame)) << "started hidden in the tray";
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000)) << "no tray icon";
 
     ASSERT_TRUE(doubleClickTrayIcon());
     ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000))
@@ -364,4 +238,199 @@ TEST(TrayProgram, WithoutATrayIconAHiddenStartShowsTheFrameUntilTheShellTakesThe
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
     EXPECT_EQ(0, gui.status()) << gui.describeEnd();
+}
+
+namespace {
+
+const UINT kPreferencesCommand = 32824;   // Tools > Application Preferences
+
+// Which of the two windows is higher in the z-order of the top-level windows: the first one met
+// from the top; NULL when neither is there.
+HWND higherOf(HWND a, HWND b)
+{
+    for (HWND w = GetTopWindow(NULL); w != NULL; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == a || w == b)
+            return w;
+    return NULL;
+}
+
+DWORD processOf(HWND hWnd)
+{
+    DWORD pid = 0;
+    if (hWnd != NULL)
+        GetWindowThreadProcessId(hWnd, &pid);
+    return pid;
+}
+
+// A window of the test's own, always on top, which the user clicks: the user has gone to another
+// program. It counts the keys it is given.
+class OtherProgram {
+public:
+    OtherProgram()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
+        wc.lpszClassName = "OrvtestOtherProgram";
+        RegisterClassA(&wc);
+        m_hWnd = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 GetSystemMetrics(SM_CXSCREEN) - 260, GetSystemMetrics(SM_CYSCREEN) / 2, 240, 140, NULL,
+                                 NULL, wc.hInstance, nullptr);
+        s_keys = 0;
+    }
+    ~OtherProgram() { DestroyWindow(m_hWnd); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // The middle of the window, on the screen.
+    POINT centre() const
+    {
+        RECT rc;
+        GetClientRect(m_hWnd, &rc);
+        MapWindowPoints(m_hWnd, NULL, reinterpret_cast<POINT*>(&rc), 2);
+        return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    }
+    // A click into the window through the X server; true once it is the foreground window. The
+    // window is put on top of the X server's stack first (the test's display has no window
+    // manager to keep it there), so that the click finds it, not the dialog over it.
+    bool toFront()
+    {
+        SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        if (!pointerTo(centre()) || WindowFromPoint(centre()) != m_hWnd)
+            return false;
+        orvtest::XInput& x = orvtest::XInput::Get();
+        return x.Button(1, true) && x.Button(1, false) &&
+               orvtest::pumpUntil([&] { return GetForegroundWindow() == m_hWnd; }, 10000);
+    }
+    static int keys() { return s_keys; }
+
+private:
+    static LRESULT CALLBACK proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_KEYDOWN)
+            ++s_keys;
+        return DefWindowProcA(hWnd, message, wParam, lParam);
+    }
+    static int s_keys;
+    HWND m_hWnd = NULL;
+};
+
+int OtherProgram::s_keys = 0;
+
+}  // namespace
+
+// A modal dialog runs (Application Preferences over the frame hidden in the tray and over the
+// shown frame, Item Properties opened by a double click on a row) and the user has gone to another
+// program: a double click on the tray icon brings the dialog to the front. Before, it brought the
+// disabled frame over its dialog: the frame took no input and the program looked hung. The test
+// raises nothing itself: it waits until the program has taken the foreground, then checks that
+// the dialog has it, lies above the frame, holds the focus and takes Esc.
+TEST(TrayProgram, WhileADialogRunsADoubleClickOnTheTrayIconBringsTheDialogToTheFront)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareDataFolder(1));
+    ProgramFolder program = makeProgramFolder("tray_over_dialog");
+    orvtest::WineProgram gui;
+    const HWND frame = startInTray(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
+    OtherProgram other;
+
+    const struct {
+        const char* name;
+        bool byRow;          // Item Properties by a double click on the row, else Preferences
+        bool keysByServer;   // Esc typed through the X server (see below)
+        const char* picture;
+    } cases[] = {
+        {"Preferences over the frame hidden in the tray", false, true, "orvgui_tray_preferences_hidden_frame"},
+        {"Preferences over the shown frame", false, true, "orvgui_tray_preferences_shown_frame"},
+        {"Item Properties", true, false, "orvgui_tray_item_properties"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.byRow) {
+            ASSERT_TRUE(IsWindowVisible(frame));
+            ASSERT_TRUE(doubleClickFirstRow(frame));
+            // off the list, whose tip would come up under a pointer left on the row
+            ASSERT_TRUE(pointerTo(other.centre()));
+        } else {
+            ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kPreferencesCommand, 0));
+        }
+        const HWND dialog = waitForDialog(frame);
+        ASSERT_NE(HWND(NULL), dialog) << "no dialog opened";
+        // the dialog's own opening is over (its activation too) before the user goes elsewhere
+        ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+        if (!other.toFront()) {
+            GUITHREADINFO t = {};
+            t.cbSize = sizeof t;
+            GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &t);
+            char title[128] = "";
+            GetWindowTextA(GetForegroundWindow(), title, sizeof title);
+            FAIL() << "the other program's window did not come to the front: the foreground is "
+                   << GetForegroundWindow() << " \"" << title << "\" (the dialog " << dialog
+                   << "), the program's capture " << t.hwndCapture << " " << orvtest::className(t.hwndCapture);
+        }
+
+        ASSERT_TRUE(doubleClickTrayIcon());
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return processOf(GetForegroundWindow()) == gui.pid(); }, 10000))
+            << "the program did not come to the front";
+        ASSERT_TRUE(programAnswers(frame));
+        orvtest::pumpUntil([&] { return painted(dialog); }, 10000);
+        EXPECT_TRUE(orvtest::screenshot(c.picture));
+        EXPECT_EQ(dialog, GetForegroundWindow()) << "the foreground window is not the dialog";
+        EXPECT_EQ(dialog, higherOf(dialog, frame)) << "the disabled frame lies over its dialog";
+        EXPECT_FALSE(IsWindowEnabled(frame));
+
+        // the dialog has the keyboard: its focus is one of its controls, and it takes the user's Esc
+        GUITHREADINFO thread = {};
+        thread.cbSize = sizeof thread;
+        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &thread));
+        EXPECT_EQ(dialog, thread.hwndActive);
+        EXPECT_TRUE(thread.hwndFocus == dialog || IsChild(dialog, thread.hwndFocus)) << "the focus is not in the dialog";
+        if (c.keysByServer) {
+            ASSERT_TRUE(keyByServer(kEscape));
+        } else {
+            // A resizable window's X input focus is the window manager's to give, and the test's
+            // display has none: the X server's keys still go to the window clicked last.
+            ASSERT_TRUE(PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0));
+        }
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))
+            << "the dialog did not take Esc";
+        EXPECT_EQ(0, OtherProgram::keys()) << "the keys went to the other program";
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 10000));
+        if (HasFatalFailure() || (IsWindow(dialog) && IsWindowVisible(dialog)))
+            break;
+    }
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd();
+}
+
+// The shell announces itself ("TaskbarCreated") while it still holds the program's icon (a second
+// announcement, or one another program sent): the program keeps its icon — the tray caption
+// button hides the frame in the tray, not on the task bar — and takes the icon away at its end.
+// Before, the program took the icon for gone, its add was refused, and the icon outlived it.
+TEST(TrayProgram, AnAnnouncementOfAShellThatStillHoldsTheIconKeepsItAndTheEndRemovesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareDataFolder(1));
+    ProgramFolder program = makeProgramFolder("announced_again");
+    orvtest::WineProgram gui;
+    const HWND frame = startInTray(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
+    ASSERT_TRUE(doubleClickTrayIcon());
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000));
+
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(frame, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_NORMAL, 10000, &answer));
+    EXPECT_TRUE(shellHoldsIcon(frame, kTrayIconId));
+    EXPECT_THAT(program.logText(), Not(HasSubstr("The tray icon could not be added")));
+    // the tray caption button's command
+    ASSERT_TRUE(SendMessageTimeoutA(frame, WM_SYSCOMMAND, 0xE000, 0, SMTO_NORMAL, 10000, &answer));
+    EXPECT_FALSE(IsWindowVisible(frame)) << "the frame did not hide in the tray";
+    EXPECT_FALSE(IsIconic(frame)) << "the frame went to the task bar";
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd();
+    EXPECT_FALSE(shellHoldsIcon(frame, kTrayIconId)) << "the icon outlived the program";
 }

@@ -44,6 +44,25 @@ CItemPropertiesDlg::CItemPropertiesDlg()
 {
 }
 
+void CItemPropertiesDlg::loadFrom(MonitorItemWrapper* item)
+{
+    setWrapper(item);
+    MonitorItemSettings* settings = item->getItem();
+    MonitorItemLock lock(settings);
+    const ItemGeneralSettings& general = settings->getGeneral();
+    name = general.name.c_str();
+    address = general.address.c_str();
+    addressAtOpen = address;
+    // the live state the Suspend and Activate commands set, not the stored enabled flag
+    active = settings->getStatus().active ? 1 : 0;
+    frequency = general.interval;
+    unit = general.intervalUnit;
+    type = general.type;
+    port = general.port;
+    timeout = general.timeoutMs;
+    readProtocol(*settings, general.type);
+}
+
 int CItemPropertiesDlg::SelectedType() const
 {
     const int index = m_protocolCombo.GetCurSel();
@@ -90,8 +109,8 @@ void CItemPropertiesDlg::DoDataExchange(CDataExchange* pDX)
         type = SelectedType();
     } else if (m_unitCombo.GetCount() > 0) {
         // the captions were added in the order of their numbers
-        m_unitCombo.SetCurSel(unit >= ItemSettingsRules::UnitSeconds && unit <= ItemSettingsRules::UnitDays ? unit - 1 : -1);
-        m_protocolCombo.SetCurSel(type >= ItemSettingsRules::TypePing && type <= ItemSettingsRules::TypePort ? type : -1);
+        m_unitCombo.SetCurSel(unit >= UnitSeconds && unit <= UnitDays ? unit - 1 : -1);
+        m_protocolCombo.SetCurSel(type >= ItemPing && type <= ItemPort ? type : -1);
     }
     DDX_Text(pDX, IDC_NAME, name);
     DDX_Text(pDX, IDC_ADDRESS, address);
@@ -114,10 +133,10 @@ BOOL CItemPropertiesDlg::OnInitDialog()
     m_testGroup.SetStyle(CExtGroupBox::STYLE_ROUNDED);
     m_propertiesGroup.SetStyle(CExtGroupBox::STYLE_ROUNDED);
     m_protocolCombo.ResetContent();
-    for (int t = ItemSettingsRules::TypePing; t <= ItemSettingsRules::TypePort; ++t)
+    for (int t = ItemPing; t <= ItemPort; ++t)
         m_protocolCombo.AddString(ItemSettingsRules::typeCaption(t).c_str());
     m_unitCombo.ResetContent();
-    for (int u = ItemSettingsRules::UnitSeconds; u <= ItemSettingsRules::UnitDays; ++u)
+    for (int u = UnitSeconds; u <= UnitDays; ++u)
         m_unitCombo.AddString(ItemSettingsRules::unitCaption(u).c_str());
     // The stored port stays as it is: the protocol's usual port is set only when the user picks
     // a protocol (an item on 8080 keeps 8080).
@@ -130,7 +149,7 @@ BOOL CItemPropertiesDlg::OnInitDialog()
 void CItemPropertiesDlg::EnableForType()
 {
     m_settingsButton.EnableWindow(ItemSettingsRules::hasSettings(type));
-    m_portEdit.EnableWindow(type != ItemSettingsRules::TypePing);
+    m_portEdit.EnableWindow(type != ItemPing);
 }
 
 void CItemPropertiesDlg::OnModified()

@@ -1,8 +1,7 @@
 // The "General" page (template 133) of an item's properties sheet: name, address, check
 // frequency and unit, response-time limit, the Active box, protocol and port, the protocol's
-// settings dialog, and a test run of the values being edited. The caller fills the values from
-// the item's records before the sheet runs; Apply (and OK) checks them and writes them into the
-// item.
+// settings dialog, and a test run of the values being edited. loadFrom fills the values from the
+// item's records before the sheet runs; Apply (and OK) checks them and writes them into the item.
 //
 // Apply refuses an empty address, another item's address (the comparison is exact; the address
 // the page opened with always passes) and a check interval outside 30 seconds .. 24 days in any
@@ -56,6 +55,10 @@ public:
     CItemPropertiesDlg();
 
     void setWrapper(MonitorItemWrapper* item) { wrapper = item; }
+    // The page edits the wrapper's item: every value from its general record, its live active
+    // state, and of the protocol records only the one of its type. The address it opens with is
+    // the one Apply never takes for another item's.
+    void loadFrom(MonitorItemWrapper* item);
 
     // The values, as the caller fills them and Apply writes them.
     CString name, address;

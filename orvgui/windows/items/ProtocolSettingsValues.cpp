@@ -76,22 +76,22 @@ bool ProtocolSettingsValues::editSettings(int type, CItemPropertiesDlg* owner, M
 {
     typedef ProtocolSettingsValues V;
     switch (type) {
-    case ItemSettingsRules::TypeHttp:
-    case ItemSettingsRules::TypeHttps: {
+    case ItemHttp:
+    case ItemHttps: {
         CPageSettingsDlg dialog;
         dialog.setOwner(owner);
         dialog.setWrapper(wrapper);
         return Edit(dialog, *this, &CopyHttp<CPageSettingsDlg, V>, &CopyHttp<V, CPageSettingsDlg>);
     }
-    case ItemSettingsRules::TypeSmtp: {
+    case ItemSmtp: {
         CSmtpSettingsDlg dialog;
         return Edit(dialog, *this, &CopySmtp<CSmtpSettingsDlg, V>, &CopySmtp<V, CSmtpSettingsDlg>);
     }
-    case ItemSettingsRules::TypePop3: {
+    case ItemPop3: {
         CPop3SettingsDlg dialog;
         return Edit(dialog, *this, &CopyPop3<CPop3SettingsDlg, V>, &CopyPop3<V, CPop3SettingsDlg>);
     }
-    case ItemSettingsRules::TypeFtp: {
+    case ItemFtp: {
         CFtpSettingsDlg dialog;
         return Edit(dialog, *this, &CopyFtp<CFtpSettingsDlg, V>, &CopyFtp<V, CFtpSettingsDlg>);
     }
@@ -100,11 +100,58 @@ bool ProtocolSettingsValues::editSettings(int type, CItemPropertiesDlg* owner, M
     }
 }
 
+void ProtocolSettingsValues::readProtocol(MonitorItemSettings& item, int type)
+{
+    switch (type) {
+    case ItemHttp:
+    case ItemHttps: {
+        const HttpSettings& http = item.getHttp();
+        searchText = http.searchText.c_str();
+        caseSensitive = http.caseSensitive;
+        saveSuccessful = http.saveSuccessfulPages;
+        saveFailed = http.saveFailedPages;
+        break;
+    }
+    case ItemSmtp: {
+        const SmtpSettings& smtp = item.getSmtp();
+        to = smtp.to.c_str();
+        from = smtp.from.c_str();
+        subject = smtp.subject.c_str();
+        body = smtp.body.c_str();
+        user = smtp.authUser.c_str();
+        password = smtp.authPassword.c_str();
+        smtpAuth = smtp.reservedFlag;
+        break;
+    }
+    case ItemPop3: {
+        const Pop3Settings& pop3 = item.getPop3();
+        user = pop3.userName.c_str();
+        password = pop3.password.c_str();
+        headerOnly = pop3.headerOnly;
+        headerSearch = pop3.headerSearchText.c_str();
+        bodySearch = pop3.bodySearchText.c_str();
+        break;
+    }
+    case ItemFtp: {
+        const FtpSettings& ftp = item.getFtp();
+        user = ftp.userName.c_str();
+        password = ftp.password.c_str();
+        downloadLocal = ftp.downloadLocalFile.c_str();
+        downloadRemote = ftp.downloadRemoteFile.c_str();
+        uploadLocal = ftp.uploadLocalFile.c_str();
+        uploadRemote = ftp.uploadRemoteFile.c_str();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void ProtocolSettingsValues::writeProtocol(MonitorItemSettings& item, int type, bool withSmtpAuth) const
 {
     switch (type) {
-    case ItemSettingsRules::TypeHttp:
-    case ItemSettingsRules::TypeHttps: {
+    case ItemHttp:
+    case ItemHttps: {
         HttpSettings& http = item.getHttp();
         http.caseSensitive = caseSensitive != 0;
         http.saveFailedPages = saveFailed != 0;
@@ -112,7 +159,7 @@ void ProtocolSettingsValues::writeProtocol(MonitorItemSettings& item, int type, 
         http.searchText = (LPCTSTR)searchText;
         break;
     }
-    case ItemSettingsRules::TypeSmtp: {
+    case ItemSmtp: {
         SmtpSettings& smtp = item.getSmtp();
         smtp.body = (LPCTSTR)body;
         if (withSmtpAuth)
@@ -124,7 +171,7 @@ void ProtocolSettingsValues::writeProtocol(MonitorItemSettings& item, int type, 
         smtp.authUser = (LPCTSTR)user;
         break;
     }
-    case ItemSettingsRules::TypePop3: {
+    case ItemPop3: {
         Pop3Settings& pop3 = item.getPop3();
         pop3.bodySearchText = (LPCTSTR)bodySearch;
         pop3.headerSearchText = (LPCTSTR)headerSearch;
@@ -133,7 +180,7 @@ void ProtocolSettingsValues::writeProtocol(MonitorItemSettings& item, int type, 
         pop3.userName = (LPCTSTR)user;
         break;
     }
-    case ItemSettingsRules::TypeFtp: {
+    case ItemFtp: {
         FtpSettings& ftp = item.getFtp();
         ftp.downloadLocalFile = (LPCTSTR)downloadLocal;
         ftp.downloadRemoteFile = (LPCTSTR)downloadRemote;

@@ -19,6 +19,9 @@ public:
     // Snapshot downloads the page of the wrapper's item as stored.
     bool editSettings(int type, CItemPropertiesDlg* owner, MonitorItemWrapper* wrapper);
 
+    // Takes the values of the type's protocol record of the item (only that one; nothing for Ping
+    // and Port); the caller holds the item's lock.
+    void readProtocol(MonitorItemSettings& item, int type);
     // Writes the type's protocol record of the item (only that one; nothing for Ping and Port).
     // The SMTP record's authentication flag is written only with withSmtpAuth.
     void writeProtocol(MonitorItemSettings& item, int type, bool withSmtpAuth) const;

@@ -26,7 +26,7 @@ BOOL CWizardPageThird::OnInitDialog()
     type = 0;
     CWizardPage::OnInitDialog();
     m_portEdit.EnableWindow(FALSE);
-    for (int t = 0; t <= 6; ++t)
+    for (int t = ItemPing; t <= ItemPort; ++t)
         m_protocolList.AddString(GuiStrings::text(StringTypePing + t).c_str());
     m_protocolList.SetCurSel(0);
     return TRUE;
@@ -39,10 +39,10 @@ void CWizardPageThird::OnProtocolChanged()
         return;
     CString text;
     m_protocolList.GetText(index, text);
-    for (int t = 0; t <= 6; ++t)
+    for (int t = ItemPing; t <= ItemPort; ++t)
         if (text == GuiStrings::text(StringTypePing + t).c_str())
             type = t;
-    m_portEdit.EnableWindow(type != 0);
+    m_portEdit.EnableWindow(type != ItemPing);
     // Port keeps the number the user typed, also one not yet taken from the edit.
     char typed[32] = "";
     m_portEdit.GetWindowText(typed, sizeof typed);

@@ -5,6 +5,8 @@
 // are saved but must not be freed.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 class MonitorItemSettings;
@@ -37,6 +39,8 @@ public:
     // have ended, at most 30 seconds; workers that did not end by then are logged by item, and
     // isRunning tells their items.
     virtual void stopAll() = 0;
+    // The same, waiting at most timeoutMs (the end of a Windows session leaves a few seconds).
+    virtual void stopAllWithin(DWORD timeoutMs) = 0;
     // The item's worker runs its next cycle now.
     virtual void wakeWorker(MonitorItemSettings* item) = 0;
     // The last page an HTTP or HTTPS item's worker downloaded; empty for other items.
@@ -47,6 +51,7 @@ public:
     // and starts it (suspended when the old one was). The old worker is stopped; the new one
     // begins its first cycle, and so calls the notifiers, only once the old thread has ended.
     // For a type with no check the old worker keeps its notifiers and releases them as it ends.
+    // An item without a worker (its type had no check) gets a new one, started, with no notifier.
     virtual void recreateWorker(MonitorItemSettings* item) = 0;
     // A started worker of the item has not yet ended: the item must not be freed.
     virtual bool isRunning(MonitorItemSettings* item) = 0;

@@ -146,12 +146,12 @@ Items& TheItems()
         Items made;
         guitest::scratchProfileFolder();
         MonitorItemManager::instance()->load(orvtest::makeScratchFolder("items") + "\\");
-        made.shop = MakeItem("Shop", "shop.example.com", R::TypeHttp, 8080, 5, R::UnitMinutes);
-        made.other = MakeItem("Other", "www.Example.com", R::TypeHttp, 80, 60, R::UnitSeconds);
-        made.fixture = MakeItem("Fixture", "127.0.0.1/index.html", R::TypeHttp, 80, 60, R::UnitSeconds);
-        made.secure = MakeItem("Secure", "localhost/index.html", R::TypeHttps, 8443, 60, R::UnitSeconds);
-        made.closed = MakeItem("Closed", "127.0.0.1/index.html", R::TypeHttp, 81, 60, R::UnitSeconds);
-        made.ftp = MakeItem("Files", "ftp.example.com", R::TypeFtp, 21, 60, R::UnitSeconds);
+        made.shop = MakeItem("Shop", "shop.example.com", ItemHttp, 8080, 5, UnitMinutes);
+        made.other = MakeItem("Other", "www.Example.com", ItemHttp, 80, 60, UnitSeconds);
+        made.fixture = MakeItem("Fixture", "127.0.0.1/index.html", ItemHttp, 80, 60, UnitSeconds);
+        made.secure = MakeItem("Secure", "localhost/index.html", ItemHttps, 8443, 60, UnitSeconds);
+        made.closed = MakeItem("Closed", "127.0.0.1/index.html", ItemHttp, 81, 60, UnitSeconds);
+        made.ftp = MakeItem("Files", "ftp.example.com", ItemFtp, 21, 60, UnitSeconds);
         made.ftp->getFtp().userName = "anna";
         made.ftp->getFtp().password = "secret";
         made.ftp->getFtp().downloadRemoteFile = "pub/file.txt";
@@ -168,45 +168,6 @@ MonitorItemWrapper* WrapperOf(MonitorItemSettings* item)
         if (wrapper->getItem() == item)
             return wrapper;
     return nullptr;
-}
-
-// What the properties command does before the sheet runs: every value from the item's records,
-// of the protocol records only the one of the item's type.
-void FillFromItem(CItemPropertiesDlg& page, MonitorItemSettings* item)
-{
-    page.setWrapper(WrapperOf(item));
-    const ItemGeneralSettings& general = item->getGeneral();
-    page.name = general.name.c_str();
-    page.address = general.address.c_str();
-    page.active = general.enabled ? 1 : 0;
-    page.frequency = general.interval;
-    page.unit = general.intervalUnit;
-    page.type = general.type;
-    page.port = general.port;
-    page.timeout = general.timeoutMs;
-    switch (general.type) {
-    case R::TypeHttp:
-    case R::TypeHttps: {
-        const HttpSettings& http = item->getHttp();
-        page.searchText = http.searchText.c_str();
-        page.caseSensitive = http.caseSensitive;
-        page.saveSuccessful = http.saveSuccessfulPages;
-        page.saveFailed = http.saveFailedPages;
-        break;
-    }
-    case R::TypeFtp: {
-        const FtpSettings& ftp = item->getFtp();
-        page.user = ftp.userName.c_str();
-        page.password = ftp.password.c_str();
-        page.downloadLocal = ftp.downloadLocalFile.c_str();
-        page.downloadRemote = ftp.downloadRemoteFile.c_str();
-        page.uploadLocal = ftp.uploadLocalFile.c_str();
-        page.uploadRemote = ftp.uploadRemoteFile.c_str();
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 // The records a case may change, kept and put back.
@@ -237,10 +198,11 @@ struct PropertiesSheet {
     HWND box = NULL;   // the sheet window once shown
     HWND general = NULL;   // the page's window
 
-    explicit PropertiesSheet(MonitorItemSettings* item)
+    // The item's wrapper is the view-model's, unless one is given.
+    explicit PropertiesSheet(MonitorItemSettings* item, MonitorItemWrapper* wrapper = nullptr)
     {
-        FillFromItem(page, item);
-        alarm.setWrapper(WrapperOf(item));
+        page.loadFrom(wrapper != nullptr ? wrapper : WrapperOf(item));
+        alarm.setWrapper(wrapper != nullptr ? wrapper : WrapperOf(item));
         alarm.loadFrom(*item);
         sheet.AddPage(&page);
         sheet.AddPage(&alarm);
@@ -300,38 +262,38 @@ TEST(PropertiesPage, ApplyChecksAndWritesTheGeneralRecord)
         const char* storedAddress;   // after Apply (when applied)
     };
     const Case cases[] = {
-        {"spaces anywhere leave the address", items.shop, " shop . example.org ", 5, R::UnitMinutes, 8080, R::TypeHttp,
+        {"spaces anywhere leave the address", items.shop, " shop . example.org ", 5, UnitMinutes, 8080, ItemHttp,
          {}, true, "shop.example.org"},
-        {"an empty address", items.shop, "   ", 5, R::UnitMinutes, 8080, R::TypeHttp,
+        {"an empty address", items.shop, "   ", 5, UnitMinutes, 8080, ItemHttp,
          {CItemPropertiesDlg::kNoAddress}, false, ""},
-        {"another item's address exactly", items.shop, "www.Example.com", 5, R::UnitMinutes, 8080, R::TypeHttp,
+        {"another item's address exactly", items.shop, "www.Example.com", 5, UnitMinutes, 8080, ItemHttp,
          {CItemPropertiesDlg::kAddressTaken}, false, ""},
-        {"spaces do not hide a duplicate", items.shop, "www.Exa mple.com", 5, R::UnitMinutes, 8080, R::TypeHttp,
+        {"spaces do not hide a duplicate", items.shop, "www.Exa mple.com", 5, UnitMinutes, 8080, ItemHttp,
          {CItemPropertiesDlg::kAddressTaken}, false, ""},
-        {"another letter case is another address", items.shop, "www.example.com", 5, R::UnitMinutes, 8080,
-         R::TypeHttp, {}, true, "www.example.com"},
-        {"the item's own address passes", items.other, "www.Example.com", 60, R::UnitSeconds, 80, R::TypeHttp,
+        {"another letter case is another address", items.shop, "www.example.com", 5, UnitMinutes, 8080,
+         ItemHttp, {}, true, "www.example.com"},
+        {"the item's own address passes", items.other, "www.Example.com", 60, UnitSeconds, 80, ItemHttp,
          {}, true, "www.Example.com"},
-        {"29 seconds", items.shop, "shop.example.com", 29, R::UnitSeconds, 8080, R::TypeHttp, {R::kTooShort}, false, ""},
-        {"30 seconds", items.shop, "shop.example.com", 30, R::UnitSeconds, 8080, R::TypeHttp, {}, true, "shop.example.com"},
-        {"29 minutes", items.shop, "shop.example.com", 29, R::UnitMinutes, 8080, R::TypeHttp, {}, true, "shop.example.com"},
-        {"0 minutes", items.shop, "shop.example.com", 0, R::UnitMinutes, 8080, R::TypeHttp, {R::kTooShort}, false, ""},
-        {"0 hours", items.shop, "shop.example.com", 0, R::UnitHours, 8080, R::TypeHttp, {R::kTooShort}, false, ""},
-        {"0 days", items.shop, "shop.example.com", 0, R::UnitDays, 8080, R::TypeHttp, {R::kTooShort}, false, ""},
-        {"24 days", items.shop, "shop.example.com", 24, R::UnitDays, 8080, R::TypeHttp, {}, true, "shop.example.com"},
-        {"65535 days", items.shop, "shop.example.com", 65535, R::UnitDays, 8080, R::TypeHttp, {R::kTooLong}, false, ""},
-        {"65535 hours", items.shop, "shop.example.com", 65535, R::UnitHours, 8080, R::TypeHttp, {R::kTooLong}, false, ""},
+        {"29 seconds", items.shop, "shop.example.com", 29, UnitSeconds, 8080, ItemHttp, {R::kTooShort}, false, ""},
+        {"30 seconds", items.shop, "shop.example.com", 30, UnitSeconds, 8080, ItemHttp, {}, true, "shop.example.com"},
+        {"29 minutes", items.shop, "shop.example.com", 29, UnitMinutes, 8080, ItemHttp, {}, true, "shop.example.com"},
+        {"0 minutes", items.shop, "shop.example.com", 0, UnitMinutes, 8080, ItemHttp, {R::kTooShort}, false, ""},
+        {"0 hours", items.shop, "shop.example.com", 0, UnitHours, 8080, ItemHttp, {R::kTooShort}, false, ""},
+        {"0 days", items.shop, "shop.example.com", 0, UnitDays, 8080, ItemHttp, {R::kTooShort}, false, ""},
+        {"24 days", items.shop, "shop.example.com", 24, UnitDays, 8080, ItemHttp, {}, true, "shop.example.com"},
+        {"65535 days", items.shop, "shop.example.com", 65535, UnitDays, 8080, ItemHttp, {R::kTooLong}, false, ""},
+        {"65535 hours", items.shop, "shop.example.com", 65535, UnitHours, 8080, ItemHttp, {R::kTooLong}, false, ""},
         // every port of 1..65535, not only up to 10000 (a database on 27017)
-        {"port 10001", items.shop, "shop.example.com", 5, R::UnitMinutes, 10001, R::TypeHttp, {}, true, "shop.example.com"},
-        {"port 27017", items.shop, "shop.example.com", 5, R::UnitMinutes, 27017, R::TypePort, {}, true, "shop.example.com"},
-        {"port 65535", items.shop, "shop.example.com", 5, R::UnitMinutes, 65535, R::TypeHttp, {}, true, "shop.example.com"},
-        {"port 1", items.shop, "shop.example.com", 5, R::UnitMinutes, 1, R::TypeHttps, {}, true, "shop.example.com"},
-        {"port 65536", items.shop, "shop.example.com", 5, R::UnitMinutes, 65536, R::TypeHttp, {rangeMessage}, false, ""},
-        {"port 0 with a protocol that has one", items.shop, "shop.example.com", 5, R::UnitMinutes, 0, R::TypePort,
+        {"port 10001", items.shop, "shop.example.com", 5, UnitMinutes, 10001, ItemHttp, {}, true, "shop.example.com"},
+        {"port 27017", items.shop, "shop.example.com", 5, UnitMinutes, 27017, ItemPort, {}, true, "shop.example.com"},
+        {"port 65535", items.shop, "shop.example.com", 5, UnitMinutes, 65535, ItemHttp, {}, true, "shop.example.com"},
+        {"port 1", items.shop, "shop.example.com", 5, UnitMinutes, 1, ItemHttps, {}, true, "shop.example.com"},
+        {"port 65536", items.shop, "shop.example.com", 5, UnitMinutes, 65536, ItemHttp, {rangeMessage}, false, ""},
+        {"port 0 with a protocol that has one", items.shop, "shop.example.com", 5, UnitMinutes, 0, ItemPort,
          {rangeMessage}, false, ""},
-        {"Ping has no port: 0", items.shop, "shop.example.com", 5, R::UnitMinutes, 0, R::TypePing, {}, true,
+        {"Ping has no port: 0", items.shop, "shop.example.com", 5, UnitMinutes, 0, ItemPing, {}, true,
          "shop.example.com"},
-        {"FTP to HTTP keeps the FTP record", items.ftp, "ftp.example.com", 60, R::UnitSeconds, 80, R::TypeHttp,
+        {"FTP to HTTP keeps the FTP record", items.ftp, "ftp.example.com", 60, UnitSeconds, 80, ItemHttp,
          {}, true, "ftp.example.com"},
     };
     bool pictured = false;
@@ -384,7 +346,7 @@ TEST(PropertiesPage, ApplyChecksAndWritesTheGeneralRecord)
             EXPECT_EQ(c.unit, general.intervalUnit);
             EXPECT_EQ(R::storedPort(c.type, c.port), general.port);
             EXPECT_EQ(c.type, general.type);
-            if (c.type == R::TypeHttp || c.type == R::TypeHttps) {
+            if (c.type == ItemHttp || c.type == ItemHttps) {
                 EXPECT_EQ("in stock", c.item->getHttp().searchText);
             }
         } else {
@@ -464,15 +426,13 @@ TEST(PropertiesPage, ApplyWritesTheRecordsUnderTheItemsLock)
         ItemGeneralSettings& general = item.getGeneral();
         general.name = "Locked";
         general.address = "locked.example.com";
-        general.type = R::TypeHttp;
+        general.type = ItemHttp;
         general.port = 80;
         general.interval = 60;
-        general.intervalUnit = R::UnitSeconds;
+        general.intervalUnit = UnitSeconds;
     }
     MonitorItemWrapper wrapper(&item);
-    PropertiesSheet s(&item);
-    s.page.setWrapper(&wrapper);
-    s.alarm.setWrapper(&wrapper);
+    PropertiesSheet s(&item, &wrapper);
     orvtest::Script script({
         {"shown", s.Shown()},
         {"type a name", s.Type(CItemPropertiesDlg::IDC_NAME, "Locked front")},
@@ -572,8 +532,8 @@ TEST(PropertiesPage, TypedNameAndFrequencyAreAppliedAndAPickedProtocolSetsItsPor
     const ItemGeneralSettings& general = items.shop->getGeneral();
     EXPECT_EQ("Shop front", general.name);
     EXPECT_EQ(2, general.interval);
-    EXPECT_EQ(R::UnitMinutes, general.intervalUnit);
-    EXPECT_EQ(R::TypeHttp, general.type);
+    EXPECT_EQ(UnitMinutes, general.intervalUnit);
+    EXPECT_EQ(ItemHttp, general.type);
     EXPECT_EQ(80, general.port);
 }
 
@@ -581,7 +541,7 @@ TEST(PropertiesPage, OpeningAndClosingWithOkKeepsAStoredPortForEveryProtocol)
 {
     App();
     Items& items = TheItems();
-    const int types[] = {R::TypeHttp, R::TypeHttps, R::TypeSmtp, R::TypePop3, R::TypeFtp, R::TypePort};
+    const int types[] = {ItemHttp, ItemHttps, ItemSmtp, ItemPop3, ItemFtp, ItemPort};
     for (int type : types) {
         SCOPED_TRACE(R::typeCaption(type));
         Saved saved(items.shop);
@@ -608,17 +568,21 @@ TEST(PropertiesPage, TheActiveBoxSuspendsAndResumesTheItem)
     Saved saved(items.shop);
     const struct {
         const char* name;
-        bool activeBefore;
-        bool click;   // the user clicks the box
+        bool storedBefore;   // the stored enabled flag, which nothing but the page reads
+        bool activeBefore;   // the live state the Suspend and Activate commands set
+        bool click;          // the user clicks the box
         bool activeAfter;
     } cases[] = {
-        {"cleared: suspended", true, true, false},
-        {"ticked: resumed", false, true, true},
-        {"left alone: unchanged", true, false, true},
+        {"cleared: suspended", true, true, true, false},
+        {"ticked: resumed", false, false, true, true},
+        {"left alone: unchanged", true, true, false, true},
+        // suspended by the Suspend command since the last save: the box shows the live state
+        {"suspended, stored enabled: shown cleared, kept", true, false, false, false},
+        {"activated, stored disabled: shown ticked, kept", false, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        items.shop->getGeneral().enabled = c.activeBefore;
+        items.shop->getGeneral().enabled = c.storedBefore;
         items.shop->getStatus().active = c.activeBefore;
         PropertiesSheet s(items.shop);
         orvtest::Script script({
@@ -789,7 +753,7 @@ TEST(TestRun, ClosingWhileASlowCheckRunsStopsTheWorkerAndWaitsForIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MonitorItemSettings* trial = store->createTemporaryItem("Slow");
-        trial->getGeneral().type = R::TypeHttp;
+        trial->getGeneral().type = ItemHttp;
         trial->getGeneral().address = "127.0.0.1/hang";
         trial->getGeneral().port = 80;
         trial->getGeneral().timeoutMs = 20000;   // the check would hold for 20 s

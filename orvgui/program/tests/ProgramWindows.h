@@ -1,0 +1,227 @@
+// The real program as the tray and close tests start it and see it from outside: a copy of the
+// staged orvgui.exe in a folder of its own logging there, its main frame (the captioned top-level
+// window holding the item list, shown or not), the window a modal dialog of it runs in, the
+// shell's tray and keys typed through the X server.
+#pragma once
+
+#include "orv/TestEnv.h"
+#include "orv/UiTest.h"
+#include "orv/XInput.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "ProgramDataFolder.h"
+#include "WineProgram.h"
+
+namespace programtest {
+
+const DWORD kProgramMs = 90000;   // a program up, a program ended
+
+struct ProgramFolder {
+    std::string folder;   // Windows path, ending in a backslash
+    std::string log;      // Windows path of the program's log
+
+    std::string gui() const { return folder + "orvgui.exe"; }
+    std::string logText() const { return orvtest::readFile(log); }
+};
+
+inline ProgramFolder makeProgramFolder(const std::string& name)
+{
+    ProgramFolder p;
+    const std::string unixFolder = orvtest::fixtureDir() + "/" + name;
+    p.folder = orvtest::windowsPath(unixFolder) + "\\";
+    CreateDirectoryA(p.folder.c_str(), nullptr);
+    p.log = p.folder + "log.txt";
+    const std::string stage = orvtest::windowsPath(orvtest::env("ORV_BINARY_DIR") + "/stage") + "\\";
+    CopyFileA((stage + "orvgui.exe").c_str(), p.gui().c_str(), FALSE);
+    writeLogConfig(p.folder, unixFolder);
+    return p;
+}
+
+inline bool waitForLog(const ProgramFolder& program, const std::string& text, DWORD timeoutMs = kProgramMs)
+{
+    return orvtest::pumpUntil([&] { return program.logText().find(text) != std::string::npos; }, timeoutMs);
+}
+
+// ---- the program's windows, seen from outside ----------------------------------------------------
+
+inline BOOL CALLBACK findListChild(HWND hWnd, LPARAM found)
+{
+    if (orvtest::className(hWnd) != "SysListView32")
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = hWnd;
+    return FALSE;
+}
+
+inline HWND listOf(HWND frame)
+{
+    HWND list = NULL;
+    EnumChildWindows(frame, findListChild, reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+struct WindowSearch {
+    DWORD pid;
+    HWND owner;   // for an owned window: its owner
+    HWND found;
+};
+
+inline BOOL CALLBACK findFrame(HWND hWnd, LPARAM lParam)
+{
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != s->pid || GetWindow(hWnd, GW_OWNER) != NULL ||
+        (GetWindowLongA(hWnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION || listOf(hWnd) == NULL)
+        return TRUE;
+    s->found = hWnd;
+    return FALSE;
+}
+
+// The program's main frame, shown or not; NULL before it is made.
+inline HWND frameOf(orvtest::WineProgram& program)
+{
+    WindowSearch search = {program.pid(), NULL, NULL};
+    if (search.pid != 0)
+        EnumWindows(findFrame, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+inline BOOL CALLBACK findOwned(HWND hWnd, LPARAM lParam)
+{
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(lParam);
+    if (!IsWindowVisible(hWnd) || GetWindow(hWnd, GW_OWNER) != s->owner ||
+        (GetWindowLongA(hWnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
+        return TRUE;
+    s->found = hWnd;
+    return FALSE;
+}
+
+// The visible, captioned top-level window the frame owns (a dialog the frame's modal loop runs
+// for, not a tool tip), the topmost one of them; NULL when there is none.
+inline HWND dialogOf(HWND frame)
+{
+    WindowSearch search = {0, frame, NULL};
+    EnumWindows(findOwned, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The pointer on the point through the X server, once the system has it there.
+inline bool pointerTo(POINT point)
+{
+    orvtest::XInput& x = orvtest::XInput::Get();
+    if (!x.Available() || !x.Move(point.x, point.y))
+        return false;
+    return orvtest::pumpUntil([&] {
+        POINT now;
+        return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+    }, 10000);
+}
+
+// A double click through the X server on the first row of the frame's list (below its header):
+// the row's properties open.
+inline bool doubleClickFirstRow(HWND frame)
+{
+    HWND list = listOf(frame);
+    RECT rcList, rcHeader;
+    if (list == NULL || !GetWindowRect(list, &rcList) || !GetWindowRect(GetWindow(list, GW_CHILD), &rcHeader))
+        return false;
+    if (!pointerTo(POINT{rcList.left + 40, rcHeader.bottom + 8}))
+        return false;
+    orvtest::XInput& x = orvtest::XInput::Get();
+    return x.Button(1, true) && x.Button(1, false) && x.Button(1, true) && x.Button(1, false);
+}
+
+// True once the program's thread has ended the handler it was in (and the messages sent to it
+// before): a message sent now is answered only then.
+inline bool programAnswers(HWND frame)
+{
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
+}
+
+// The dialog the frame's modal loop runs for, once it is open and the program has handled what
+// came before; NULL when none opened.
+inline HWND waitForDialog(HWND frame)
+{
+    HWND dialog = NULL;
+    if (!orvtest::pumpUntil([&] { return (dialog = dialogOf(frame)) != NULL && !IsWindowEnabled(frame); }, 10000) ||
+        !programAnswers(frame))
+        return NULL;
+    return dialog;
+}
+
+// True while some window of the frame still waits for its painting.
+inline BOOL CALLBACK findUnpainted(HWND hWnd, LPARAM found)
+{
+    if (IsWindowVisible(hWnd) && GetUpdateRect(hWnd, NULL, FALSE)) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+inline bool painted(HWND frame)
+{
+    bool unpainted = false;
+    findUnpainted(frame, reinterpret_cast<LPARAM>(&unpainted));
+    if (!unpainted)
+        EnumChildWindows(frame, findUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+    return !unpainted;
+}
+
+// ---- the shell's tray and the X server -----------------------------------------------------------
+
+// The task bar's tray window (Wine's own, on the test's desktop).
+inline HWND shellTray()
+{
+    return FindWindowA("Shell_TrayWnd", NULL);
+}
+
+// Whether the shell holds an icon of the window with that id (a change of nothing to it is
+// accepted only then).
+inline bool shellHoldsIcon(HWND owner, UINT id)
+{
+    NOTIFYICONDATAA data = {};
+    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    data.hWnd = owner;
+    data.uID = id;
+    return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+// A click of the button (1 left, 3 right), twice for a double click, through the X server on the
+// program's icon: the first icon, at the right end of the task bar.
+inline bool clickTrayIcon(unsigned button, int clicks)
+{
+    HWND tray = shellTray();
+    if (tray == NULL)
+        return false;
+    RECT rc;
+    GetWindowRect(tray, &rc);
+    if (!pointerTo(POINT{rc.right - (GetSystemMetrics(SM_CXSMICON) + 4) / 2, (rc.top + rc.bottom) / 2}))
+        return false;
+    orvtest::XInput& x = orvtest::XInput::Get();
+    for (int i = 0; i < clicks; ++i)
+        if (!x.Button(button, true) || !x.Button(button, false))
+            return false;
+    return true;
+}
+
+inline bool doubleClickTrayIcon()
+{
+    return clickTrayIcon(1, 2);
+}
+
+// A key pressed and let go through the X server (a keysym: 0xFF1B Escape).
+inline bool keyByServer(unsigned long keysym)
+{
+    orvtest::XInput& x = orvtest::XInput::Get();
+    return x.Key(keysym, true) && x.Key(keysym, false);
+}
+
+const unsigned long kEscape = 0xFF1B;
+
+}  // namespace programtest
