@@ -20,27 +20,6 @@ namespace programtest {
 
 const DWORD kProgramMs = 90000;   // a program up, a program ended
 
-struct ProgramFolder {
-    std::string folder;   // Windows path, ending in a backslash
-    std::string log;      // Windows path of the program's log
-
-    std::string gui() const { return folder + "orvgui.exe"; }
-    std::string logText() const { return orvtest::readFile(log); }
-};
-
-inline ProgramFolder makeProgramFolder(const std::string& name)
-{
-    ProgramFolder p;
-    const std::string unixFolder = orvtest::fixtureDir() + "/" + name;
-    p.folder = orvtest::windowsPath(unixFolder) + "\\";
-    CreateDirectoryA(p.folder.c_str(), nullptr);
-    p.log = p.folder + "log.txt";
-    const std::string stage = orvtest::windowsPath(orvtest::env("ORV_BINARY_DIR") + "/stage") + "\\";
-    CopyFileA((stage + "orvgui.exe").c_str(), p.gui().c_str(), FALSE);
-    writeLogConfig(p.folder, unixFolder);
-    return p;
-}
-
 inline bool waitForLog(const ProgramFolder& program, const std::string& text, DWORD timeoutMs = kProgramMs)
 {
     return orvtest::pumpUntil([&] { return program.logText().find(text) != std::string::npos; }, timeoutMs);
