@@ -114,10 +114,6 @@ std::vector<std::string> statisticsDefaults()
     return {"0", "", "0", "N/A", "N/A", "0", ""};
 }
 
-static_assert(MonitorItemSettingsImpl::kOptionCount * (3 * ItemFileLimits::kMaxSettingBytes + 1) <=
-                  ItemFileLimits::kMaxOptionsBytes,
-              "settings of the longest allowed texts fit options.cfg");
-
 log4cxx::LoggerPtr itemLogger()
 {
     log4cxx::LoggerPtr logger;

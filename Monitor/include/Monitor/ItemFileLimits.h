@@ -1,6 +1,5 @@
 // How large an item's files may grow. The store reads no larger file (it takes one for damage)
-// and writes none; the programs refuse, where it is entered, a setting that could make
-// options.cfg larger.
+// and writes none (a save that would is refused and logged, the last file stays).
 #pragma once
 
 #include <cstddef>
@@ -15,12 +14,5 @@ constexpr std::size_t kMaxOptionsBytes = std::size_t(16) << 20;
 // than the program could hold in memory to write (a save keeps the entries, their written form
 // and the file's text at once).
 constexpr std::size_t kMaxStatisticsBytes = std::size_t(16) << 30;
-
-// The longest text one setting may hold, in bytes: were every setting this long and each of its
-// bytes written escaped (three bytes), options.cfg would still stay within kMaxOptionsBytes.
-constexpr std::size_t kMaxSettingBytes = 100000;
-
-// What the programs tell a user who enters a longer text.
-constexpr char kSettingTooLong[] = "A text of an item's settings can hold at most 100000 characters.";
 
 }  // namespace ItemFileLimits
