@@ -6,6 +6,7 @@
 
 #include <boost/format.hpp>
 
+#include "Monitor/ItemFileLimits.h"
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemLock.h"
 #include "ValueCodec.h"
@@ -113,10 +114,12 @@ std::vector<std::string> statisticsDefaults()
     return {"0", "", "0", "N/A", "N/A", "0", ""};
 }
 
-// Largest files read. Settings are mostly a few hundred bytes, a long mail body aside; a history
-// grows by some 40 bytes a check, and one this large takes most of a minute at every save.
-const std::size_t kMaxOptionsBytes = 16u << 20;
-const std::size_t kMaxStatisticsBytes = 64u << 20;
+log4cxx::LoggerPtr itemLogger()
+{
+    log4cxx::LoggerPtr logger;
+    LogSetup::getLogger(LogSetup::instance(), logger, "monitor.MonitorItemSettings");
+    return logger;
+}
 
 // A free name beside path for a damaged file kept aside: path + ".damaged", then with a number.
 std::string asideName(const std::string& path)
@@ -139,11 +142,15 @@ std::string withTrailingBackslash(const std::string& folder)
 
 MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder)
     : folder_(withTrailingBackslash(folder)),
-      options_(folder_ + "options.cfg", optionDefaults(), kMaxOptionsBytes),
-      statistics_(folder_ + "statistics.cfg", statisticsDefaults(), kMaxStatisticsBytes),
-      historyEncoded_(false)
+      options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes),
+      statistics_(folder_ + "statistics.cfg", statisticsDefaults(), ItemFileLimits::kMaxStatisticsBytes),
+      historyEncoded_(false), tooLargeLogged_(false)
 {
     keepDamagedFilesApart();
+    if (settingsDamage_.empty()) {
+        reportIncompleteFile(options_);
+        reportIncompleteFile(statistics_);
+    }
     status_.averageResponseMs = 0;
     status_.consecutiveSuccesses = 0;
     status_.consecutiveFailures = 0;
@@ -171,10 +178,8 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart()
         statistics_.protect();
         return;
     }
-    log4cxx::LoggerPtr logger;
     if (statistics_.unreadable()) {
-        LogSetup::getLogger(LogSetup::instance(), logger, "monitor.MonitorItemSettings");
-        LOG4CXX_ERROR(logger, (boost::format("Cannot read %1% (error %2%): the item shows defaults and "
+        LOG4CXX_ERROR(itemLogger(), (boost::format("Cannot read %1% (error %2%): the item shows defaults and "
                                              "will not save over the file") %
                                statistics_.path() % statistics_.readError()).str());
         return;
@@ -183,7 +188,7 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart()
         return;
     // Damaged statistics are set aside, never read or saved over: the settings run on with new
     // statistics, and the old file stays for the user.
-    LogSetup::getLogger(LogSetup::instance(), logger, "monitor.MonitorItemSettings");
+    log4cxx::LoggerPtr logger = itemLogger();
     const std::string aside = asideName(statistics_.path());
     const std::string name = ValueCodec::decodeText(options_.value(0));
     if (MoveFileA(statistics_.path().c_str(), aside.c_str())) {
@@ -199,6 +204,23 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart()
                                name % folder_ % statistics_.damage() % error).str());
         statistics_.forgetFile();
         statistics_.protect();
+    }
+}
+
+void MonitorItemSettingsImpl::reportIncompleteFile(const ValueFile& file)
+{
+    // Neither is damage: the values the file holds are all taken. But a file that a backup or a
+    // copy cut right behind a separator makes the item run on defaults it never had, and a user
+    // who edited the file may wonder where the text went: the log says so, once.
+    const std::string name = ValueCodec::decodeText(options_.value(0));
+    if (file.valuesRead() > 0 && file.valuesRead() < file.positions()) {
+        LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% of its %5% values: the other "
+                                                  "values take their defaults") %
+                                    name % folder_ % file.path() % file.valuesRead() % file.positions()).str());
+    } else if (file.bytesAfterLastValue() > 0) {
+        LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% bytes after its last value: "
+                                                  "they are not taken, every value is") %
+                                    name % folder_ % file.path() % file.bytesAfterLastValue()).str());
     }
 }
 
@@ -356,4 +378,18 @@ void MonitorItemSettingsImpl::save()
     writeRecords();
     options_.save();
     statistics_.save();
+    // Refused so that the next start can still read the item (never written, never logged
+    // again until it fits once more).
+    for (const ValueFile* file : {&options_, &statistics_}) {
+        if (file->refusedBytes() == 0)
+            continue;
+        if (!tooLargeLogged_)
+            LOG4CXX_ERROR(itemLogger(), (boost::format("Item %1% (%2%): %3% would hold %4% bytes, more than a load "
+                                                       "reads (%5%): the file keeps what was last saved") %
+                                         getGeneral().name % folder_ % file->path() % file->refusedBytes() %
+                                         file->maxBytes()).str());
+        tooLargeLogged_ = true;
+        return;
+    }
+    tooLargeLogged_ = false;
 }

@@ -38,6 +38,8 @@ public:
 
 private:
     void keepDamagedFilesApart();
+    // Logs a file that lacks positions (cut right behind a separator) or has text after its last.
+    void reportIncompleteFile(const ValueFile& file);
     void readRecords();
     void writeRecords();
 
@@ -50,4 +52,6 @@ private:
     // entry by addResult. False after a load: the file's text may not be in written form (the
     // first save then encodes the history whole).
     bool historyEncoded_;
+    // A save refused a file as too large, and the log said so.
+    bool tooLargeLogged_;
 };

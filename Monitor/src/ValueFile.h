@@ -12,28 +12,34 @@ class ValueFile {
 public:
     // Binds to path and loads it at once; defaults.size() is the number of positions. A file
     // larger than maxBytes is not read: it counts as damaged and the list holds the defaults.
+    // save() never writes a file larger than maxBytes, so what it writes the next load reads.
     ValueFile(const std::string& path, const std::vector<std::string>& defaults,
               std::size_t maxBytes = static_cast<std::size_t>(-1));
 
     // Fills the list from the file: every value that ends in '|' (text after the last '|' is
     // not taken), then the defaults of the positions the file did not reach. Values beyond the
     // last position are kept in the list but never written. A file that exists but cannot be
-    // read gives the defaults too, and marks the list unreadable: save() then leaves the file
-    // alone, so the user's values are never replaced by defaults.
+    // read (or not held in memory) gives the defaults too, and marks the list unreadable: save()
+    // then leaves the file alone, so the user's values are never replaced by defaults.
     void load();
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
     unsigned long readError() const { return readError_; }
     // Why the bytes the last load read cannot be a file that save() wrote: "" when they can (or
-    // the file is missing or unreadable). A saved file is never empty, ends with '|' and holds
-    // no NUL (the value codec escapes it).
+    // the file is missing or unreadable). A saved file is never empty, holds no NUL (the value
+    // codec escapes it) and does not end inside a value before its last position.
     const std::string& damage() const { return damage_; }
+    // How many values the last load found in the file (each ended by '|'); 0 when it read none.
+    std::size_t valuesRead() const { return valuesRead_; }
+    // Bytes the last load found after the file's last '|' (text no save writes, such as the
+    // line end an editor adds): not taken.
+    std::size_t bytesAfterLastValue() const { return bytesAfterLast_; }
     // From now on save() leaves the file alone (its owner will not have it replaced).
     void protect() { unreadable_ = true; }
     // The file was moved away: the list holds the defaults and the next save writes anew.
     void forgetFile();
-    // What a saved file can never hold (see damage()); "" for a sound one.
-    static std::string damageOf(const std::string& bytes);
+    // What a saved file of count positions can never hold (see damage()); "" for a sound one.
+    static std::string damageOf(const std::string& bytes, std::size_t count);
 
     // "" for a position beyond the list.
     std::string get(std::size_t position) const;
@@ -47,13 +53,19 @@ public:
 
     // The file's text: the values of the fixed positions, each followed by '|'.
     std::string contents() const;
-    // Replaces the file in one step; false (old file untouched) when it cannot be written or
-    // when the last load could not read it. When the text is byte for byte what the last load
-    // read or the last save wrote, nothing is written and the result is true.
+    // Replaces the file in one step; false (old file untouched) when it cannot be written, when
+    // the last load could not read it, or when the text is larger than the load reads (then
+    // refusedBytes() tells its size). When the text is byte for byte what the last load read or
+    // the last save wrote, nothing is written and the result is true.
     bool save();
+    // The size of the text the last save() refused as larger than the load reads; 0 otherwise.
+    std::size_t refusedBytes() const { return refusedBytes_; }
+    std::size_t maxBytes() const { return maxBytes_; }
 
     const std::string& path() const { return path_; }
     std::size_t size() const { return values_.size(); }
+    // The number of positions the file has (values beyond them are never written).
+    std::size_t positions() const { return defaults_.size(); }
 
 private:
     std::string path_;
@@ -63,6 +75,9 @@ private:
     bool unreadable_;
     unsigned long readError_;
     std::string damage_;
+    std::size_t valuesRead_;
+    std::size_t bytesAfterLast_;
+    std::size_t refusedBytes_;
     // The file's bytes as the last load read them or the last save wrote them; meaningful only
     // when storedKnown_ (a missing file, or a failed save, leaves it unknown).
     std::string stored_;

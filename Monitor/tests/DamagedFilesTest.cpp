@@ -4,6 +4,7 @@
 // the log names each damage with the item's folder; temporary files of cut-off saves go.
 #include "orv/gtest.h"
 
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -52,7 +53,7 @@ std::string damaged(Damage damage, const std::string& sound, bool statistics)
     case CutAtHalf: return sound.substr(0, sound.find_last_not_of('|', sound.size() / 2) + 1);
     case CutAt90: return sound.substr(0, sound.find_last_not_of('|', sound.size() * 9 / 10) + 1);
     case Random: return randomBytes(sound.size(), 7);
-    // beyond what either file may be: settings of 20 MB, statistics of 50 MB of noise
+    // settings of 20 MB, beyond what options.cfg may be; statistics of 50 MB of noise
     case Huge: return statistics ? randomBytes(50u << 20, 11) : std::string(20u << 20, 'x') + "|";
     default: return std::string();
     }
@@ -68,13 +69,12 @@ std::string caseName(const ::testing::TestParamInfo<DamageCase>& info)
     return std::string(info.param.statistics ? "statistics_" : "options_") + kDamageNames[info.param.damage];
 }
 
-class DamagedItemFiles : public ::testing::TestWithParam<DamageCase> {};
-
-TEST_P(DamagedItemFiles, SoundItemsLoadAndTheDamagedFileIsNeitherUsedNorWrittenOver)
+// A data folder (scratch, named) with three sound items Item_1..3, each with the temporary files
+// of cut-off saves beside its files, and the store's log going to its store.log.
+std::string storeOfThreeItems(const std::string& name)
 {
-    const DamageCase c = GetParam();
-    const std::string unixData = orvtest::fixtureDir() + "/damaged_" + caseName({c, 0});
-    const std::string data = itemtest::scratch("damaged_" + caseName({c, 0}));
+    const std::string unixData = orvtest::fixtureDir() + "/" + name;
+    const std::string data = itemtest::scratch(name);
     writeBytes(data + "\\log4cxx.cfg",
                "log4j.rootLogger=WARN, file\n"
                "log4j.appender.file=org.apache.log4j.FileAppender\n"
@@ -84,17 +84,40 @@ TEST_P(DamagedItemFiles, SoundItemsLoadAndTheDamagedFileIsNeitherUsedNorWrittenO
                "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
                "log4j.appender.file.layout.ConversionPattern=%p %c %m%n\n");
     LogSetup::instance();
-    ASSERT_TRUE(LogSetup::configure(data + "\\log4cxx.cfg"));
+    EXPECT_TRUE(LogSetup::configure(data + "\\log4cxx.cfg"));
 
-    for (const char* name : {"Item_1", "Item_2", "Item_3"}) {
-        const std::string folder = data + "\\" + name;
+    for (const char* item : {"Item_1", "Item_2", "Item_3"}) {
+        const std::string folder = data + "\\" + item;
         CreateDirectoryA(folder.c_str(), nullptr);
-        writeBytes(folder + "\\options.cfg", optionsOf(name));
+        writeBytes(folder + "\\options.cfg", optionsOf(item));
         writeBytes(folder + "\\statistics.cfg", kStatistics);
         // left by saves that were cut off
         writeBytes(folder + "\\options.cfg.tmp", "Half a sa");
         writeBytes(folder + "\\statistics.cfg.tmp", "2|17000");
     }
+    return data;
+}
+
+void logOff(const std::string& data)
+{
+    writeBytes(data + "\\off.cfg", "log4j.rootLogger=OFF\n");
+    LogSetup::configure(data + "\\off.cfg");
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class DamagedItemFiles : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedItemFiles, SoundItemsLoadAndTheDamagedFileIsNeitherUsedNorWrittenOver)
+{
+    const DamageCase c = GetParam();
+    const std::string data = storeOfThreeItems("damaged_" + caseName({c, 0}));
     const std::string folder = data + "\\Item_2";
     const std::string path = folder + (c.statistics ? "\\statistics.cfg" : "\\options.cfg");
     const std::string sound = c.statistics ? kStatistics : optionsOf("Item_2");
@@ -170,8 +193,7 @@ TEST_P(DamagedItemFiles, SoundItemsLoadAndTheDamagedFileIsNeitherUsedNorWrittenO
         EXPECT_NE(std::string::npos, log.find(folder)) << log;
     }
 
-    writeBytes(data + "\\off.cfg", "log4j.rootLogger=OFF\n");
-    LogSetup::configure(data + "\\off.cfg");
+    logOff(data);
 }
 
 std::vector<DamageCase> allCases()
@@ -185,25 +207,95 @@ std::vector<DamageCase> allCases()
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedItemFiles, ::testing::ValuesIn(allCases()), caseName);
 
+// Files that lose nothing of what they hold. One with text after its last value (the line end an
+// editor adds) keeps every value; one cut right behind a separator keeps the values before the cut
+// and reads defaults for the rest. Neither is damage: the item loads and nothing is set aside, and
+// the log names the item, the file and what it held, once.
+TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
+{
+    const std::string options = optionsOf("Item_2");
+    // behind the separator of position 5 (the protocol): the time-out and the search text are cut
+    std::string::size_type behindType = 0;
+    for (int i = 0; i < 6; ++i)
+        behindType = options.find('|', behindType) + 1;
+    const struct {
+        const char* name;
+        bool statistics;
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {"options_newline", false, options + "\n", "options.cfg holds 1 bytes after its last value"},
+        {"options_text_and_crlf", false, options + "by hand\r\n", "options.cfg holds 9 bytes after its last value"},
+        {"options_cut_behind_separator", false, options.substr(0, behindType), "options.cfg holds 6 of its 51 values"},
+        {"statistics_newline", true, kStatistics + "\n", "statistics.cfg holds 1 bytes after its last value"},
+        {"statistics_cut_behind_separator", true, kStatistics.substr(0, kStatistics.find("]|") + 2),
+         "statistics.cfg holds 2 of its 7 values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = storeOfThreeItems(std::string("incomplete_") + c.name);
+        const std::string folder = data + "\\Item_2\\";
+        const std::string path = folder + (c.statistics ? "statistics.cfg" : "options.cfg");
+        writeBytes(path, c.bytes);
+
+        MonitorItemManager* store = MonitorItemManager::instance();
+        store->load(data);
+        std::set<std::string> names;
+        for (auto it = store->begin(); it != store->end(); ++it) {
+            MonitorItemSettings* item = *it;
+            names.insert(item->getGeneral().name);
+            if (item->getGeneral().name != "Item_2")
+                continue;
+            const bool cut = std::string(c.name).find("cut") != std::string::npos;
+            EXPECT_EQ("http://Item_2.example.org/", item->getGeneral().address);
+            EXPECT_EQ(45, item->getGeneral().interval);
+            EXPECT_EQ(!c.statistics && cut ? 5000 : 2500, item->getGeneral().timeoutMs);
+            EXPECT_EQ(!c.statistics && cut ? "" : "Welcome", item->getHttp().searchText);
+            EXPECT_EQ(2, item->getStatus().totalChecks);
+            EXPECT_EQ(2, std::distance(item->historyBegin(), item->historyEnd()));
+            EXPECT_EQ(c.statistics && cut ? 0 : 1, item->getStatus().failedChecks);
+            EXPECT_EQ(c.statistics && cut ? "" : "Timed out", item->getStatus().lastMessage);
+        }
+        EXPECT_EQ((std::set<std::string>{"Item_1", "Item_2", "Item_3"}), names);
+        store->unloadAll();
+        store->release();
+
+        EXPECT_FALSE(pathExists(path + ".damaged")) << "nothing is set aside";
+        const std::string log = readBytes(data + "\\store.log");
+        EXPECT_EQ(1u, occurrences(log, "WARN")) << log;
+        EXPECT_EQ(0u, occurrences(log, "ERROR")) << log;
+        EXPECT_EQ(1u, occurrences(log, "Item Item_2 (" + folder + "): " + folder + c.logged)) << log;
+        logOff(data);
+    }
+}
+
 // What a saved file can never be, and what it can.
 TEST(ValueFileDamage, TellsSavedFilesFromDamagedOnes)
 {
     const struct {
         std::string bytes;
+        std::size_t count;
         bool damaged;
     } cases[] = {
-        {"", true},
-        {"a", true},
-        {"name|addr", true},
-        {std::string("na\0me|", 6), true},
-        {"a|\x01\x7f|", false},
-        {"a|b|", false},
-        {"Line one\r\nLine two\n\t|", false},
-        {"pipe\x1b" "7Cname|", false},
-        {"\xe9t\xe9|", false},
+        {"", 2, true},
+        {"a", 2, true},
+        {"name|addr", 2, true},
+        {std::string("na\0me|", 6), 1, true},
+        {"a|\x01\x7f|", 2, false},
+        {"a|b|", 2, false},
+        {"Line one\r\nLine two\n\t|", 1, false},
+        {"pipe\x1b" "7Cname|", 1, false},
+        {"\xe9t\xe9|", 1, false},
+        // every position present: what follows is not taken, and no damage
+        {"a|b|\n", 2, false},
+        {"a|b|c|d", 2, false},
+        {std::string("a|b|\0", 5), 2, false},
+        // cut right behind a separator: a shorter file, read with defaults
+        {"a|", 2, false},
+        {std::string("a\0|", 3), 2, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.damaged, !ValueFile::damageOf(c.bytes).empty()) << "\"" << c.bytes << "\"";
+        EXPECT_EQ(c.damaged, !ValueFile::damageOf(c.bytes, c.count).empty()) << "\"" << c.bytes << "\"";
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // the normalisation of the format where it is not (missing values, "N/A" times, extra values).
 #include "orv/gtest.h"
 
+#include <windows.h>
+
+#include <iterator>
+
 #include "ItemFiles.h"
 #include "MonitorItemSettingsImpl.h"
 #include "ValueFile.h"
@@ -194,6 +198,51 @@ TEST(ValueFile, FillsDefaultsAndIgnoresPositionsBeyondTheList)
     writeBytes(path, "x|");
     file.load();
     EXPECT_EQ("x|d1|d2|", file.contents());
+}
+
+long long fileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// What a save writes, the next load reads. A history larger than 64 MiB (an item checked every
+// 30 s for a year or two, with long failure texts) comes back whole. Settings larger than
+// options.cfg may be are not written at all: the next start still loads the item as last saved.
+TEST(LargeItemFiles, WhatASaveWritesTheNextLoadReads)
+{
+    const std::string folder = itemtest::scratch("large_item_files");
+    const std::string message(4000, 'm');
+    const int entries = (64 << 20) / 4000 + 100;
+    {
+        MonitorItemSettingsImpl item(folder);
+        item.getGeneral().name = "Busy";
+        for (int i = 0; i < entries; ++i)
+            item.addResult(1700000000 + 30 * i, 500, message + std::to_string(i), 0, false);
+        item.save();
+    }
+    EXPECT_GT(fileSize(folder + "\\statistics.cfg"), 64ll << 20);
+    const std::string options = readBytes(folder + "\\options.cfg");
+    {
+        MonitorItemSettingsImpl item(folder);
+        EXPECT_EQ("", item.settingsDamage());
+        EXPECT_EQ(entries, item.getStatus().totalChecks);
+        ASSERT_EQ(entries, std::distance(item.historyBegin(), item.historyEnd()));
+        EXPECT_TRUE(message + std::to_string(entries - 1) == std::prev(item.historyEnd())->message);
+        EXPECT_EQ(1700000000 + 30 * (entries - 1), std::prev(item.historyEnd())->time);
+
+        item.getGeneral().name = "Renamed";
+        item.getSmtp().body = std::string(17 << 20, 'b');
+        item.save();
+    }
+    EXPECT_EQ(options, readBytes(folder + "\\options.cfg")) << "the file keeps what was last saved";
+    EXPECT_FALSE(itemtest::pathExists(folder + "\\options.cfg.damaged"));
+    MonitorItemSettingsImpl item(folder);
+    EXPECT_EQ("", item.settingsDamage());
+    EXPECT_EQ("Busy", item.getGeneral().name);
+    EXPECT_EQ(entries, item.getStatus().totalChecks);
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ public:
     // One limit for every later send and read together, counted from now: a peer that sends one
     // byte within each time-out cannot stretch an exchange past it. 0 takes the limit away.
     void setDeadline(int ms);
+    // What a call begun now may take: the time-out, cut to what is left of the deadline (0 once
+    // the deadline has passed).
+    int limitNow() const { return static_cast<int>(limitFrom(GetTickCount())); }
     // Asked about every 100 ms during every wait; when it answers true the operation fails with
     // "Stopped" (WSAEINTR).
     void setCancel(std::function<bool()> cancelled) { cancelled_ = cancelled; }

@@ -216,16 +216,18 @@ bool refreshMailbox(pop3_session* s, std::string& error)
         return false;
     }
 
+    // A listing cut off (at the time-out or the session's deadline) closed the connection: the
+    // step that ran out of time is the one named.
     Pop3Text list = pop3_list(s->connection, 0);
     std::optional<Pop3SizeList> sizes = parseSizes(list, listBound(count));
-    if (!sizes) {
-        error = list ? *list : "pop3_list";
+    if (!sizes || !s->connection.isOpen()) {
+        error = list && !sizes ? *list : "pop3_list";
         return false;
     }
 
     // UIDL is optional (RFC 1939): a server that refuses it still has a usable mailbox.
     Pop3Text uidl = pop3_uidl(s->connection, 0);
-    if (!uidl) {
+    if (!uidl || !s->connection.isOpen()) {
         error = "pop3_uidl";
         return false;
     }
@@ -337,8 +339,10 @@ bool recv_rest(Connection& c, std::string& text)
     // Line by line, so a terminator split over two receives, or a reply that ends exactly at a
     // receive's end, is found all the same.
     // The time-out bounds the whole reply, not each line: a server that sends a line now and then
-    // must not hold the check for ever.
-    const int whole = c.timeout();
+    // must not hold the check for ever. Nor may the reply outlast the session's deadline: one
+    // that begins late in the session gets only what is left of it.
+    const int timeout = c.timeout();
+    const int whole = c.limitNow();
     const DWORD start = GetTickCount();
     std::string line;
     for (;;) {
@@ -350,7 +354,7 @@ bool recv_rest(Connection& c, std::string& text)
         if (!overdue) {
             c.setTimeout(whole - static_cast<int>(spent));
             read = c.readLine(line, kLongestTextLine);
-            c.setTimeout(whole);
+            c.setTimeout(timeout);
         }
         if (!read) {
             if (overdue || c.lastErrorCode() == WSAETIMEDOUT) {

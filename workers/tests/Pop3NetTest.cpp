@@ -183,7 +183,7 @@ TEST(Pop3Client, OpenTellsWhichStepFailed)
         {"silent after LIST", std::string(kGreet) + kUserOk + kPassOk + kStatOk + "recv\nsilent\n", "pop3_list",
          Lines{"USER orv", "PASS secret", "STAT", "LIST"}},
         {"LIST stalls before its end", std::string(kGreet) + kUserOk + kPassOk + kStatOk +
-         "recv\nline +OK\nline 1 120\nsilent\n", "pop3_uidl", Lines{"USER orv", "PASS secret", "STAT", "LIST"}},
+         "recv\nline +OK\nline 1 120\nsilent\n", "pop3_list", Lines{"USER orv", "PASS secret", "STAT", "LIST"}},
         {"silent after UIDL", std::string(kGreet) + kUserOk + kPassOk + kStatOk + kListOk + "recv\nsilent\n",
          "pop3_uidl", all},
         {"closed after PASS", std::string(kGreet) + kUserOk + kPassOk + "close\n", "pop3_stat",
@@ -272,19 +272,34 @@ TEST(Pop3Client, MessageRepliesThatMisbehave)
     }
 }
 
-TEST(Pop3Client, AListingThatNeverPausesIsCutAtTheTimeOut)
+TEST(Pop3Client, AListingThatNeverPausesIsCutAtTheTimeOutOrTheSessionsDeadline)
 {
     // The listing streams without a pause, so no single read ever waits for long: only the
     // time-out of the reply as a whole can end it. Left to its size cap, reading took 1.5 s on
-    // a quiet machine and 4 s on a loaded one.
-    ScriptServer server(kHost, 110, std::string(kGreet) + kUserOk + kPassOk + kStatOk +
-                                        "recv\nline +OK\nflood 1000000000 1 100\\r\\n\n");
-    ASSERT_TRUE(server.running()) << server.error();
-    pop3_session* s = nullptr;
-    DWORD start = GetTickCount();
-    EXPECT_EQ(std::string("pop3_uidl"), pop3_session_open(kHost, "orv", "secret", s, quick(200)).value_or("(opened)"));
-    EXPECT_LT(GetTickCount() - start, 1000u);
-    EXPECT_EQ(nullptr, s);
+    // a quiet machine and 4 s on a loaded one. One that begins late in the session (after a slow
+    // login) gets only what is left of the session, not a whole time-out of its own.
+    const struct {
+        const char* what;
+        int timeoutMs, sessionMs, loginMs;
+        DWORD within;
+    } cases[] = {
+        {"early flood, reply's time-out", 200, 0, 0, 1000},
+        {"late flood, session's deadline", 3000, 3000, 2500, 4500},
+    };
+    for (const auto& c : cases) {
+        ScriptServer server(kHost, 110, std::string(kGreet) + kUserOk + "recv\nsleep " + std::to_string(c.loginMs) +
+                                            "\nline +OK logged in\n" + kStatOk +
+                                            "recv\nline +OK\nflood 1000000000 1 100\\r\\n\n");
+        ASSERT_TRUE(server.running()) << server.error();
+        Pop3Options options = quick(c.timeoutMs);
+        options.sessionMs = c.sessionMs;
+        pop3_session* s = nullptr;
+        DWORD start = GetTickCount();
+        EXPECT_EQ(std::string("pop3_list"), pop3_session_open(kHost, "orv", "secret", s, options).value_or("(opened)"))
+            << c.what;
+        EXPECT_LT(GetTickCount() - start, c.within) << c.what;
+        EXPECT_EQ(nullptr, s) << c.what;
+    }
 }
 
 TEST(Pop3Client, StopCutsAWaitShort)
