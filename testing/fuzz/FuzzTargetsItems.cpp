@@ -72,7 +72,9 @@ std::vector<FuzzTarget> itemFileTargets(const std::string& scratch)
 
     FuzzTarget options;
     options.name = "options";
-    options.seeds = {kOptions, "", "x|", kOptions.substr(0, kOptions.size() / 2)};
+    // "\xE9t\xE9|": a name beyond ASCII in a file cut short, which the load logs: the logging
+    // library makes its decoder for such text once, at the first of them
+    options.seeds = {kOptions, "", "x|", "\xE9t\xE9|", kOptions.substr(0, kOptions.size() / 2)};
     options.tokens = kTokens;
     options.memoryPerByte = 256;
     options.timeLimitMs = 20000;   // three saves, each replacing two files flushed to the disk
