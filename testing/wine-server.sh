@@ -26,12 +26,17 @@ wine_server_alive() {
   [[ "$stat" == *"(wineserver"*") "[!ZX]" "* ]]
 }
 
-# wine_server_pid PREFIX: the pid of PREFIX's running server, if one runs
+# wine_server_pid PREFIX: the pid of PREFIX's running server, if one runs. A server works in its
+# own folder, but "wineserver -p" returns before the server it started has gone there (it still
+# works in the prefix then, seen here on a loaded machine): its WINEPREFIX names it as well.
 wine_server_pid() {
-  local name p; name="$(wine_server_name "$1")" || return 1
+  local name p env; name="$(wine_server_name "$1")" || return 1
   for p in /proc/[0-9]*; do
     p="${p#/proc/}"
-    wine_server_alive "$p" && [[ "$(readlink "/proc/$p/cwd" 2>/dev/null)" == */"$name" ]] && { echo "$p"; return 0; }
+    wine_server_alive "$p" || continue
+    [[ "$(readlink "/proc/$p/cwd" 2>/dev/null)" == */"$name" ]] && { echo "$p"; return 0; }
+    { mapfile -d '' env <"/proc/$p/environ"; } 2>/dev/null || continue
+    [[ " ${env[*]} " == *" WINEPREFIX=$1 "* ]] && { echo "$p"; return 0; }
   done
   return 1
 }
