@@ -292,14 +292,17 @@ public:
         return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     }
     // A click into the window through the X server; true once it is the foreground window. The
-    // window is put on top of the X server's stack first (the test's display has no window
-    // manager to keep it there), so that the click finds it, not the dialog over it.
+    // window is put on top of the system's z-order and of the X server's stack first (the test's
+    // display has no window manager to keep them alike): the dialog, which restacked its X window
+    // when it took the focus, may lie over it in the X server while the system has it under, and
+    // the click would find the dialog.
     bool toFront()
     {
         SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        if (!pointerTo(centre()) || WindowFromPoint(centre()) != m_hWnd)
-            return false;
         orvtest::XInput& x = orvtest::XInput::Get();
+        if (!x.Raise(reinterpret_cast<ULONG_PTR>(GetPropA(m_hWnd, "__wine_x11_whole_window"))) ||
+            !pointerTo(centre()) || WindowFromPoint(centre()) != m_hWnd)
+            return false;
         return x.Button(1, true) && x.Button(1, false) &&
                orvtest::pumpUntil([&] { return GetForegroundWindow() == m_hWnd; }, 10000);
     }
