@@ -24,8 +24,9 @@ XInput::XInput()
     m_pfnFakeKeyEvent = (int (*)(void*, unsigned int, int, unsigned long))::dlsym(hXtst, "XTestFakeKeyEvent");
     m_pfnFakeButtonEvent = (int (*)(void*, unsigned int, int, unsigned long))::dlsym(hXtst, "XTestFakeButtonEvent");
     m_pfnFakeMotionEvent = (int (*)(void*, int, int, int, unsigned long))::dlsym(hXtst, "XTestFakeMotionEvent");
+    m_pfnRaiseWindow = (int (*)(void*, unsigned long))::dlsym(hX11, "XRaiseWindow");
     if (pfnOpen != nullptr && m_pfnKeysymToKeycode != nullptr && m_pfnFlush != nullptr && m_pfnFakeKeyEvent != nullptr &&
-        m_pfnFakeButtonEvent != nullptr && m_pfnFakeMotionEvent != nullptr)
+        m_pfnFakeButtonEvent != nullptr && m_pfnFakeMotionEvent != nullptr && m_pfnRaiseWindow != nullptr)
         m_pDisplay = pfnOpen(pszDisplay);
 }
 
@@ -52,6 +53,15 @@ bool XInput::Key(unsigned long nKeysym, bool bDown)
     const unsigned char nKeycode = m_pfnKeysymToKeycode(m_pDisplay, nKeysym);
     if (nKeycode == 0 || !m_pfnFakeKeyEvent(m_pDisplay, nKeycode, bDown ? 1 : 0, 0))
         return false;
+    m_pfnFlush(m_pDisplay);
+    return true;
+}
+
+bool XInput::Raise(unsigned long nWindow)
+{
+    if (m_pDisplay == nullptr || nWindow == 0)
+        return false;
+    m_pfnRaiseWindow(m_pDisplay, nWindow);
     m_pfnFlush(m_pDisplay);
     return true;
 }

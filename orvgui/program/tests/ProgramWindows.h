@@ -194,13 +194,4 @@ inline bool doubleClickTrayIcon()
     return clickTrayIcon(1, 2);
 }
 
-// A key pressed and let go through the X server (a keysym: 0xFF1B Escape).
-inline bool keyByServer(unsigned long keysym)
-{
-    orvtest::XInput& x = orvtest::XInput::Get();
-    return x.Key(keysym, true) && x.Key(keysym, false);
-}
-
-const unsigned long kEscape = 0xFF1B;
-
 }  // namespace programtest

@@ -292,14 +292,17 @@ public:
         return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     }
     // A click into the window through the X server; true once it is the foreground window. The
-    // window is put on top of the X server's stack first (the test's display has no window
-    // manager to keep it there), so that the click finds it, not the dialog over it.
+    // window is put on top of the system's z-order and of the X server's stack first (the test's
+    // display has no window manager to keep them alike): the dialog, which restacked its X window
+    // when it took the focus, may lie over it in the X server while the system has it under, and
+    // the click would find the dialog.
     bool toFront()
     {
         SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        if (!pointerTo(centre()) || WindowFromPoint(centre()) != m_hWnd)
-            return false;
         orvtest::XInput& x = orvtest::XInput::Get();
+        if (!x.Raise(reinterpret_cast<ULONG_PTR>(GetPropA(m_hWnd, "__wine_x11_whole_window"))) ||
+            !pointerTo(centre()) || WindowFromPoint(centre()) != m_hWnd)
+            return false;
         return x.Button(1, true) && x.Button(1, false) &&
                orvtest::pumpUntil([&] { return GetForegroundWindow() == m_hWnd; }, 10000);
     }
@@ -337,13 +340,12 @@ TEST(TrayProgram, WhileADialogRunsADoubleClickOnTheTrayIconBringsTheDialogToTheF
 
     const struct {
         const char* name;
-        bool byRow;          // Item Properties by a double click on the row, else Preferences
-        bool keysByServer;   // Esc typed through the X server (see below)
+        bool byRow;   // Item Properties by a double click on the row, else Preferences
         const char* picture;
     } cases[] = {
-        {"Preferences over the frame hidden in the tray", false, true, "orvgui_tray_preferences_hidden_frame"},
-        {"Preferences over the shown frame", false, true, "orvgui_tray_preferences_shown_frame"},
-        {"Item Properties", true, false, "orvgui_tray_item_properties"},
+        {"Preferences over the frame hidden in the tray", false, "orvgui_tray_preferences_hidden_frame"},
+        {"Preferences over the shown frame", false, "orvgui_tray_preferences_shown_frame"},
+        {"Item Properties", true, "orvgui_tray_item_properties"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,13 +388,11 @@ TEST(TrayProgram, WhileADialogRunsADoubleClickOnTheTrayIconBringsTheDialogToTheF
         ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &thread));
         EXPECT_EQ(dialog, thread.hwndActive);
         EXPECT_TRUE(thread.hwndFocus == dialog || IsChild(dialog, thread.hwndFocus)) << "the focus is not in the dialog";
-        if (c.keysByServer) {
-            ASSERT_TRUE(keyByServer(kEscape));
-        } else {
-            // A resizable window's X input focus is the window manager's to give, and the test's
-            // display has none: the X server's keys still go to the window clicked last.
-            ASSERT_TRUE(PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0));
-        }
+        // The key goes into the system's input, which gives it to the foreground window's focus as
+        // a keyboard's key. Not typed through the X server: without a window manager the X input
+        // focus may stay on the window clicked last (the other program's), and the X server's keys
+        // then go to that program, whose thread, no longer in the foreground, drops them.
+        orvtest::pressKey(VK_ESCAPE);
         EXPECT_TRUE(orvtest::pumpUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))
             << "the dialog did not take Esc";
         EXPECT_EQ(0, OtherProgram::keys()) << "the keys went to the other program";

@@ -17,6 +17,11 @@ public:
     // nButton: 1 left, 2 middle, 3 right.
     bool Button(unsigned int nButton, bool bDown);
     bool Key(unsigned long nKeysym, bool bDown);
+    // The X window put on top of its siblings in the X server's stack. Without a window manager
+    // that stack decides where the server's clicks go, and it may differ from the system's
+    // z-order: a program's window restacks its own X window when it takes the focus, and a
+    // window already first in the system's z-order is not restacked when asked to be.
+    bool Raise(unsigned long nWindow);
 
 private:
     XInput();
@@ -26,6 +31,7 @@ private:
     int (*m_pfnFakeKeyEvent)(void*, unsigned int, int, unsigned long) = nullptr;
     int (*m_pfnFakeButtonEvent)(void*, unsigned int, int, unsigned long) = nullptr;
     int (*m_pfnFakeMotionEvent)(void*, int, int, int, unsigned long) = nullptr;
+    int (*m_pfnRaiseWindow)(void*, unsigned long) = nullptr;
 };
 
 }  // namespace orvtest
