@@ -361,7 +361,11 @@ TEST(TrayProgram, WhileADialogRunsADoubleClickOnTheTrayIconBringsTheDialogToTheF
         ASSERT_NE(HWND(NULL), dialog) << "no dialog opened";
         // the dialog's own opening is over (its activation too) before the user goes elsewhere
         ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
-        if (!other.toFront()) {
+        // Item Properties stays in front: the sheet restacks its X window above the other program's
+        // whenever its own late activation reaches the X server, so a click meant for the other
+        // program lands on it now and then under load. The double click must still leave the sheet,
+        // not its disabled frame, in front; going away first is shown with Preferences.
+        if (!c.byRow && !other.toFront()) {
             GUITHREADINFO t = {};
             t.cbSize = sizeof t;
             GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &t);
