@@ -68,11 +68,31 @@ wait_for() {   # wait_for WHAT SECONDS COMMAND...: until COMMAND succeeds, withi
 }
 
 run_limited() {   # run wine MODULE ARGS with the time limit; report a time-out clearly
+  local start=$SECONDS
   timeout -k 5 "$LIMIT" wine "$MODULE" "$@"
   local rc=$?
-  if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+  # 137: killed, by timeout when the program outlived the TERM at its limit by 5 s, or by someone
+  # else (the wineserver kills a program whose threads have all ended when its process has not
+  # ended a second later)
+  if [ $rc -eq 124 ] || { [ $rc -eq 137 ] && [ $((SECONDS - start)) -ge "$LIMIT" ]; }; then
     echo "TIMEOUT: $(basename "$MODULE") $* did not end within $LIMIT s" >&2
     rc=124
+  elif [ $rc -eq 137 ]; then
+    echo "isolate.sh: $(basename "$MODULE") was killed (SIGKILL) after $((SECONDS - start)) s, within its limit" >&2
+  elif [ $rc -ne 0 ]; then
+    # said also when the program said nothing: one whose server went under it ends without a word
+    # (its buffered output lost), and a failure must never be blank
+    echo "isolate.sh: $(basename "$MODULE") ended with exit code $rc" >&2
+  fi
+  return $rc
+}
+
+run_private() {   # run_limited on the test's own prefix; a crash of its server fails the test
+  run_limited "$@"; local rc=$?
+  # a program whose server crashed under it may have ended with exit code 0
+  if report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; then
+    echo "isolate.sh: $(basename "$MODULE"): the test's wineserver crashed during the test" >&2
+    [ $rc -eq 0 ] && rc=1
   fi
   return $rc
 }
@@ -115,6 +135,9 @@ private_prefix() {   # the template as the test's own prefix, gone on exit
   mkdir -p "$ORV_FIXTURE_DIR" "$WINEPREFIX" "$SCRATCH/layer/upper" "$SCRATCH/layer/work"
   [ -f "$ORV_WINE_TEMPLATE/.orv-ready" ] ||
     { echo "isolate.sh: no template prefix (run the wine_prefix_up fixture)" >&2; exit 1; }
+  # the server this prefix gets (started by the test's wine or the desktop's set-up) may leave a
+  # core file: run_private reports it with its stacks
+  ulimit -c unlimited
   mount -t overlay orv-prefix -o "lowerdir=$ORV_WINE_TEMPLATE,upperdir=$SCRATCH/layer/upper,workdir=$SCRATCH/layer/work" \
     "$WINEPREFIX" 2>/dev/null && return 0
   rmdir "$WINEPREFIX"
@@ -250,7 +273,7 @@ case "$MODE" in
     fi
     # the fixture manager starts and stops fixture servers for the test (testing/fixtures/manager.py)
     start_fixture_manager
-    run_limited "$@"; rc=$?
+    run_private "$@"; rc=$?
     exit $rc
     ;;
   display)
@@ -263,7 +286,7 @@ case "$MODE" in
     trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; clear_scratch' EXIT
     start_xvfb
     wait_for_desktop || exit 1
-    run_limited "$@"; exit $?
+    run_private "$@"; exit $?
     ;;
   display-netns)
     if [ -z "${ORV_IN_NETNS:-}" ]; then
@@ -282,6 +305,6 @@ case "$MODE" in
     # network of the host
     start_xvfb
     wait_for_desktop || exit 1
-    run_limited "$@"; exit $?
+    run_private "$@"; exit $?
     ;;
 esac

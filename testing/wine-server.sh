@@ -78,9 +78,10 @@ end_wine_prefix_processes() {
 # report_server_core PREFIX KEEPDIR [EXE]: when a server of PREFIX left a core file, moves it to
 # KEEPDIR (one process takes it; the others find none) and writes the stacks of all its threads,
 # read by gdb, to standard error and beside the core. EXE is the server's program, where known.
+# Succeeds when it reported one.
 report_server_core() {
-  local name keep="$2" exe="${3:-}" core kept
-  name="$(wine_server_name "$1")" || return 0
+  local name keep="$2" exe="${3:-}" core kept found=1
+  name="$(wine_server_name "$1")" || return 1
   for core in /tmp/wine-*/"$name"/core /tmp/wine-*/"$name"/core.[0-9]* \
               "/tmp/.wine-$(id -u)/$name"/core "/tmp/.wine-$(id -u)/$name"/core.[0-9]*; do
     [ -f "$core" ] || continue
@@ -95,5 +96,7 @@ report_server_core() {
     fi
     echo "the wineserver left a core file, kept as $kept; the stacks of its threads (all gdb said: $kept.stack):" >&2
     grep -E '^(Core was|Program terminated|Thread |#)' "$kept.stack" >&2
+    found=0
   done
+  return $found
 }

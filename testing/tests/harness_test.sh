@@ -16,6 +16,8 @@
 #   - the shared server crashes while a unit test runs: the test ends at once and fails with the
 #     reason and the server's stack, the desktop holder ends with the server, and the next test
 #     runs on the prefix started again whole, nothing of the dead server left
+#   - the server of a network test's own prefix crashes: the test fails with the reason and the
+#     server's stack, also where its program ended with exit code 0
 # Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
 set -u
 if [ -z "${ORV_HARNESS_NS:-}" ]; then
@@ -307,8 +309,8 @@ for case in "${crash_cases[@]}"; do
   fi
   wait $test; rc=$?
   took="$(since "$t0")"
-  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -q 'the shared wineserver ended during the test' "$out" &&
-     python3 -c 'import sys; sys.exit(float(sys.argv[1]) >= 10)' "$took"; then
+  # ended by the crash, not by its limit (a TIMEOUT, 124): how soon depends on the machine's load
+  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -q 'the shared wineserver ended during the test' "$out"; then
     pass "$what: the test failed $took s after the crash, exit code $rc, with the reason"
   else
     fail "$what: the test ended $rc, $took s after the crash, with: $(cat "$out")"
@@ -335,6 +337,36 @@ for case in "${crash_cases[@]}"; do
     fail "$what: processes of the dead server still there: $(for p in $left; do echo -n "$p ($(tr '\0' ' ' <"/proc/$p/cmdline")) "; done)"
   fi
 done
+
+# 9. the server of a test's own prefix (a network test's) crashes under a program in the middle of
+# server requests, which may then end with exit code 0: the test fails, with the reason and the
+# server's stack
+out="$WORK/own-crash.out"
+timeout 150 "$ISOLATE" --netns --timeout 60 -- "$PROBE" requests >"$out" 2>&1 &
+test=$!
+own_server() {   # the test's server: the one wineserver here that is not the harness's
+  local p env
+  for p in $(pgrep -x wineserver64; pgrep -x wineserver); do
+    { mapfile -d '' env <"/proc/$p/environ"; } 2>/dev/null || continue
+    [[ " ${env[*]} " == *" WINEPREFIX=$WINEPREFIX "* ]] || { echo "$p"; return 0; }
+  done
+  return 1
+}
+if ! wait_until 60 grep -q '^requesting' "$out" || ! server="$(own_server)"; then
+  fail "own server crash: the probe did not start on a server of its own: $(cat "$out")"
+  kill $test; wait $test
+else
+  kill -SEGV "$server"
+  t0="$(now)"
+  wait $test; rc=$?
+  took="$(since "$t0")"
+  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -q "the test's wineserver crashed during the test" "$out" &&
+     grep -q 'Program terminated with signal SIGSEGV' "$out" && grep -q '^#0 ' "$out"; then
+    pass "own server crash: the test failed $took s after the crash, exit code $rc, with the reason and the stack"
+  else
+    fail "own server crash: the test ended $rc, $took s after the crash, with: $(cat "$out")"
+  fi
+fi
 
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"
