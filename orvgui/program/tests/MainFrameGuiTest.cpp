@@ -942,18 +942,23 @@ TEST_F(MainFrameCommandsTest, TheTrayButtonHoverFollowsThePointerWithoutTheTimer
 
 }  // namespace
 
-// The program ends without running the destructors of its statics (in a Winelib GUI process they
-// run after ntdll has detached); the workers are stopped, the items and the profile saved here.
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    WorkerManager::instance()->stopAll();
-    MonitorItemManager::instance()->unloadAll();
-    MonitorItemManager::instance()->release();
-    ProfileStore::instance()->save();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(result));
-    return result;
-}
+// The test program ends without running the destructors of its statics (in a Winelib GUI process
+// they run after ntdll has detached); the workers are stopped, the items and the profile saved
+// once the tests are over.
+namespace {
+
+class StoppedAndSavedAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        WorkerManager::instance()->stopAll();
+        MonitorItemManager::instance()->unloadAll();
+        MonitorItemManager::instance()->release();
+        ProfileStore::instance()->save();
+    }
+};
+
+::testing::Environment* const kStoppedAndSavedAtEnd =
+    ::testing::AddGlobalTestEnvironment(new StoppedAndSavedAtEnd);
+
+}  // namespace

@@ -783,16 +783,17 @@ TEST_F(ListViewTest, RestylingGivesClientEdgesAndNoFlatButtons)
     host.DestroyWindow();
 }
 
-// The program ends without running the destructors of its statics: in a Winelib GUI process they
-// run after ntdll has detached, and the profile store's destructor (which writes profile.cfg
-// through Win32) then crashes the process. The profile is saved here instead.
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    ProfileStore::instance()->save();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(result));
-    return result;
-}
+// The test program ends without running the destructors of its statics: in a Winelib GUI process
+// they run after ntdll has detached, and the profile store's destructor (which writes profile.cfg
+// through Win32) would then crash the process. The profile is saved once the tests are over.
+namespace {
+
+class ProfileSavedAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override { ProfileStore::instance()->save(); }
+};
+
+::testing::Environment* const kProfileSavedAtEnd =
+    ::testing::AddGlobalTestEnvironment(new ProfileSavedAtEnd);
+
+}  // namespace
