@@ -209,6 +209,14 @@ void FileIo::removeStaleTemporary(const std::string& path)
         CloseHandle(file);
 }
 
+std::string FileIo::asideName(const std::string& path)
+{
+    std::string name = path + ".damaged";
+    for (int n = 2; exists(name) && n < 100; ++n)
+        name = path + ".damaged-" + std::to_string(n);
+    return name;
+}
+
 bool FileIo::exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -6,6 +6,7 @@
 
 #include <boost/format.hpp>
 
+#include "Monitor/FileIo.h"
 #include "Monitor/ItemFileLimits.h"
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemLock.h"
@@ -121,15 +122,6 @@ log4cxx::LoggerPtr itemLogger()
     return logger;
 }
 
-// A free name beside path for a damaged file kept aside: path + ".damaged", then with a number.
-std::string asideName(const std::string& path)
-{
-    std::string name = path + ".damaged";
-    for (int n = 2; GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES && n < 100; ++n)
-        name = path + ".damaged-" + std::to_string(n);
-    return name;
-}
-
 std::string withTrailingBackslash(const std::string& folder)
 {
     std::string::size_type end = folder.size();
@@ -189,7 +181,7 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart()
     // Damaged statistics are set aside, never read or saved over: the settings run on with new
     // statistics, and the old file stays for the user.
     log4cxx::LoggerPtr logger = itemLogger();
-    const std::string aside = asideName(statistics_.path());
+    const std::string aside = FileIo::asideName(statistics_.path());
     const std::string name = ValueCodec::decodeText(options_.value(0));
     if (MoveFileA(statistics_.path().c_str(), aside.c_str())) {
         LOG4CXX_ERROR(logger, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%): it is kept as "

@@ -300,8 +300,8 @@ bool ProfileStore::save() const
     for (int i = 0; i < ProfileValueCount; ++i)
         text += (i == ProfileColumns && (!unreadable_ || changedAt_[i]) ? columns.str() : base[i]) + "|";
     // What a damaged file held is the user's to look at: it is kept beside before it is replaced.
-    const std::string kept = path_ + ".damaged";
     if (keepOld && FileIo::exists(path_)) {
+        const std::string kept = FileIo::asideName(path_);
         if (CopyFileA(path_.c_str(), kept.c_str(), FALSE))
             LOG4CXX_WARN(logger(), (boost::format("%1% was damaged: it is kept as %2%, and the settings are "
                                                   "written in its place") % path_ % kept).str());

@@ -2,6 +2,7 @@
 
 #include <boost/format.hpp>
 
+#include "Monitor/FileIo.h"
 #include "Monitor/LogSetup.h"
 
 BarLayoutFile::Outcome BarLayoutFile::Load(const CString& strPath, const Serializer& read)
@@ -30,7 +31,7 @@ bool BarLayoutFile::KeepDamaged(const CString& strPath)
     // the next save replaces the file: what it held is the user's to look at
     log4cxx::LoggerPtr logger;
     LogSetup::getLogger(LogSetup::instance(), logger, "orv.MainFrame");
-    const CString strKept = strPath + ".damaged";
+    const CString strKept = FileIo::asideName((LPCTSTR)strPath).c_str();
     if (!::CopyFileA(strPath, strKept, FALSE)) {
         LOG4CXX_WARN(logger, (boost::format("The damaged bar layout %1% could not be kept as %2% (error %3%)") %
                               (LPCTSTR)strPath % (LPCTSTR)strKept % ::GetLastError()).str());

@@ -316,9 +316,9 @@ void ReportManager::keepDamaged(const std::string& path)
             return;
     }
     // What a damaged file held is the user's to look at: it is kept beside before it is replaced.
-    const std::string kept = path + ".damaged";
     if (!FileIo::exists(path) || FileIo::isDirectory(path))
         return;
+    const std::string kept = FileIo::asideName(path);
     if (CopyFileA(path.c_str(), kept.c_str(), FALSE))
         LOG4CXX_WARN(logger(), (boost::format("%1% was damaged: it is kept as %2%, and the reports are written in "
                                               "its place") % path % kept).str());

@@ -78,5 +78,10 @@ int main(int argc, char** argv)
     FileIo::removeTree(scratch);
     if (!any)
         return usage();
+    // Ended at once, as the test programs end (testing/src/GTestMain.cpp): the destructors of the
+    // statics would run after the last thread, where the wineserver may kill the process.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
     return status;
 }

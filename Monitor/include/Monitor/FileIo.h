@@ -27,6 +27,11 @@ public:
     // saving). One that a save is writing is held open without sharing: it is left alone.
     static void removeStaleTemporary(const std::string& path);
 
+    // A free name beside path for a damaged file kept aside, so that no earlier one is written
+    // over: path + ".damaged", then path + ".damaged-2" up to ".damaged-99" (taken again when
+    // every one of them is).
+    static std::string asideName(const std::string& path);
+
     static bool exists(const std::string& path);
     static bool isDirectory(const std::string& path);
 

@@ -209,6 +209,25 @@ TEST_F(ProfileStoreTest, AFileWithNoUsableSettingIsNoFirstRunAndIsKeptAsItIs)
     }
 }
 
+// A file damaged again after an earlier damaged one was kept is kept beside it: neither copy is
+// written over (the bar layout and the report list keep theirs the same way).
+TEST_F(ProfileStoreTest, ASecondDamagedFileIsKeptBesideTheFirst)
+{
+    for (const char* name : {".damaged", ".damaged-2", ".damaged-3"})
+        DeleteFileA((path_ + name).c_str());
+    const std::string damages[] = {"first damage", "second damage"};
+    for (const std::string& damage : damages) {
+        ASSERT_TRUE(writeFile(path_, damage));
+        ProfileStore store(path_);
+        EXPECT_TRUE(store.damaged());
+        EXPECT_TRUE(store.setInt(ProfileTimeUnit, 1));
+        EXPECT_TRUE(store.saveChanges());
+    }
+    EXPECT_EQ("first damage", orvtest::readFile(path_ + ".damaged", "(missing)"));
+    EXPECT_EQ("second damage", orvtest::readFile(path_ + ".damaged-2", "(missing)"));
+    EXPECT_FALSE(FileIo::exists(path_ + ".damaged-3"));
+}
+
 // A file cut short (the program always writes every setting) is logged; what it holds is taken,
 // the rest takes the defaults, and the first run stays over.
 TEST_F(ProfileStoreTest, AFileCutShortIsLoggedAndWhatItHoldsIsTaken)
