@@ -4,6 +4,7 @@
 #include <string>
 
 #include "orv/TestEnv.h"
+#include "orv/gtest.h"
 #include "orv/log4cxx.h"
 #include "ProfileStore.h"
 
@@ -74,6 +75,16 @@ private:
     log4cxx::AppenderPtr appender_;
     log4cxx::LoggerPtr logger_;
     log4cxx::LevelPtr level_;   // the logger's own level before (null: inherited)
+};
+
+// Saves the process-wide profile store once every test has run. A test program ends without
+// running the destructors of its statics (testing/src/GTestMain.cpp), and in a Winelib GUI
+// process they would run after ntdll has detached, where the store's (which writes profile.cfg
+// through Win32) would crash it. A program registers it once:
+//   ::testing::Environment* const kSaved = ::testing::AddGlobalTestEnvironment(new guitest::ProfileSavedAtEnd);
+class ProfileSavedAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override { ProfileStore::instance()->save(); }
 };
 
 }  // namespace guitest

@@ -783,17 +783,10 @@ TEST_F(ListViewTest, RestylingGivesClientEdgesAndNoFlatButtons)
     host.DestroyWindow();
 }
 
-// The test program ends without running the destructors of its statics: in a Winelib GUI process
-// they run after ntdll has detached, and the profile store's destructor (which writes profile.cfg
-// through Win32) would then crash the process. The profile is saved once the tests are over.
+// The profile is saved once the tests are over (the program ends without its statics' destructors).
 namespace {
 
-class ProfileSavedAtEnd : public ::testing::Environment {
-public:
-    void TearDown() override { ProfileStore::instance()->save(); }
-};
-
 ::testing::Environment* const kProfileSavedAtEnd =
-    ::testing::AddGlobalTestEnvironment(new ProfileSavedAtEnd);
+    ::testing::AddGlobalTestEnvironment(new guitest::ProfileSavedAtEnd);
 
 }  // namespace
