@@ -313,8 +313,9 @@ void sendMouse(POINT pt, DWORD flags)
 
 bool reached(HWND expect, HWND hTarget, bool heldCapture)
 {
-    return hTarget != NULL &&
-           (hTarget == expect || ::IsChild(expect, hTarget) || heldCapture || hTarget == ::GetCapture());
+    // (a handle with bit 31 set comes in two forms: compared as the framework compares them)
+    return hTarget != NULL && (AfxIsSameHandle(hTarget, expect) || ::IsChild(expect, hTarget) || heldCapture ||
+                               AfxIsSameHandle(hTarget, ::GetCapture()));
 }
 
 bool reached(HWND expect)

@@ -209,7 +209,7 @@ bool CExtPopupMenuWnd::UpdateMdiWindowsMenu(CWnd* pWndStartSearchMDIFrame)
         CString strTip;
         strTip.Format(LoadLibraryString(30006, "Document \"%s\""), szTitle);
         pCmd->m_sTipTool = pCmd->m_sTipStatus = strTip;
-        const bool bActive = hWndChild == hWndActive;
+        const bool bActive = AfxIsSameHandle(hWndChild, hWndActive);
         pCmd->SetRadio(bActive);
         if (!InsertItem(nID, -1, NULL, NULL, pWnd->GetSafeHwnd()))
             return false;
