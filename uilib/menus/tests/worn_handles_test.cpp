@@ -8,6 +8,8 @@
 #include "orv/UiTest.h"
 #include "orv/WornHandles.h"
 #include "CExtCmdIcon.h"
+#include "CExtCmdItem.h"
+#include "CExtCmdManager.h"
 #include "CExtPopupMenuSite.h"
 #include "CExtPopupMenuWnd.h"
 #include <string>
@@ -113,4 +115,64 @@ TEST(WornHandles, AClickGivesTheInPlaceEditOfAMenuWithBit31TheFocusAndKeysReachI
     CExtPopupMenuWnd::CancelMenuTracking();
     EXPECT_TRUE(orvtest::pumpUntil([] { return !CExtPopupMenuWnd::IsAnyMenuTracked(); }));
     owner.DestroyWindow();
+}
+
+namespace {
+
+// An MDI client that names its active document in the other form than GetDlgItem gives it.
+HWND g_hActiveNamed = NULL;
+
+LRESULT CALLBACK OtherFormMdiClientProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_MDIGETACTIVE)
+        return (LRESULT)g_hActiveNamed;
+    return ::DefWindowProcA(h, m, w, l);
+}
+
+}  // namespace
+
+// The window list of an MDI frame's menu marks the active document also when its window has a
+// handle with bit 31 set and the MDI client names it in the other form.
+TEST(WornHandles, TheWindowListMarksTheActiveDocumentNamedInTheOtherForm)
+{
+    orvtest::uiApp();
+    CMDIFrameWnd* pFrame = new CMDIFrameWnd;
+    ASSERT_TRUE(pFrame->Create(NULL, "frame", WS_OVERLAPPEDWINDOW));
+    CString profile;
+    profile.Format("worn-mdi-%p", (void*)pFrame->m_hWnd);
+    ASSERT_TRUE(g_CmdManager->ProfileSetup(profile, pFrame->m_hWnd));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = OtherFormMdiClientProc;
+    wc.lpszClassName = "OrvOtherFormMdiClient";
+    ::RegisterClassA(&wc);
+    const HWND hClient = ::CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD, 0, 0, 10, 10, pFrame->m_hWnd, NULL,
+                                           NULL, NULL);
+    ASSERT_NE(nullptr, hClient);
+    ASSERT_NE(nullptr, ::CreateWindowExA(0, "STATIC", "Doc 1", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, hClient,
+                                         (HMENU)(UINT_PTR)0xFF00, NULL, NULL));
+    HWND hDoc2 = NULL;
+    for (int nTry = 0; nTry < 4 && hDoc2 == NULL; ++nTry) {
+        ASSERT_TRUE(orvtest::wearOutNextHandleSlots(nTry + 1));
+        HWND h = ::CreateWindowExA(0, "STATIC", "Doc 2", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, hClient,
+                                   (HMENU)(UINT_PTR)0xFF01, NULL, NULL);
+        if (orvtest::highBit(h))
+            hDoc2 = h;
+        else
+            ::DestroyWindow(h);
+    }
+    ASSERT_NE(nullptr, hDoc2) << "no document got a handle with bit 31 set";
+    const HWND hListed = ::GetDlgItem(hClient, 0xFF01);
+    g_hActiveNamed = hListed == orvtest::signExtended(hListed) ? orvtest::zeroExtended(hListed)
+                                                                : orvtest::signExtended(hListed);
+    ASSERT_NE(hListed, g_hActiveNamed);
+
+    pFrame->m_hWndMDIClient = hClient;
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(pFrame->m_hWnd));
+    ASSERT_TRUE(pMenu->UpdateMdiWindowsMenu(pFrame));
+    EXPECT_TRUE(g_CmdManager->GetCommand(profile, 0xFF01)->IsRadio()) << "the active document is marked";
+    EXPECT_FALSE(g_CmdManager->GetCommand(profile, 0xFF00)->IsRadio());
+    delete pMenu;
+    g_CmdManager->ProfileWndRemove(pFrame->m_hWnd, true);
+    pFrame->DestroyWindow();   // the frame deletes itself
 }
