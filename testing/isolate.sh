@@ -285,7 +285,7 @@ case "$MODE" in
     XVFB_PID=""
     trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; clear_scratch' EXIT
     start_xvfb
-    wait_for_desktop || exit 1
+    wait_for_desktop || { report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; exit 1; }
     run_private "$@"; exit $?
     ;;
   display-netns)
@@ -304,7 +304,7 @@ case "$MODE" in
     # /tmp/.X11-unix, and the abstract socket belongs to this network namespace, so it needs no
     # network of the host
     start_xvfb
-    wait_for_desktop || exit 1
+    wait_for_desktop || { report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; exit 1; }
     run_private "$@"; exit $?
     ;;
 esac

@@ -82,8 +82,11 @@ end_wine_prefix_processes() {
 report_server_core() {
   local name keep="$2" exe="${3:-}" core kept found=1
   name="$(wine_server_name "$1")" || return 1
+  # (a server that crashed while it started, before it went into its folder, left it in the
+  # prefix, where it works until then)
   for core in /tmp/wine-*/"$name"/core /tmp/wine-*/"$name"/core.[0-9]* \
-              "/tmp/.wine-$(id -u)/$name"/core "/tmp/.wine-$(id -u)/$name"/core.[0-9]*; do
+              "/tmp/.wine-$(id -u)/$name"/core "/tmp/.wine-$(id -u)/$name"/core.[0-9]* \
+              "$1"/core "$1"/core.[0-9]*; do
     [ -f "$core" ] || continue
     mkdir -p "$keep"
     kept="$keep/wineserver-core.$(date +%Y%m%d-%H%M%S).$$"
