@@ -10,16 +10,20 @@ DESKTOP_HOLDER_TOOL="$ORV_BINARY_DIR/testing/orv_desktop_ready.exe.so"
 #   starts the holder in the background (through LAUNCHER, e.g. setsid), its output in OUT, its
 #   errors added to ERR, and waits up to SECONDS for its "ready" line. Sets HOLDER_PID.
 #   Returns 0 when the desktop is up, 1 when the holder ended before (HOLDER_RC: its exit code),
-#   2 when SECONDS passed first (the holder still runs: the caller decides what to do with it).
+#   2 when SECONDS passed first (the holder still runs: the caller decides what to do with it),
+#   3 when the server HOLD_SERVER names (a pid, if set) ended first: a program waiting in a server
+#   that ended never wakes, so the holder would wait on to the end of SECONDS.
 hold_desktop() {
   local out="$1" err="$2" deadline=$((SECONDS + $3)); shift 3
   : >"$out"
   "$@" wine "$DESKTOP_HOLDER_TOOL" --hold >"$out" 2>>"$err" </dev/null &
   HOLDER_PID=$!
   while kill -0 $HOLDER_PID 2>/dev/null && ! grep -q '^ready' "$out" && [ $SECONDS -lt $deadline ]; do
+    [ -z "${HOLD_SERVER:-}" ] || wine_server_alive "$HOLD_SERVER" || break
     sleep 0.1
   done
   grep -q '^ready' "$out" && return 0
+  [ -z "${HOLD_SERVER:-}" ] || wine_server_alive "$HOLD_SERVER" || return 3
   kill -0 $HOLDER_PID 2>/dev/null && return 2
   wait $HOLDER_PID; HOLDER_RC=$?
   return 1

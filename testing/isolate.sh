@@ -29,7 +29,7 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/desktop-holder.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/x-server.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/wine-server.sh"
-MODE=""; HOSTS=""; LIMIT=120; TMPFS=""; DEPTH=24
+MODE=""; HOSTS=""; LIMIT=120; TMPFS=""; DEPTH=24; TEST_SERVER=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --shared|--netns|--display|--display-netns) MODE="${1#--}"; shift ;;
@@ -87,9 +87,17 @@ run_limited() {   # run wine MODULE ARGS with the time limit; report a time-out 
   return $rc
 }
 
-run_private() {   # run_limited on the test's own prefix; a crash of its server fails the test
-  run_limited "$@"; local rc=$?
-  # a program whose server crashed under it may have ended with exit code 0
+run_private() {   # run_limited on the test's own prefix and its server; a server that ends or
+  # crashes under the program fails the test at once, also where the program ended with exit code 0
+  SERVER="$TEST_SERVER" run_limited_to_file "$@"; local rc=$?
+  if [ -e "$SCRATCH/server-ended" ]; then
+    echo "isolate.sh: $(basename "$MODULE"): the test's wineserver ended during the test; the test was ended" >&2
+    rc=1
+  elif [ -n "$TEST_SERVER" ] && ! wine_server_alive "$TEST_SERVER"; then
+    echo "isolate.sh: $(basename "$MODULE"): the test's wineserver ended during the test; the program had ended with exit code $rc" >&2
+    [ $rc -eq 0 ] && rc=1
+  fi
+  server_said
   if report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; then
     echo "isolate.sh: $(basename "$MODULE"): the test's wineserver crashed during the test" >&2
     [ $rc -eq 0 ] && rc=1
@@ -162,20 +170,46 @@ start_fixture_manager() {   # inside the namespace: the manager that starts fixt
     { echo "isolate.sh: the fixture manager did not start" >&2; cat "$SCRATCH/manager.log" >&2; exit 1; }
 }
 
+server_said() {   # what the test's own server wrote (it writes only on faults), if anything
+  [ -s "$SCRATCH/wineserver.log" ] || return 0
+  echo "isolate.sh: the test's wineserver said:" >&2
+  tail -n 40 "$SCRATCH/wineserver.log" >&2
+}
+
+start_test_server() {   # the private prefix's server, lasting as long as this namespace; sets TEST_SERVER
+  # Started here rather than by the test's wine, so that it is known before the program runs and
+  # watched while it does. It writes to its standard error only on faults, such as a client's
+  # protocol error, for which it ends that client's thread with exit code 1: kept, to be shown
+  # with a failure.
+  wineserver -p >/dev/null 2>>"$SCRATCH/wineserver.log" </dev/null
+  wait_for "the wineserver" 30 eval 'TEST_SERVER="$(wine_server_pid "$WINEPREFIX")"' && return 0
+  echo "isolate.sh: the test prefix's wineserver did not start" >&2
+  server_said
+  report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"
+  exit 1
+}
+
 wait_for_desktop() {   # the private prefix's desktop up with its display driver, held for the test
   # within the set-up budget; the exit trap ends the holder with the server
   [ -f "$DESKTOP_HOLDER_TOOL" ] || return 0
-  wineserver -p >/dev/null 2>&1 </dev/null
   local left rc
   left=$(setup_left "the desktop") || exit 124
-  hold_desktop "$SCRATCH/desktop" /dev/null "$left"; rc=$?
+  HOLD_SERVER="$TEST_SERVER" hold_desktop "$SCRATCH/desktop" "$SCRATCH/holder.log" "$left"; rc=$?
   [ $rc -eq 0 ] && return 0
+  if [ $rc -eq 3 ]; then
+    echo "isolate.sh: the test prefix's wineserver (pid $TEST_SERVER) ended before its desktop was up" >&2
+    server_said
+    kill $HOLDER_PID 2>/dev/null
+    return 1
+  fi
   # reported while the holder still keeps the desktop's program, if any, up
   desktop_report
   kill $HOLDER_PID 2>/dev/null
   [ $rc -eq 2 ] && setup_timeout "the desktop"
   echo "isolate.sh: the desktop's holder ended ($HOLDER_RC) before the test prefix's desktop was up (desktop program" \
        "$(pgrep -f 'explorer.exe /desktop' >/dev/null && echo running || echo not running))" >&2
+  [ -s "$SCRATCH/holder.log" ] && { echo "isolate.sh: the holder said:" >&2; tail -n 20 "$SCRATCH/holder.log" >&2; }
+  server_said
   return 1
 }
 
@@ -273,6 +307,7 @@ case "$MODE" in
     fi
     # the fixture manager starts and stops fixture servers for the test (testing/fixtures/manager.py)
     start_fixture_manager
+    start_test_server
     run_private "$@"; rc=$?
     exit $rc
     ;;
@@ -285,6 +320,7 @@ case "$MODE" in
     XVFB_PID=""
     trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; clear_scratch' EXIT
     start_xvfb
+    start_test_server
     wait_for_desktop || { report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; exit 1; }
     run_private "$@"; exit $?
     ;;
@@ -304,6 +340,7 @@ case "$MODE" in
     # /tmp/.X11-unix, and the abstract socket belongs to this network namespace, so it needs no
     # network of the host
     start_xvfb
+    start_test_server
     wait_for_desktop || { report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; exit 1; }
     run_private "$@"; exit $?
     ;;

@@ -16,8 +16,8 @@
 #   - the shared server crashes while a unit test runs: the test ends at once and fails with the
 #     reason and the server's stack, the desktop holder ends with the server, and the next test
 #     runs on the prefix started again whole, nothing of the dead server left
-#   - the server of a network test's own prefix crashes: the test fails with the reason and the
-#     server's stack, also where its program ended with exit code 0
+#   - the server of a test's own prefix crashes or ends: the test fails at once with the reason
+#     (and a crashed server's stack), also where its program ended with exit code 0
 # Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
 set -u
 if [ -z "${ORV_HARNESS_NS:-}" ]; then
@@ -338,12 +338,10 @@ for case in "${crash_cases[@]}"; do
   fi
 done
 
-# 9. the server of a test's own prefix (a network test's) crashes under a program in the middle of
-# server requests, which may then end with exit code 0: the test fails, with the reason and the
-# server's stack
-out="$WORK/own-crash.out"
-timeout 150 "$ISOLATE" --netns --timeout 60 -- "$PROBE" requests >"$out" 2>&1 &
-test=$!
+# 9. the server of a test's own prefix ends under its program. A crash (SIGSEGV) under a program in
+# the middle of server requests, which may then end with exit code 0: the test fails, with the
+# reason and the server's stack. A server that ends otherwise (SIGKILL: no core) under a program
+# waiting in it, which would never wake: the test is ended at once, with the reason.
 own_server() {   # the test's server: the one wineserver here that is not the harness's
   local p env
   for p in $(pgrep -x wineserver64; pgrep -x wineserver); do
@@ -352,21 +350,39 @@ own_server() {   # the test's server: the one wineserver here that is not the ha
   done
   return 1
 }
-if ! wait_until 60 grep -q '^requesting' "$out" || ! server="$(own_server)"; then
-  fail "own server crash: the probe did not start on a server of its own: $(cat "$out")"
-  kill $test; wait $test
-else
-  kill -SEGV "$server"
+own_cases=(
+  # isolate.sh mode | probe mode | its line once it runs | signal | what the test's output must say
+  "netns|requests|requesting|SEGV|the test's wineserver crashed during the test"
+  "display|wait|waiting|KILL|the test's wineserver ended during the test; the test was ended"
+)
+for case in "${own_cases[@]}"; do
+  IFS='|' read -r isolate_mode mode line signal reason <<<"$case"
+  what="own server, $isolate_mode, SIG$signal under a program that ${line%ing}s"
+  out="$WORK/own-$isolate_mode.out"
+  timeout 150 "$ISOLATE" --"$isolate_mode" --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1 &
+  test=$!
+  if ! wait_until 60 grep -q "^$line" "$out" || ! server="$(own_server)"; then
+    fail "$what: the probe did not start on a server of its own: $(cat "$out")"
+    kill $test; wait $test; continue
+  fi
+  kill -"$signal" "$server"
   t0="$(now)"
   wait $test; rc=$?
   took="$(since "$t0")"
-  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -q "the test's wineserver crashed during the test" "$out" &&
-     grep -q 'Program terminated with signal SIGSEGV' "$out" && grep -q '^#0 ' "$out"; then
-    pass "own server crash: the test failed $took s after the crash, exit code $rc, with the reason and the stack"
+  # ended by the server's end, not by its limit (a TIMEOUT, 124)
+  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -qF "$reason" "$out"; then
+    pass "$what: the test failed $took s after, exit code $rc, with the reason"
   else
-    fail "own server crash: the test ended $rc, $took s after the crash, with: $(cat "$out")"
+    fail "$what: the test ended $rc, $took s after, with: $(cat "$out")"
   fi
-fi
+  if [ "$signal" = SEGV ]; then
+    if grep -q 'Program terminated with signal SIGSEGV' "$out" && grep -q '^#0 ' "$out"; then
+      pass "$what: the server's core file was read and its stack shown"
+    else
+      fail "$what: no stack of the crashed server in the test's output"
+    fi
+  fi
+done
 
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"
