@@ -98,6 +98,9 @@ run_private() {   # run_limited on the test's own prefix and its server; a serve
     [ $rc -eq 0 ] && rc=1
   fi
   server_said
+  # (where a program failed, what its prefix was on: a full disk fails Wine without a word)
+  [ $rc -ne 0 ] && echo "isolate.sh: the test's prefix is $(mountpoint -q "$WINEPREFIX" && echo "a layer over the template" ||
+    echo "a copy of the template"); free on its file system: $(df -Pm "$SCRATCH" | awk 'NR==2 {print $4}') MB" >&2
   if report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; then
     echo "isolate.sh: $(basename "$MODULE"): the test's wineserver crashed during the test" >&2
     [ $rc -eq 0 ] && rc=1
