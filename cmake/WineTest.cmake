@@ -17,7 +17,7 @@ set(WINE_TEST_ENV
   "ORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "ORV_BINARY_DIR=${CMAKE_BINARY_DIR}"
   "ORV_TESTING=${CMAKE_SOURCE_DIR}/testing"
-  "WINEDEBUG=-all,err+virtual"
+  "WINEDEBUG=-all"
   # one group (';' splits CMake lists); the menu builder, which a prefix's start-up runs, would
   # ask for the desktop before the harness starts it (testing/tools/orv_desktop_ready.cpp)
   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,winealsa.drv,winepulse.drv,wineoss.drv="

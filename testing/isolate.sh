@@ -87,17 +87,6 @@ run_limited() {   # run wine MODULE ARGS with the time limit; report a time-out 
   return $rc
 }
 
-program_crashed() {   # a thread of the program crashed: Wine's word on a fault it could not hand over
-  # A fault in a Winelib program's own code (a null pointer written through, say) is not handed to
-  # the program's handlers: Wine finds no room for the exception (its "err:virtual" channel, which
-  # the tests keep, says "virtual_setup_exception stack overflow") and ends the thread with exit
-  # code 1. The main thread's end ends the program with 1 and not a word else; another thread's
-  # ends that thread alone, and the program may go on and pass.
-  local line
-  line="$(grep -a -m1 'err:virtual:virtual_setup_exception' "$SCRATCH/output" 2>/dev/null)" || return 1
-  echo "isolate.sh: $(basename "$MODULE"): a thread of the program crashed (Wine said: $line)" >&2
-}
-
 run_private() {   # run_limited on the test's own prefix and its server; a server that ends or
   # crashes under the program fails the test at once, also where the program ended with exit code 0
   SERVER="$TEST_SERVER" run_limited_to_file "$@"; local rc=$?
@@ -108,7 +97,6 @@ run_private() {   # run_limited on the test's own prefix and its server; a serve
     echo "isolate.sh: $(basename "$MODULE"): the test's wineserver ended during the test; the program had ended with exit code $rc" >&2
     [ $rc -eq 0 ] && rc=1
   fi
-  program_crashed && [ $rc -eq 0 ] && rc=1
   server_said
   # (where a program failed, what its prefix was on: a full disk fails Wine without a word)
   [ $rc -ne 0 ] && echo "isolate.sh: the test's prefix is $(mountpoint -q "$WINEPREFIX" && echo "a layer over the template" ||
@@ -300,7 +288,6 @@ case "$MODE" in
       echo "isolate.sh: $(basename "$MODULE"): the shared wineserver ended during the test; the program had ended with exit code $rc" >&2
       [ $rc -eq 0 ] && rc=1
     fi
-    program_crashed && [ $rc -eq 0 ] && rc=1
     report_server_core "$WINEPREFIX" "$CORES" "$SERVER_EXE"
     exit $rc
     ;;

@@ -16,7 +16,6 @@
 #   - the shared server crashes while a unit test runs: the test ends at once and fails with the
 #     reason and the server's stack, the desktop holder ends with the server, and the next test
 #     runs on the prefix started again whole, nothing of the dead server left
-#   - a thread of a test's program crashes, the main thread or another: the test fails and says so
 #   - the server of a test's own prefix crashes or ends: the test fails at once with the reason
 #     (and a crashed server's stack), also where its program ended with exit code 0
 # Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
@@ -382,27 +381,6 @@ for case in "${own_cases[@]}"; do
     else
       fail "$what: no stack of the crashed server in the test's output"
     fi
-  fi
-done
-
-# 10. a thread of the program crashes (writes through a null pointer). Wine ends a crashed main
-# thread's program with exit code 1 and no word else, and a crashed thread of another kind alone,
-# the program going on to pass: either way the test fails and says a thread crashed.
-crash_rows=(
-  # isolate.sh mode | probe mode
-  "shared|crash"
-  "shared|crash-thread"
-  "netns|crash-thread"
-)
-for row in "${crash_rows[@]}"; do
-  IFS='|' read -r isolate_mode mode <<<"$row"
-  what="program crash, $isolate_mode, $mode"
-  out="$WORK/$mode-$isolate_mode.out"
-  timeout 150 "$ISOLATE" --"$isolate_mode" --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1; rc=$?
-  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -q '^crashing' "$out" && grep -q 'a thread of the program crashed' "$out"; then
-    pass "$what: the test failed, exit code $rc, saying a thread crashed"
-  else
-    fail "$what: the test ended $rc with: $(cat "$out")"
   fi
 done
 

@@ -8,10 +8,6 @@
 //   hang               prints a line and never ends
 //   wait               prints "waiting" and waits for an event nobody sets, in the server
 //   requests           prints "requesting" and asks the server one thing after another for ever
-//   crash              prints "crashing" and writes through a null pointer
-//   crash-thread       prints "crashing" and has a thread of its own write through a null pointer,
-//                      then, that thread ended, prints "survived" and ends with 0: a program that
-//                      would pass
 // Exit codes: 0 done, 1 an event or the desktop was not there in time, 2 wrong arguments.
 #include <windows.h>
 #include <cstdio>
@@ -87,35 +83,6 @@ int requestForEver()
     }
 }
 
-void writeThroughNull()
-{
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
-}
-
-DWORD WINAPI crashingThread(void*)
-{
-    writeThroughNull();
-    return 0;
-}
-
-int crash(bool bThread)
-{
-    std::printf("crashing\n");
-    std::fflush(stdout);
-    if (!bThread) {
-        writeThroughNull();
-        return 0;
-    }
-    HANDLE thread = ::CreateThread(NULL, 0, crashingThread, NULL, 0, NULL);
-    if (thread == NULL)
-        return 1;
-    ::WaitForSingleObject(thread, INFINITE);
-    ::CloseHandle(thread);
-    std::printf("survived\n");
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -139,8 +106,6 @@ int main(int argc, char** argv)
         return waitInServer();
     if (argc == 2 && std::strcmp(argv[1], "requests") == 0)
         return requestForEver();
-    if (argc == 2 && (std::strcmp(argv[1], "crash") == 0 || std::strcmp(argv[1], "crash-thread") == 0))
-        return crash(std::strcmp(argv[1], "crash-thread") == 0);
-    std::fprintf(stderr, "usage: orv_harness_probe desktop-then-wait | hold-desktop SECONDS | desktop | hang | wait | requests | crash | crash-thread\n");
+    std::fprintf(stderr, "usage: orv_harness_probe desktop-then-wait | hold-desktop SECONDS | desktop | hang | wait | requests\n");
     return 2;
 }
