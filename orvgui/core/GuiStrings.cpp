@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <unordered_map>
+
 namespace {
 
 struct Entry {
@@ -51,12 +53,38 @@ const Entry kTexts[] = {
 
 std::string GuiStrings::text(int id)
 {
+    // The program's string table does not change while it runs: each text is read from it once
+    // (a list of thousands of items asks for the same few texts for every row). Never destroyed,
+    // so no static's destructor runs at the process's end; the lock is never deleted either.
+    struct Cache {
+        Cache() { InitializeCriticalSection(&lock); }
+        CRITICAL_SECTION lock;
+        std::unordered_map<int, std::string> texts;
+    };
+    static Cache* cache = new Cache;
+    EnterCriticalSection(&cache->lock);
+    auto found = cache->texts.find(id);
+    if (found != cache->texts.end()) {
+        std::string known = found->second;
+        LeaveCriticalSection(&cache->lock);
+        return known;
+    }
+    LeaveCriticalSection(&cache->lock);
+
+    std::string result;
     char buffer[512];
     int length = LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(id), buffer, sizeof buffer);
-    if (length > 0)
-        return std::string(buffer, length);
-    for (const Entry& entry : kTexts)
-        if (entry.id == id)
-            return entry.text;
-    return std::string();
+    if (length > 0) {
+        result.assign(buffer, length);
+    } else {
+        for (const Entry& entry : kTexts)
+            if (entry.id == id) {
+                result = entry.text;
+                break;
+            }
+    }
+    EnterCriticalSection(&cache->lock);
+    cache->texts.emplace(id, result);
+    LeaveCriticalSection(&cache->lock);
+    return result;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include <boost/format.hpp>
 
 #include "GuiStrings.h"
@@ -17,15 +19,19 @@ const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursd
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                "July",    "August",   "September", "October", "November", "December"};
 
-bool millisecondsShown()
+// The profile's time unit: 0 seconds, 1 milliseconds (any other value shows milliseconds under
+// the word "seconds", as it always did).
+std::string unitText(int unit)
 {
-    return ProfileStore::instance()->getInt(ProfileTimeUnit) != 0;
+    return unit == 1 ? "miliseconds" : "seconds";
 }
 
+// Texts built without a format object: a list fills a row of them for each of thousands of items.
 std::string responseTime(long long milliseconds)
 {
-    long long shown = millisecondsShown() ? milliseconds : milliseconds / 1000;
-    return (boost::format("%1% %2%") % shown % MonitorItemWrapper::formatResponseTime()).str();
+    const int unit = ProfileStore::instance()->getInt(ProfileTimeUnit);
+    const long long shown = unit != 0 ? milliseconds : milliseconds / 1000;
+    return std::to_string(shown) + " " + unitText(unit);
 }
 
 unsigned long long nextId()
@@ -39,12 +45,15 @@ unsigned long long nextId()
 MonitorItemWrapper::MonitorItemWrapper(MonitorItemSettings* item)
     : item_(item), id_(nextId()), visible_(true)
 {
-    std::string name;
-    {
-        MonitorItemLock lock(item_);
-        name = item_->getGeneral().name;
-    }
-    LogSetup::getLogger(LogSetup::instance(), logger_, ("orv." + name).c_str());
+    MonitorItemLock lock(item_);
+    loggerName_ = "orv." + item_->getGeneral().name;
+}
+
+const log4cxx::LoggerPtr& MonitorItemWrapper::logger()
+{
+    if (!logger_)
+        LogSetup::getLogger(LogSetup::instance(), logger_, loggerName_.c_str());
+    return logger_;
 }
 
 void MonitorItemWrapper::setActive(bool active)
@@ -67,13 +76,13 @@ bool MonitorItemWrapper::readActive()
 
 void MonitorItemWrapper::setVisible(bool visible)
 {
-    LOG4CXX_DEBUG(logger_, (boost::format("setting visibility to %1%") % visible).str());
+    LOG4CXX_DEBUG(logger(), (boost::format("setting visibility to %1%") % visible).str());
     visible_ = visible;
 }
 
 std::string MonitorItemWrapper::formatResponseTime()
 {
-    return ProfileStore::instance()->getInt(ProfileTimeUnit) == 1 ? "miliseconds" : "seconds";
+    return unitText(ProfileStore::instance()->getInt(ProfileTimeUnit));
 }
 
 std::string MonitorItemWrapper::formatTime(std::time_t time)
@@ -137,7 +146,7 @@ std::string MonitorItemWrapper::columnText(int columnId, const ItemGeneralSettin
         std::string unit;
         if (general.intervalUnit >= UnitSeconds && general.intervalUnit <= UnitDays)
             unit = GuiStrings::text(StringUnitSeconds + general.intervalUnit - UnitSeconds);
-        return (boost::format("%1% %2%") % general.interval % unit).str();
+        return std::to_string(general.interval) + " " + unit;
     }
     case 149:
         if (!status.active)
@@ -153,7 +162,9 @@ std::string MonitorItemWrapper::columnText(int columnId, const ItemGeneralSettin
         double percent = status.totalChecks == 0
                              ? 0.0
                              : 100.0 * status.failedChecks / status.totalChecks;
-        return (boost::format("%.2f") % percent).str();
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", percent);
+        return text;
     }
     case 157:
         return status.active ? formatTime(status.nextRunTime) : "N/A";

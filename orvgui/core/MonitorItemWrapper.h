@@ -47,10 +47,15 @@ public:
 
 private:
     void copyRecords(ItemGeneralSettings& general, ItemStatus& status) const;
+    // The item's logger, made at its first use: a program wraps thousands of items at start-up,
+    // and a logger made for each of them then cost more than everything else it does per item.
+    const log4cxx::LoggerPtr& logger();
     static std::string columnText(int columnId, const ItemGeneralSettings& general, const ItemStatus& status);
 
     MonitorItemSettings* item_;
     unsigned long long id_;
     bool visible_;
+    // "orv." and the item's name at the time of wrapping: the logger's name
+    std::string loggerName_;
     log4cxx::LoggerPtr logger_;
 };
