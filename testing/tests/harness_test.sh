@@ -361,7 +361,8 @@ for case in "${own_cases[@]}"; do
   out="$WORK/own-$isolate_mode.out"
   timeout 150 "$ISOLATE" --"$isolate_mode" --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1 &
   test=$!
-  if ! wait_until 60 grep -q "^$line" "$out" || ! server="$(own_server)"; then
+  # (within the set-up budget of a window test, 90 s, which its X server and desktop may take)
+  if ! wait_until 120 grep -q "^$line" "$out" || ! server="$(own_server)"; then
     fail "$what: the probe did not start on a server of its own: $(cat "$out")"
     kill $test; wait $test; continue
   fi
