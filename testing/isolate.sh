@@ -90,13 +90,7 @@ run_limited() {   # run wine MODULE ARGS with the time limit; report a time-out 
 run_private() {   # run_limited on the test's own prefix and its server; a server that ends or
   # crashes under the program fails the test at once, also where the program ended with exit code 0
   SERVER="$TEST_SERVER" run_limited_to_file "$@"; local rc=$?
-  if [ -e "$SCRATCH/server-ended" ]; then
-    echo "isolate.sh: $(basename "$MODULE"): the test's wineserver ended during the test; the test was ended" >&2
-    rc=1
-  elif [ -n "$TEST_SERVER" ] && ! wine_server_alive "$TEST_SERVER"; then
-    echo "isolate.sh: $(basename "$MODULE"): the test's wineserver ended during the test; the program had ended with exit code $rc" >&2
-    [ $rc -eq 0 ] && rc=1
-  fi
+  rc=$(server_verdict "the test's" "$TEST_SERVER" $rc)
   server_said
   # (where a program failed, what its prefix was on: a full disk fails Wine without a word)
   [ $rc -ne 0 ] && echo "isolate.sh: the test's prefix is $(mountpoint -q "$WINEPREFIX" && echo "a layer over the template" ||
@@ -106,6 +100,19 @@ run_private() {   # run_limited on the test's own prefix and its server; a serve
     [ $rc -eq 0 ] && rc=1
   fi
   return $rc
+}
+
+server_verdict() {   # server_verdict WHOSE PID RC: the test's exit code, given the end of its server
+  # PID (watched by run_limited_to_file) during or by the end of the program that ended with RC
+  if [ -e "$SCRATCH/server-ended" ]; then
+    echo "isolate.sh: $(basename "$MODULE"): $1 wineserver ended during the test; the test was ended" >&2
+    echo 1
+  elif [ -n "$2" ] && ! wine_server_alive "$2"; then
+    echo "isolate.sh: $(basename "$MODULE"): $1 wineserver ended during the test; the program had ended with exit code $3" >&2
+    [ "$3" -eq 0 ] && echo 1 || echo "$3"
+  else
+    echo "$3"
+  fi
 }
 
 run_limited_to_file() {   # run_limited with the program's output in a file, copied to ours as it grows
@@ -281,13 +288,7 @@ case "$MODE" in
     SERVER_EXE="$(readlink "/proc/$SERVER/exe" 2>/dev/null)"
     ulimit -c unlimited
     run_limited_to_file "$@"; rc=$?
-    if [ -e "$SCRATCH/server-ended" ]; then
-      echo "isolate.sh: $(basename "$MODULE"): the shared wineserver ended during the test; the test was ended" >&2
-      rc=1
-    elif ! wine_server_alive "$SERVER"; then
-      echo "isolate.sh: $(basename "$MODULE"): the shared wineserver ended during the test; the program had ended with exit code $rc" >&2
-      [ $rc -eq 0 ] && rc=1
-    fi
+    rc=$(server_verdict "the shared" "$SERVER" $rc)
     report_server_core "$WINEPREFIX" "$CORES" "$SERVER_EXE"
     exit $rc
     ;;
