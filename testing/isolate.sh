@@ -200,7 +200,8 @@ start_test_server() {   # the private prefix's server, lasting as long as this n
 }
 
 wait_for_desktop() {   # the private prefix's desktop up with its display driver, held for the test
-  # within the set-up budget; the exit trap ends the holder with the server
+  # within the set-up budget (the exit trap ends the holder with the server), or the test fails
+  # here with why, and with the stack of a server that crashed meanwhile
   [ -f "$DESKTOP_HOLDER_TOOL" ] || return 0
   local left rc
   left=$(setup_left "the desktop") || exit 124
@@ -208,19 +209,19 @@ wait_for_desktop() {   # the private prefix's desktop up with its display driver
   [ $rc -eq 0 ] && return 0
   if [ $rc -eq 3 ]; then
     echo "isolate.sh: the test prefix's wineserver (pid $TEST_SERVER) ended before its desktop was up" >&2
-    server_said
+  else
+    # reported while the holder still keeps the desktop's program, if any, up
+    desktop_report
     kill $HOLDER_PID 2>/dev/null
-    return 1
+    [ $rc -eq 2 ] && setup_timeout "the desktop"
+    echo "isolate.sh: the desktop's holder ended ($HOLDER_RC) before the test prefix's desktop was up (desktop program" \
+         "$(pgrep -f 'explorer.exe /desktop' >/dev/null && echo running || echo not running))" >&2
+    [ -s "$SCRATCH/holder.log" ] && { echo "isolate.sh: the holder said:" >&2; tail -n 20 "$SCRATCH/holder.log" >&2; }
   fi
-  # reported while the holder still keeps the desktop's program, if any, up
-  desktop_report
-  kill $HOLDER_PID 2>/dev/null
-  [ $rc -eq 2 ] && setup_timeout "the desktop"
-  echo "isolate.sh: the desktop's holder ended ($HOLDER_RC) before the test prefix's desktop was up (desktop program" \
-       "$(pgrep -f 'explorer.exe /desktop' >/dev/null && echo running || echo not running))" >&2
-  [ -s "$SCRATCH/holder.log" ] && { echo "isolate.sh: the holder said:" >&2; tail -n 20 "$SCRATCH/holder.log" >&2; }
   server_said
-  return 1
+  kill $HOLDER_PID 2>/dev/null
+  report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"
+  exit 1
 }
 
 shared_ready() {   # the shared prefix's processes up, and SERVER the pid of its server, which runs
@@ -325,7 +326,7 @@ case "$MODE" in
     trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; timeout 10 wineserver -k 2>/dev/null; clear_scratch' EXIT
     start_xvfb
     start_test_server
-    wait_for_desktop || { report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; exit 1; }
+    wait_for_desktop
     run_private "$@"; exit $?
     ;;
   display-netns)
@@ -345,7 +346,7 @@ case "$MODE" in
     # network of the host
     start_xvfb
     start_test_server
-    wait_for_desktop || { report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; exit 1; }
+    wait_for_desktop
     run_private "$@"; exit $?
     ;;
 esac
