@@ -68,11 +68,25 @@ inline std::string ItemText(HWND dialog, int id)
     return TextOf(::GetDlgItem(dialog, id));
 }
 
-// A top-level window of ours with this caption, active and taking input (NULL otherwise).
+// A top-level window of ours with this caption, active and taking input (NULL otherwise). A
+// modal dialog is active before it shows: its loop shows it once the queue first runs empty, and
+// the pointer passes through it until then.
 inline HWND ActiveWithCaption(const char* caption)
 {
     HWND hWnd = ::GetActiveWindow();
-    return hWnd != NULL && TextOf(hWnd) == caption && ::IsWindowEnabled(hWnd) ? hWnd : NULL;
+    return hWnd != NULL && TextOf(hWnd) == caption && ::IsWindowEnabled(hWnd) && ::IsWindowVisible(hWnd) ? hWnd : NULL;
+}
+
+// Where the keyboard focus is, for a failure message: the control's id and text and its
+// top-level window's caption, and the active window's.
+inline std::string DescribeFocus()
+{
+    HWND focus = ::GetFocus();
+    HWND active = ::GetActiveWindow();
+    std::string text = focus == NULL ? std::string("no focus")
+                                     : "the focus on control " + std::to_string(::GetDlgCtrlID(focus)) + " (\"" +
+                                           TextOf(focus) + "\") of \"" + TextOf(::GetAncestor(focus, GA_ROOT)) + "\"";
+    return text + ", the active window \"" + (active == NULL ? std::string() : TextOf(active)) + "\"";
 }
 
 inline bool Checked(HWND dialog, int id)

@@ -407,6 +407,7 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
         wizard.alarms.wantEmail = false;
         wizard.alarms.wantVisual = false;
         HWND dialog = NULL;
+        std::string why;   // what a typing step found when it failed
         std::vector<std::pair<std::string, orvtest::Script::Step>> steps;
         if (c.caption != nullptr) {
             steps.push_back({"the dialog", [&] { return (dialog = ActiveWithCaption(c.caption)) != NULL; }});
@@ -417,15 +418,22 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
                                  return true;
                              }});
             for (const Field& f : c.typed)
-                steps.push_back({std::string("type ") + f.text, [&dialog, f] {
-                                     return FocusEdit(dialog, f.id, true) && TypeInto(::GetDlgItem(dialog, f.id), f.text, f.text);
+                steps.push_back({std::string("type ") + f.text, [&dialog, &why, f] {
+                                     if (!FocusEdit(dialog, f.id, true)) {
+                                         why = "the field got no focus: " + DescribeFocus() + "; mouse: " + orvtest::recentMouseMessages();
+                                         return false;
+                                     }
+                                     if (TypeInto(::GetDlgItem(dialog, f.id), f.text, f.text))
+                                         return true;
+                                     why = "the field shows \"" + ItemText(dialog, f.id) + "\": " + DescribeFocus();
+                                     return false;
                                  }});
             steps.push_back({"close", [&] { return ClickItem(dialog, c.button); }});
         }
         orvtest::Script script(steps);
         MonitorItemWrapper* made = wizard.createItem();
         if (c.caption != nullptr) {
-            EXPECT_TRUE(script.finished()) << script.failure;
+            EXPECT_TRUE(script.finished()) << script.failure << "; " << why;
         }
         EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
         ASSERT_NE(nullptr, made);
