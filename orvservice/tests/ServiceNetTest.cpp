@@ -679,8 +679,10 @@ TEST_F(ServiceNetTest, AStopWhileEveryItemIsMidCheckEndsInTimeAndLosesNoMailAndN
     ServiceManager scm;
     ASSERT_NO_FATAL_FAILURE(startService(dataFolder, scm));
 
-    // The stop comes once half the items have failed (their alarm mail queued) and nine in ten
-    // wait on the server (a connection it accepted and the item has not closed).
+    // The stop comes once half the items have failed (their alarm mail queued) and three in four
+    // wait on the server (a connection it accepted and the item has not closed). An item waits
+    // out its 8 s limit and starts again a second after, so once the items' checks no longer run
+    // in step (on a loaded machine, from the first) no more than 8 in 9 of them wait at a time.
     long open = 0;
     {
         const DWORD started = GetTickCount();
@@ -689,7 +691,7 @@ TEST_F(ServiceNetTest, AStopWhileEveryItemIsMidCheckEndsInTimeAndLosesNoMailAndN
             long connects = static_cast<long>(std::count(seen.begin(), seen.end(), "CONNECT"));
             long done = static_cast<long>(std::count(seen.begin(), seen.end(), "DONE"));
             open = connects - done;
-            if (done >= count / 2 && open >= count * 9 / 10)
+            if (done >= count / 2 && open >= count * 3 / 4)
                 break;
             ASSERT_LT(GetTickCount() - started, 180000u) << connects << " connects, " << done << " done";
             Sleep(100);
