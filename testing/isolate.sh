@@ -43,6 +43,9 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$MODE" ] && [ $# -gt 0 ] || { echo "usage: isolate.sh --shared|--netns|--display|--display-netns [--hosts F] --timeout S -- MODULE [ARGS]" >&2; exit 2; }
 MODULE="$1"; shift
+# where the core file of a crashed server is kept: beside the shared prefix (the build's wine
+# folder; a harness with a shared prefix of its own keeps its cores to itself)
+CORES="$(dirname "${WINEPREFIX:-$ORV_BINARY_DIR/wine/shared}")/cores"
 
 SETUP_BUDGET=90
 # an absolute time, so that it holds across the re-run inside the namespaces
@@ -95,7 +98,7 @@ run_private() {   # run_limited on the test's own prefix and its server; a serve
   # (where a program failed, what its prefix was on: a full disk fails Wine without a word)
   [ $rc -ne 0 ] && echo "isolate.sh: the test's prefix is $(mountpoint -q "$WINEPREFIX" && echo "a layer over the template" ||
     echo "a copy of the template"); free on its file system: $(df -Pm "$SCRATCH" | awk 'NR==2 {print $4}') MB" >&2
-  if report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"; then
+  if report_server_core "$WINEPREFIX" "$CORES"; then
     echo "isolate.sh: $(basename "$MODULE"): the test's wineserver crashed during the test" >&2
     [ $rc -eq 0 ] && rc=1
   fi
@@ -195,7 +198,7 @@ start_test_server() {   # the private prefix's server, lasting as long as this n
   wait_for "the wineserver" 30 eval 'TEST_SERVER="$(wine_server_pid "$WINEPREFIX")"' && return 0
   echo "isolate.sh: the test prefix's wineserver did not start" >&2
   server_said
-  report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"
+  report_server_core "$WINEPREFIX" "$CORES"
   exit 1
 }
 
@@ -220,7 +223,7 @@ wait_for_desktop() {   # the private prefix's desktop up with its display driver
   fi
   server_said
   kill $HOLDER_PID 2>/dev/null
-  report_server_core "$WINEPREFIX" "$ORV_BINARY_DIR/wine/cores"
+  report_server_core "$WINEPREFIX" "$CORES"
   exit 1
 }
 
@@ -278,7 +281,6 @@ case "$MODE" in
   shared)
     SCRATCH="$(mktemp -d /tmp/orv-test.XXXXXX)"; export ORV_FIXTURE_DIR="$SCRATCH"
     trap 'rm -rf "$SCRATCH"' EXIT
-    CORES="$(dirname "$WINEPREFIX")/cores"
     # a server that ended in between is started again once; one that ends at once again is a
     # fault of its own
     shared_ready || shared_ready ||

@@ -342,11 +342,17 @@ done
 # the middle of server requests, which may then end with exit code 0: the test fails, with the
 # reason and the server's stack. A server that ends otherwise (SIGKILL: no core) under a program
 # waiting in it, which would never wake: the test is ended at once, with the reason.
-own_server() {   # the test's server: the one wineserver here that is not the harness's
-  local p env
+own_server() {   # own_server PID: the server of the test PID started, the wineserver that descends
+  # from it (in its namespaces, the server is a child of their first process; the servers of other
+  # tests running beside this one are not)
+  local p q stat
   for p in $(pgrep -x wineserver64; pgrep -x wineserver); do
-    { mapfile -d '' env <"/proc/$p/environ"; } 2>/dev/null || continue
-    [[ " ${env[*]} " == *" WINEPREFIX=$WINEPREFIX "* ]] || { echo "$p"; return 0; }
+    q=$p
+    while [ "$q" -gt 1 ]; do
+      [ "$q" = "$1" ] && { echo "$p"; return 0; }
+      stat="$(cat "/proc/$q/stat" 2>/dev/null)" || break
+      stat="${stat##*) }"; stat="${stat#* }"; q="${stat%% *}"   # the parent: after the state
+    done
   done
   return 1
 }
@@ -362,7 +368,7 @@ for case in "${own_cases[@]}"; do
   timeout 150 "$ISOLATE" --"$isolate_mode" --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1 &
   test=$!
   # (within the set-up budget of a window test, 90 s, which its X server and desktop may take)
-  if ! wait_until 120 grep -q "^$line" "$out" || ! server="$(own_server)"; then
+  if ! wait_until 120 grep -q "^$line" "$out" || ! server="$(own_server $test)"; then
     fail "$what: the probe did not start on a server of its own: $(cat "$out")"
     kill $test; wait $test; continue
   fi
