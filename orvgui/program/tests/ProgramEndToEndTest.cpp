@@ -531,9 +531,16 @@ void typeChars(const std::string& text)
 
 // Empties an edit, clicks into it, types text and waits until it shows it. (Emptied first: a
 // selection made by a message once the click is in could be made before the program took the
-// click from its queue, and the click would drop it.)
+// click from its queue, and the click would drop it.) An edit that is not yet enabled waits for
+// what the program does before it takes input there: the handler that enables it may also write
+// it (a protocol's default port, once the protocol list has taken the click's release), and an
+// edit emptied before would show "09" for "9".
 bool typeInto(HWND edit, const std::string& text)
 {
+    if (edit == NULL || !waitUntil([&] { return ::IsWindowVisible(edit) && ::IsWindowEnabled(edit); }, 10000)) {
+        ADD_FAILURE() << "the edit is not shown and enabled";
+        return false;
+    }
     ::SendMessageA(edit, WM_SETTEXT, 0, (LPARAM) "");
     if (!clickControl(edit))
         return false;
