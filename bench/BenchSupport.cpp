@@ -227,6 +227,14 @@ long long intArg(int argc, char** argv, const char* name, long long fallback)
     return text.empty() ? fallback : std::atoll(text.c_str());
 }
 
+void finish(int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
+    ::ExitProcess(static_cast<UINT>(code));   // not reached: the call above ends the process
+}
+
 std::string windowsPath(const std::string& unixPath)
 {
     std::string path = "Z:" + unixPath;

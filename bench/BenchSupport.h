@@ -56,6 +56,13 @@ void note(const std::string& text);
 long long intArg(int argc, char** argv, const char* name, long long fallback);
 std::string textArg(int argc, char** argv, const char* name, const std::string& fallback);
 
+// Ends this process at once with the code, its output flushed. A benchmark's main returns through
+// this: returning from main would run the destructors of every library's statics after the last
+// Win32 thread has ended, and the wineserver kills (SIGKILL) a process whose threads have all ended
+// that has not ended a second later; on a loaded machine those destructors took longer, and a run
+// that had written every figure ended with the kill's status.
+[[noreturn]] void finish(int code);
+
 // Windows form of a Unix path: /a/b -> Z:\a\b
 std::string windowsPath(const std::string& unixPath);
 

@@ -9,7 +9,7 @@
 #include "BenchSupport.h"
 #include "workers/HtmlText.h"
 
-int main(int argc, char** argv)
+static int run(int argc, char** argv)
 {
     std::string page = bench::textArg(argc, argv, "page", "");
     int runs = static_cast<int>(bench::intArg(argc, argv, "runs", 5));
@@ -39,4 +39,9 @@ int main(int argc, char** argv)
     bench::result("html_ms", median);
     bench::result("html_mb_per_s", median > 0 ? html.size() / 1048576.0 / (median / 1000.0) : 0);
     return textLength > 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    bench::finish(run(argc, argv));
 }

@@ -63,7 +63,7 @@ BOOL CALLBACK findFrame(HWND hWnd, LPARAM lParam)
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int run(int argc, char** argv)
 {
     const std::string gui = bench::textArg(argc, argv, "gui", "");
     const long long items = bench::intArg(argc, argv, "items", 10000);
@@ -163,4 +163,9 @@ int main(int argc, char** argv)
     bench::result("startup_gui_shown_ms", shownMs);
     bench::result("startup_gui_ended_ms", endedMs);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    bench::finish(run(argc, argv));
 }

@@ -121,7 +121,7 @@ void report(const std::string& key, const Timed& t)
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int run(int argc, char** argv)
 {
     std::string folder = bench::textArg(argc, argv, "folder", "");
     int items = static_cast<int>(bench::intArg(argc, argv, "items", 10000));
@@ -270,4 +270,9 @@ int main(int argc, char** argv)
         return 1;
     }
     return rawFailures ? 1 : 0;
+}
+
+int main(int argc, char** argv)
+{
+    bench::finish(run(argc, argv));
 }
