@@ -457,11 +457,8 @@ int main(int argc, char** argv)
     const double peerSortMs = bench::nowMs() - t0;
     Report("peer", plain, peerKb, peerSortMs, peerFillMs);
 
-    std::fflush(stdout);
-    std::fflush(stderr);
     // the item store and the profile are scratch: nothing to save; static destructors of a GUI
     // process cannot call Win32 at exit, so the process ends here
     FlusherThread::instance()->stop();
-    ::TerminateProcess(::GetCurrentProcess(), 0);
-    return 0;
+    bench::finish(0);
 }
