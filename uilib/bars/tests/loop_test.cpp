@@ -6,6 +6,7 @@
 #include "orv/UiTest.h"
 #include "orv/DesktopPointer.h"
 #include "NcTestSupport.h"
+#include <cstdio>
 #include <functional>
 #include <algorithm>
 #include <optional>
@@ -34,7 +35,85 @@ struct Gesture {
     bool bRawMove = false;
 };
 
+// Records, while it lives, the messages of the thread that can end a mode (activation, focus,
+// capture, cancels, buttons and keys; sent and posted), each with the bar's modes when it came:
+// a gesture that fails says what came while it ran.
+class ModeWitness {
+public:
+    explicit ModeWitness(CExtControlBar* pBar) {
+        s_pBar = pBar;
+        s_nSeen = 0;
+        m_hSent = ::SetWindowsHookExA(WH_CALLWNDPROC, OnSent, NULL, ::GetCurrentThreadId());
+        m_hPosted = ::SetWindowsHookExA(WH_GETMESSAGE, OnPosted, NULL, ::GetCurrentThreadId());
+    }
+    ~ModeWitness() {
+        ::UnhookWindowsHookEx(m_hSent);
+        ::UnhookWindowsHookEx(m_hPosted);
+        s_pBar = NULL;
+    }
+    ModeWitness(const ModeWitness&) = delete;
+    ModeWitness& operator=(const ModeWitness&) = delete;
+
+    static std::string Text() {
+        std::string text;
+        for (DWORD i = s_nSeen > kKept ? s_nSeen - kKept : 0; i < s_nSeen; i++) {
+            const Seen& m = s_seen[i % kKept];
+            char line[160];
+            snprintf(line, sizeof line, "%s%s 0x%04x to %s (modes %u)", text.empty() ? "" : "; ",
+                     m.bPosted ? "posted" : "sent", m.nMsg, orvtest::className(m.hWnd).c_str(), m.nModes);
+            text += line;
+        }
+        return text.empty() ? "none" : text;
+    }
+
+private:
+    struct Seen {
+        bool bPosted;
+        UINT nMsg;
+        HWND hWnd;
+        unsigned nModes;
+    };
+    static constexpr DWORD kKept = 12;
+    static inline CExtControlBar* s_pBar = NULL;
+    static inline Seen s_seen[kKept] = {};
+    static inline DWORD s_nSeen = 0;
+
+    static bool Interesting(UINT nMsg) {
+        switch (nMsg) {
+        case WM_ACTIVATEAPP: case WM_ACTIVATE: case WM_NCACTIVATE: case WM_CANCELMODE: case WM_CAPTURECHANGED:
+        case WM_CONTEXTMENU: case WM_KILLFOCUS: case WM_SETFOCUS:
+            return true;
+        }
+        return (nMsg >= WM_KEYFIRST && nMsg <= WM_KEYLAST) ||
+               (nMsg >= WM_LBUTTONDOWN && nMsg <= WM_MOUSELAST && nMsg != WM_MOUSEWHEEL) ||
+               (nMsg >= WM_NCLBUTTONDOWN && nMsg <= WM_NCMBUTTONDBLCLK);
+    }
+    static void Note(bool bPosted, UINT nMsg, HWND hWnd) {
+        if (s_pBar == NULL || !Interesting(nMsg))
+            return;
+        s_seen[s_nSeen++ % kKept] = Seen{bPosted, nMsg, hWnd, (unsigned)(s_pBar->m_nTracking & 7)};
+    }
+    static LRESULT CALLBACK OnSent(int nCode, WPARAM wParam, LPARAM lParam) {
+        if (nCode == HC_ACTION) {
+            const CWPSTRUCT* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
+            Note(false, p->message, p->hwnd);
+        }
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+    static LRESULT CALLBACK OnPosted(int nCode, WPARAM wParam, LPARAM lParam) {
+        if (nCode == HC_ACTION && wParam == PM_REMOVE) {
+            const MSG* p = reinterpret_cast<const MSG*>(lParam);
+            Note(true, p->message, p->hwnd);
+        }
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+
+    HHOOK m_hSent = NULL;
+    HHOOK m_hPosted = NULL;
+};
+
 ::testing::AssertionResult RunGesture(const Gesture& g) {
+    ModeWitness witness(g.pBar);
     std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {
         {"to the start", [&] { return orvtest::moveTo(g.from, g.pBar->m_hWnd); }},
         {"press", [&] {
@@ -80,16 +159,28 @@ struct Gesture {
                          return true;
                      }});
     steps.push_back({"buttons up", [] { return ButtonsUp(); }});
+    // what the bar and the cursor were at each step's last look (a script that times out ends the
+    // mode, so what is left after it says nothing of the step that waited)
+    struct Look {
+        int nValue = 0;
+        unsigned nModes = 0;
+        POINT pt = {0, 0};
+    } look;
+    for (auto& step : steps)
+        step.second = [&look, &g, f = step.second] {
+            look.nValue = g.pBar->m_nMetricOffset;
+            look.nModes = g.pBar->m_nTracking & 7;
+            ::GetCursorPos(&look.pt);
+            return f();
+        };
     orvtest::Script script(steps, 10000);
     const bool bDone = script.run();
     orvtest::pumpWaiting();
-    if (!bDone) {
-        CPoint pt;
-        ::GetCursorPos(&pt);
-        return ::testing::AssertionFailure() << "stuck at: " << script.failure << " (tracking value "
-                                             << g.pBar->m_nMetricOffset << ", cursor " << pt.x << "," << pt.y
-                                             << ", tracking bits " << (int)g.pBar->m_nTracking << ")";
-    }
+    if (!bDone)
+        return ::testing::AssertionFailure() << "stuck at: " << script.failure << " (at its last look: tracking value "
+                                             << look.nValue << ", modes " << look.nModes << ", cursor " << look.pt.x
+                                             << "," << look.pt.y << "; messages: " << ModeWitness::Text()
+                                             << "; mouse: " << orvtest::recentMouseMessages() << ")";
     return ::testing::AssertionSuccess();
 }
 
