@@ -216,6 +216,7 @@ wait_for_desktop() {   # the private prefix's desktop up with its display driver
     # reported while the holder still keeps the desktop's program, if any, up
     desktop_report
     kill $HOLDER_PID 2>/dev/null
+    [ -s "$SCRATCH/desktop" ] && echo "isolate.sh: the holder printed: $(tr '\n' ' ' <"$SCRATCH/desktop")" >&2
     [ $rc -eq 2 ] && setup_timeout "the desktop"
     echo "isolate.sh: the desktop's holder ended ($HOLDER_RC) before the test prefix's desktop was up (desktop program" \
          "$(pgrep -f 'explorer.exe /desktop' >/dev/null && echo running || echo not running))" >&2

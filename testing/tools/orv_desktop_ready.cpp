@@ -35,8 +35,21 @@ int main(int argc, char** argv)
     }
     // asking for the desktop window starts the desktop's program when it is not running
     HWND hDesktop = ::GetDesktopWindow();
-    if (hDesktop == NULL)
+    if (hDesktop == NULL) {
+        // Wine gave up on the desktop's program (it waits for it a while) and made no desktop
+        if (bHold && hDesktopProgram == NULL) {
+            std::printf("no desktop window\n");
+        } else if (bHold) {
+            DWORD dwCode = STILL_ACTIVE;
+            ::GetExitCodeProcess(hDesktopProgram, &dwCode);
+            if (dwCode == STILL_ACTIVE)
+                std::printf("no desktop window; the desktop's program runs\n");
+            else
+                std::printf("no desktop window; the desktop's program ended (%u)\n", static_cast<unsigned>(dwCode));
+        }
+        std::fflush(stdout);
         return 1;
+    }
     // the desktop's program names the display driver it loaded on the desktop window
     auto up = [hDesktop] { return ::GetPropA(hDesktop, "__wine_display_device_guid") != NULL; };
     if (!bHold)
