@@ -14,6 +14,24 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// Says what is wrong for the harness's report, with the state of the desktop's program where
+// the holder started one.
+void tell(const char* what, HANDLE hDesktopProgram)
+{
+    DWORD dwCode = STILL_ACTIVE;
+    if (hDesktopProgram == NULL)
+        std::printf("%s\n", what);
+    else if (::GetExitCodeProcess(hDesktopProgram, &dwCode) && dwCode != STILL_ACTIVE)
+        std::printf("%s; the desktop's program ended (%u)\n", what, static_cast<unsigned>(dwCode));
+    else
+        std::printf("%s; the desktop's program runs\n", what);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     const bool bHold = argc > 1 && std::strcmp(argv[1], "--hold") == 0;
@@ -37,17 +55,8 @@ int main(int argc, char** argv)
     HWND hDesktop = ::GetDesktopWindow();
     if (hDesktop == NULL) {
         // Wine gave up on the desktop's program (it waits for it a while) and made no desktop
-        if (bHold && hDesktopProgram == NULL) {
-            std::printf("no desktop window\n");
-        } else if (bHold) {
-            DWORD dwCode = STILL_ACTIVE;
-            ::GetExitCodeProcess(hDesktopProgram, &dwCode);
-            if (dwCode == STILL_ACTIVE)
-                std::printf("no desktop window; the desktop's program runs\n");
-            else
-                std::printf("no desktop window; the desktop's program ended (%u)\n", static_cast<unsigned>(dwCode));
-        }
-        std::fflush(stdout);
+        if (bHold)
+            tell("no desktop window", hDesktopProgram);
         return 1;
     }
     // the desktop's program names the display driver it loaded on the desktop window
@@ -62,14 +71,7 @@ int main(int argc, char** argv)
     bool bTold = false;
     while (!up()) {
         if (!bTold && ::GetTickCount() - dwStart > 15000) {
-            DWORD dwCode = STILL_ACTIVE;
-            if (hDesktopProgram != NULL)
-                ::GetExitCodeProcess(hDesktopProgram, &dwCode);
-            if (dwCode == STILL_ACTIVE)
-                std::printf("no display driver on the desktop after 15 s; the desktop's program runs\n");
-            else
-                std::printf("no display driver on the desktop after 15 s; the desktop's program ended (%u)\n", static_cast<unsigned>(dwCode));
-            std::fflush(stdout);
+            tell("no display driver on the desktop after 15 s", hDesktopProgram);
             bTold = true;
         }
         ::Sleep(50);
