@@ -196,6 +196,38 @@ void pressKey(WORD vk, unsigned modifiers)
             sendKey(kModifierKeys[i], false);
 }
 
+namespace {
+
+// Waits until no key is left in the queue, then more than gapMs: the queue was seen empty no
+// earlier than the last key was taken, so that key and the next one are taken at least gapMs
+// apart, whenever the loop reading them runs.
+bool keysApart(DWORD gapMs)
+{
+    if (!pumpUntil([] { return HIWORD(::GetQueueStatus(QS_KEY)) == 0; }, 5000))
+        return false;
+    const DWORD since = ::GetTickCount();
+    pumpUntil([&] { return ::GetTickCount() - since > gapMs; }, gapMs + 1000);
+    return true;
+}
+
+}  // namespace
+
+bool pressKeyApart(WORD vk, DWORD gapMs)
+{
+    if (!keysApart(gapMs))
+        return false;
+    pressKey(vk);
+    return true;
+}
+
+bool keyDownApart(WORD vk, DWORD gapMs)
+{
+    if (!keysApart(gapMs))
+        return false;
+    keyDown(vk);
+    return true;
+}
+
 void typeText(const char* text)
 {
     for (const char* p = text; *p != '\0'; ++p) {

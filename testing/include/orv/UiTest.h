@@ -82,6 +82,12 @@ void keyUp(WORD vk);
 // One key press and release with the modifiers held around it.
 void pressKey(WORD vk, unsigned modifiers = 0);
 void typeText(const char* text);  // digits, letters and '-'
+// A key press (or a key-down alone) once every key sent before was taken from this thread's
+// queue and more than gapMs have passed since: a window that passes on a key-down coming sooner
+// than some interval after the last one (an open menu does) sees the two apart, however late
+// the queue is read. False, and nothing sent, when the keys before were not taken within 5 s.
+bool pressKeyApart(WORD vk, DWORD gapMs);
+bool keyDownApart(WORD vk, DWORD gapMs);
 
 // A point of a window's client area in screen coordinates.
 POINT screenPoint(HWND hWnd, POINT client);

@@ -96,15 +96,11 @@ TEST(WornHandles, AClickGivesTheInPlaceEditOfAMenuWithBit31TheFocusAndKeysReachI
         << "the click gave the edit the focus; the edit " << (void*)hEdit << ", the focus " << (void*)::GetFocus();
     ::SetFocus(hEdit);   // the keys below are read either way
     ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetFocus() == hEdit; }));
-    DWORD dwLastKey = 0;
     std::string expected;
     for (const char c : std::string("42")) {
         // the site passes a key sooner than its least interval after the last one to the
         // focused window itself: each key is pressed once that interval has passed
-        ASSERT_TRUE(orvtest::pumpUntil(
-            [&] { return ::GetTickCount() - dwLastKey > 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10; }));
-        orvtest::pressKey((WORD)c);
-        dwLastKey = ::GetTickCount();
+        ASSERT_TRUE(orvtest::pressKeyApart((WORD)c, 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10));
         expected += c;
         EXPECT_TRUE(orvtest::pumpUntil([&] { return TextOf(hEdit) == expected || !::IsWindow(hEdit); }));
         ASSERT_TRUE(::IsWindow(hEdit)) << "the key chose the item \"4 Four\": the menu closed";

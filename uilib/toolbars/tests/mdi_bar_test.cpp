@@ -312,8 +312,7 @@ TEST_F(MdiBarTest, DocumentButtonOpensTheDocumentsSystemMenu) {
     for (const Key& k : keys) {
         Settle();
         ASSERT_TRUE(orvtest::pumpUntil([] { return Ready(TopMenu()); }, 3000)) << k.name;
-        orvtest::pumpUntil([] { return false; }, 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10);
-        orvtest::pressKey(k.vk);
+        orvtest::pressKeyApart(k.vk, 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10);
         EXPECT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == k.open; }, 3000)) << k.name << ": " << OpenMenu();
         EXPECT_FALSE(NativeMenuShown()) << k.name;
     }

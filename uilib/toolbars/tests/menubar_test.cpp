@@ -255,19 +255,14 @@ void Settle() {
 }
 
 // One key event after the last one was handled and, for a key-down, once the open menu's least
-// interval between two key-downs has passed (a key sooner than that would go to the focused
-// window instead of the menu).
-DWORD g_nLastKeyDown = 0;
+// interval between two key-downs has passed since it took the last one (a key sooner than that
+// would go to the focused window instead of the menu).
 void Key(WORD vk, bool bDown) {
     Settle();
     // an opening menu takes no keys until it has finished opening
     orvtest::pumpUntil([] { return !CExtPopupMenuWnd::IsAnyMenuTracked() || Ready(TopMenu()); }, 3000);
-    if (bDown) {
-        orvtest::pumpUntil([] { return ::GetTickCount() - g_nLastKeyDown > 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10; });
-        g_nLastKeyDown = ::GetTickCount();
-    }
     if (bDown)
-        orvtest::keyDown(vk);
+        orvtest::keyDownApart(vk, 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10);
     else
         orvtest::keyUp(vk);
     Settle();

@@ -452,13 +452,11 @@ std::string KeyState() {
 }
 
 // A key press and release once the open menu is ready for it and the menu's least interval
-// between two key-downs has passed (a key sooner than that goes to the focused window).
-DWORD g_nLastKeyDown = 0;
+// between two key-downs has passed since it took the last one (a key sooner than that goes to
+// the focused window).
 void MenuKey(WORD vk) {
     orvtest::pumpUntil([] { return MenuReady(); }, 3000);
-    orvtest::pumpUntil([] { return ::GetTickCount() - g_nLastKeyDown > 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10; });
-    g_nLastKeyDown = ::GetTickCount();
-    orvtest::pressKey(vk);
+    orvtest::pressKeyApart(vk, 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10);
 }
 
 }  // namespace
