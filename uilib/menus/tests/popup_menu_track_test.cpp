@@ -44,17 +44,12 @@ bool ChildShown(CExtPopupMenuWnd* p, int nIndex)
 }
 
 POINT g_ptLastSent = {0, 0};   // where the pointer was sent last
-DWORD g_nLastKeySent = 0;
 
 // Presses a key once the keys sent before were taken and the site's least interval between two
-// key-downs has passed (a key sooner than that goes to the focused window, not the menu).
+// key-downs has passed since (a key sooner than that goes to the focused window, not the menu).
 bool PressKeyInTurn(WORD vk)
 {
-    if (HIWORD(::GetQueueStatus(QS_KEY)) != 0 || ::GetTickCount() - g_nLastKeySent < 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10)
-        return false;
-    orvtest::pressKey(vk);
-    g_nLastKeySent = ::GetTickCount();
-    return true;
+    return orvtest::pressKeyApart(vk, 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10);
 }
 
 bool CursorAt(POINT pt)
@@ -69,6 +64,30 @@ bool MoveOnto(POINT pt, const std::function<bool()>& done = nullptr, DWORD timeo
 {
     g_ptLastSent = pt;
     return orvtest::moveUntil(pt, [&] { return CursorAt(pt) && (!done || done()); }, timeoutMs);
+}
+
+// Rests the pointer on a scroll button of the menu until its offset is nEnd. The menu scrolls a
+// step at each tick of its timer while the tick finds the cursor on the button, and stops at a
+// tick that finds it elsewhere, as when the pointer leaves the button, until the next move onto
+// it. Under Wine a late pointer event can put the cursor back for a moment: so whenever the
+// offset stood still for half a second the pointer is moved onto the button again (a pixel
+// aside). On a loaded machine the ticks come late and the way takes longer: the wait gives up
+// only when the offset has not moved for 5 s.
+bool RestUntilScrolled(CExtPopupMenuWnd* pMenu, int nButton, int nEnd)
+{
+    const POINT pt = ItemPoint(pMenu, nButton);
+    int nLast = pMenu->GetScrollOffset();
+    DWORD dwMoved = ::GetTickCount();
+    auto still = [&] {
+        if (pMenu->GetScrollOffset() != nLast) {
+            nLast = pMenu->GetScrollOffset();
+            dwMoved = ::GetTickCount();
+        }
+        return ::GetTickCount() - dwMoved;
+    };
+    for (int n = 0; pMenu->GetScrollOffset() != nEnd && still() < 5000; n++)
+        MoveOnto(POINT{pt.x + n % 2, pt.y}, [&] { return pMenu->GetScrollOffset() == nEnd || still() > 500; }, 5000);
+    return pMenu->GetScrollOffset() == nEnd;
 }
 
 // A left click at the point where the pointer was last sent (the press and release carry the
@@ -238,11 +257,11 @@ struct TrackTest : ::testing::Test {
     {
         return {name, [this] { return frame->nReturned == frame->nTracks && frame->nTracks > 0; }};
     }
-    bool Run(std::vector<std::pair<std::string, orvtest::Script::Step>> steps)
+    bool Run(std::vector<std::pair<std::string, orvtest::Script::Step>> steps, DWORD stepLimitMs = 20000)
     {
         std::vector<std::pair<std::string, orvtest::Script::Step>> all = Open();
         all.insert(all.end(), steps.begin(), steps.end());
-        orvtest::Script script(all, 20000);
+        orvtest::Script script(all, stepLimitMs);
         const bool bOk = script.run();
         EXPECT_TRUE(bOk) << script.failure;
         return bOk;
@@ -510,20 +529,14 @@ TEST_F(TrackTest, ATallMenuScrollsAndItsOffsetStopsAtBothEnds)
          }},
         // 5 pixels every 15 ms: a few seconds for the whole way
         {"rest on the scroll-down button until it scrolled to the end",
-         [&] {
-             return MoveOnto(ItemPoint(frame->pMenu, CExtPopupMenuWnd::HIT_SCROLL_DOWN),
-                             [&] { return frame->pMenu->GetScrollOffset() == nMin; }, 15000);
-         }},
+         [&] { return RestUntilScrolled(frame->pMenu, CExtPopupMenuWnd::HIT_SCROLL_DOWN, nMin); }},
         {"it stops at the minimum",
          [&] {
              EXPECT_EQ(nMin, frame->pMenu->GetScrollOffset());
              return true;
          }},
         {"onto the scroll-up button until it scrolled back to the top",
-         [&] {
-             return MoveOnto(ItemPoint(frame->pMenu, CExtPopupMenuWnd::HIT_SCROLL_UP), [&] { return frame->pMenu->GetScrollOffset() == 0; },
-                             15000);
-         }},
+         [&] { return RestUntilScrolled(frame->pMenu, CExtPopupMenuWnd::HIT_SCROLL_UP, 0); }},
         {"it stops at 0",
          [&] {
              EXPECT_EQ(0, frame->pMenu->GetScrollOffset());
@@ -534,7 +547,7 @@ TEST_F(TrackTest, ATallMenuScrollsAndItsOffsetStopsAtBothEnds)
         {"wraps to the last line, brought into view at the end",
          [&] { return frame->pMenu->GetCurIndex() == 89 && frame->pMenu->GetScrollOffset() == nMin; }},
         Key(VK_RETURN, "choose it"), WaitReturned(),
-    });
+    }, 60000);   // the scrolling's own waits end when it stops moving
     EXPECT_EQ((UINT)(ID_TRK_LONG_FIRST + 89), frame->nResult);
 }
 
