@@ -15,7 +15,7 @@ namespace orvtest {
 // desktop that no window covers, and waits until the system has taken that move from the
 // desktop's program: every pointer event that program still held from before has then arrived
 // too. False when no bare corner is found, the X server cannot be reached, or the move did not
-// arrive within timeoutMs.
+// arrive within timeoutMs (then the moves it saw go to the error output).
 bool parkPointer(DWORD timeoutMs = 10000);
 
 }  // namespace orvtest
