@@ -1,5 +1,6 @@
 // Scripts on a thread timer, real input and the message recorder (see UiTest.h).
 #include <orv/UiTest.h>
+#include <orv/XInput.h>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -336,9 +337,36 @@ INPUT mouseInput(POINT pt, DWORD flags)
     return in;
 }
 
-void sendMouse(POINT pt, DWORD flags)
+// Whether the point is over a window of this process (not the desktop, not another program's).
+bool overOwnWindow(POINT pt)
+{
+    HWND hWnd = ::WindowFromPoint(pt);
+    DWORD pid = 0;
+    return hWnd != NULL && hWnd != ::GetDesktopWindow() && ::GetWindowThreadProcessId(hWnd, &pid) != 0 &&
+           pid == ::GetCurrentProcessId();
+}
+
+// A pointer event. A move alone onto a window of this process goes through the X server's test
+// extension where that can be reached; buttons, and moves elsewhere, into the system's queue.
+// A move put into the system's queue makes Wine warp the X pointer under a pointer grab, and the
+// grab's crossing reaches the desktop's program (another process), which passes it on as a move
+// to where the pointer was before the warp, late on a loaded machine: the cursor is put back
+// after the move. A move made on the X server over this process's window reaches the system as a
+// user's would, and a warp that follows (a button's move to the same point) starts where the
+// pointer already is. Over the desktop the X server's events go to the desktop's program, and a
+// window of this process holding the capture does not hear of them: those moves go into the queue.
+// `again`: the X server may have the pointer there already while the system heard of another
+// point since; a move to where the pointer is brings no event, so it goes a pixel aside first.
+void sendMouse(POINT pt, DWORD flags, bool again = false)
 {
     g_ptLastSent = pt;
+    XInput& x = XInput::Get();
+    if (flags == 0 && x.Available() && overOwnWindow(pt)) {
+        if (again)
+            x.Move(pt.x > 0 ? pt.x - 1 : pt.x + 1, pt.y);
+        if (x.Move(pt.x, pt.y))
+            return;
+    }
     INPUT in = mouseInput(pt, flags);
     ::SendInput(1, &in, sizeof in);
 }
@@ -388,7 +416,7 @@ bool sendAndWait(POINT pt, DWORD flags, HWND expect, DWORD timeoutMs)
         if (::GetTickCount() - start > timeoutMs)
             return false;
         if (::GetTickCount() - lastSend > 200) {
-            sendMouse(pt, 0);
+            sendMouse(pt, 0, true);
             lastSend = ::GetTickCount();
         }
         if (!pumpOne())
@@ -453,7 +481,7 @@ bool moveUntil(POINT screen, const std::function<bool()>& done, DWORD timeoutMs)
         // the last message carried another point (ours not yet in, or the cursor was put back
         // after it): move again, no oftener than the display can answer
         if ((g_ptLastMouse.x != screen.x || g_ptLastMouse.y != screen.y) && ::GetTickCount() - lastSend > 200) {
-            sendMouse(screen, 0);
+            sendMouse(screen, 0, true);
             lastSend = ::GetTickCount();
         }
         if (!pumpOne())
