@@ -36,10 +36,11 @@ LRESULT CALLBACK LowLevelMouse(int nCode, WPARAM wParam, LPARAM lParam)
 void Report(const char* what, DWORD dwStart)
 {
     std::string text = std::string("parkPointer: ") + what + "; moves seen: " + std::to_string(g_nSeen);
-    for (DWORD i = g_nSeen > 6 ? g_nSeen - 6 : 0; i < g_nSeen; i++) {
+    const DWORD first = g_nSeen > 6 ? g_nSeen - 6 : 0;
+    for (DWORD i = first; i < g_nSeen; i++) {
         const SeenMove& m = g_seen[i % 6];
         char line[96];
-        snprintf(line, sizeof line, "%s(%ld,%ld)%s at +%lu ms", i == (g_nSeen > 6 ? g_nSeen - 6 : 0) ? " " : ", ",
+        snprintf(line, sizeof line, "%s(%ld,%ld)%s at +%lu ms", i == first ? " " : ", ",
                  static_cast<long>(m.pt.x), static_cast<long>(m.pt.y), (m.dwFlags & LLMHF_INJECTED) ? " injected" : "",
                  static_cast<unsigned long>(m.dwTick - dwStart));
         text += line;
