@@ -72,7 +72,10 @@ wait_for() {   # wait_for WHAT SECONDS COMMAND...: until COMMAND succeeds, withi
 
 run_limited() {   # run wine MODULE ARGS with the time limit; report a time-out clearly
   local start=$SECONDS
-  timeout -k 5 "$LIMIT" wine "$MODULE" "$@"
+  # Wine's word to its user on what it could not do (its "winediag" errors) is kept where the rest
+  # of its own messages are left out: a thread that cannot reach the X server ends the program
+  # with exit code 1, and that word is all that says why
+  WINEDEBUG="${WINEDEBUG:+$WINEDEBUG,}err+winediag" timeout -k 5 "$LIMIT" wine "$MODULE" "$@"
   local rc=$?
   # 137: killed, by timeout when the program outlived the TERM at its limit by 5 s, or by someone
   # else (the wineserver kills a program whose threads have all ended when its process has not
@@ -95,6 +98,12 @@ run_private() {   # run_limited on the test's own prefix and its server; a serve
   SERVER="$TEST_SERVER" run_limited_to_file "$@"; local rc=$?
   rc=$(server_verdict "the test's" "$TEST_SERVER" $rc)
   server_said
+  # a window test's X server that ended under the program (it is ended only on our exit)
+  if [ -n "${XVFB_PID:-}" ] && ! x_server_alive "$XVFB_PID"; then
+    echo "isolate.sh: $(basename "$MODULE"): the test's X server ended during the test; it said:" >&2
+    tail -n 20 "$SCRATCH/xvfb.log" >&2
+    [ $rc -eq 0 ] && rc=1
+  fi
   # (where a program failed, what its prefix was on: a full disk fails Wine without a word)
   [ $rc -ne 0 ] && echo "isolate.sh: the test's prefix is $(mountpoint -q "$WINEPREFIX" && echo "a layer over the template" ||
     echo "a copy of the template"); free on its file system: $(df -Pm "$SCRATCH" | awk 'NR==2 {print $4}') MB" >&2

@@ -18,6 +18,7 @@
 #     runs on the prefix started again whole, nothing of the dead server left
 #   - the server of a test's own prefix crashes or ends: the test fails at once with the reason
 #     (and a crashed server's stack), also where its program ended with exit code 0
+#   - a window test's X server ends: the test fails at once, with Wine's word and the reason
 # Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
 set -u
 if [ -z "${ORV_HARNESS_NS:-}" ]; then
@@ -342,14 +343,14 @@ done
 # the middle of server requests, which may then end with exit code 0: the test fails, with the
 # reason and the server's stack. A server that ends otherwise (SIGKILL: no core) under a program
 # waiting in it, which would never wake: the test is ended at once, with the reason.
-own_server() {   # own_server PID: the server of the test PID started, the wineserver that descends
-  # from it (in its namespaces, the server is a child of their first process; the servers of other
-  # tests running beside this one are not)
-  local p q stat
-  for p in $(pgrep -x wineserver64; pgrep -x wineserver); do
+own_process() {   # own_process PID NAME...: the process of one of these names that the test PID
+  # started, the one that descends from it (in its namespaces, the server and the X server are
+  # children of their first process; those of other tests running beside this one are not)
+  local p q stat top="$1"; shift
+  for p in $(for name in "$@"; do pgrep -x "$name"; done); do
     q=$p
     while [ "$q" -gt 1 ]; do
-      [ "$q" = "$1" ] && { echo "$p"; return 0; }
+      [ "$q" = "$top" ] && { echo "$p"; return 0; }
       stat="$(cat "/proc/$q/stat" 2>/dev/null)" || break
       stat="${stat##*) }"; stat="${stat#* }"; q="${stat%% *}"   # the parent: after the state
     done
@@ -368,7 +369,7 @@ for case in "${own_cases[@]}"; do
   timeout 150 "$ISOLATE" --"$isolate_mode" --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1 &
   test=$!
   # (within the set-up budget of a window test, 90 s, which its X server and desktop may take)
-  if ! wait_until 120 grep -q "^$line" "$out" || ! server="$(own_server $test)"; then
+  if ! wait_until 120 grep -q "^$line" "$out" || ! server="$(own_process $test wineserver64 wineserver)"; then
     fail "$what: the probe did not start on a server of its own: $(cat "$out")"
     kill $test; wait $test; continue
   fi
@@ -390,6 +391,29 @@ for case in "${own_cases[@]}"; do
     fi
   fi
 done
+
+# 10. a window test's X server ends under its program. Wine ends a program whose thread cannot
+# reach it with exit code 1, its only word on it one of its user-facing errors, which the tests'
+# environment leaves out with the rest: the test fails at once, with Wine's word and ours.
+what="own X server, SIGKILL under a program making windows"
+out="$WORK/own-x.out"
+timeout 150 "$ISOLATE" --display --timeout 60 -- "$PROBE" windows >"$out" 2>&1 &
+test=$!
+if ! wait_until 120 grep -q "^windowing" "$out" || ! xserver="$(own_process $test Xvfb)"; then
+  fail "$what: the probe did not start on an X server of its own: $(cat "$out")"
+  kill $test; wait $test
+else
+  kill -KILL "$xserver"
+  t0="$(now)"
+  wait $test; rc=$?
+  took="$(since "$t0")"
+  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -qF "the test's X server ended during the test" "$out" &&
+     grep -qF "Can't open display" "$out"; then
+    pass "$what: the test failed $took s after, exit code $rc, with the reason"
+  else
+    fail "$what: the test ended $rc, $took s after, with: $(cat "$out")"
+  fi
+fi
 
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"

@@ -8,6 +8,8 @@
 //   hang               prints a line and never ends
 //   wait               prints "waiting" and waits for an event nobody sets, in the server
 //   requests           prints "requesting" and asks the server one thing after another for ever
+//   windows            prints "windowing" and makes a window on a new thread, one after another,
+//                      for ever: each such thread opens a connection of its own to the X server
 // Exit codes: 0 done, 1 an event or the desktop was not there in time, 2 wrong arguments.
 #include <windows.h>
 #include <cstdio>
@@ -83,6 +85,28 @@ int requestForEver()
     }
 }
 
+DWORD WINAPI makeWindow(void*)
+{
+    HWND hWnd = ::CreateWindowExA(0, "STATIC", "probe", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    if (hWnd != NULL)
+        ::DestroyWindow(hWnd);
+    return 0;
+}
+
+int windowsForEver()
+{
+    std::printf("windowing\n");
+    std::fflush(stdout);
+    for (;;) {
+        HANDLE thread = ::CreateThread(NULL, 0, makeWindow, NULL, 0, NULL);
+        if (thread == NULL)
+            return 1;
+        ::WaitForSingleObject(thread, INFINITE);
+        ::CloseHandle(thread);
+        ::Sleep(50);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -106,6 +130,8 @@ int main(int argc, char** argv)
         return waitInServer();
     if (argc == 2 && std::strcmp(argv[1], "requests") == 0)
         return requestForEver();
-    std::fprintf(stderr, "usage: orv_harness_probe desktop-then-wait | hold-desktop SECONDS | desktop | hang | wait | requests\n");
+    if (argc == 2 && std::strcmp(argv[1], "windows") == 0)
+        return windowsForEver();
+    std::fprintf(stderr, "usage: orv_harness_probe desktop-then-wait | hold-desktop SECONDS | desktop | hang | wait | requests | windows\n");
     return 2;
 }
