@@ -394,7 +394,9 @@ done
 
 # 10. a window test's X server ends under its program. Wine ends a program whose thread cannot
 # reach it with exit code 1, its only word on it one of its user-facing errors, which the tests'
-# environment leaves out with the rest: the test fails at once, with Wine's word and ours.
+# environment leaves out with the rest: the test fails at once, with Wine's word and ours. (A
+# thread whose connection was open when the server went ends the program with the X library's
+# word instead: the kill may come in the middle of a window's making.)
 what="own X server, SIGKILL under a program making windows"
 out="$WORK/own-x.out"
 timeout 150 "$ISOLATE" --display --timeout 60 -- "$PROBE" windows >"$out" 2>&1 &
@@ -408,7 +410,7 @@ else
   wait $test; rc=$?
   took="$(since "$t0")"
   if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -qF "the test's X server ended during the test" "$out" &&
-     grep -qF "Can't open display" "$out"; then
+     grep -qE "Can't open display|fatal IO error" "$out"; then
     pass "$what: the test failed $took s after, exit code $rc, with the reason"
   else
     fail "$what: the test ended $rc, $took s after, with: $(cat "$out")"
