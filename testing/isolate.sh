@@ -99,7 +99,7 @@ run_private() {   # run_limited on the test's own prefix and its server; a serve
   rc=$(server_verdict "the test's" "$TEST_SERVER" $rc)
   server_said
   # a window test's X server that ended under the program (it is ended only on our exit)
-  if [ -n "${XVFB_PID:-}" ] && ! x_server_alive "$XVFB_PID"; then
+  if [ -n "${XVFB_PID:-}" ] && ! process_runs "$XVFB_PID" Xvfb; then
     echo "isolate.sh: $(basename "$MODULE"): the test's X server ended during the test; it said:" >&2
     tail -n 20 "$SCRATCH/xvfb.log" >&2
     [ $rc -eq 0 ] && rc=1

@@ -18,13 +18,17 @@ shared_server_file() {
   echo "$(dirname "$WINEPREFIX")/wineserver.pid"
 }
 
-# wine_server_alive PID: PID is a wineserver that runs (not one that ended and was not reaped yet)
-wine_server_alive() {
+# process_runs PID NAME: PID is a process whose name starts with NAME and that runs (not one that
+# ended and was not reaped yet)
+process_runs() {
   local stat
   [ -n "$1" ] && { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
   # "PID (COMM) STATE ..."
-  [[ "$stat" == *"(wineserver"*") "[!ZX]" "* ]]
+  [[ "$stat" == *"($2"*") "[!ZX]" "* ]]
 }
+
+# wine_server_alive PID: PID is a wineserver that runs
+wine_server_alive() { process_runs "$1" wineserver; }
 
 # wine_server_pid PREFIX: the pid of PREFIX's running server, if one runs. A server works in its
 # own folder, but "wineserver -p" returns before the server it started has gone there (it still

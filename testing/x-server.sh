@@ -10,11 +10,3 @@ x_server_folders() {
   mkdir -p "$1/x11" && chmod 1777 "$1/x11" && mount --bind "$1/x11" /tmp/.X11-unix ||
     { echo "cannot give the X server a socket folder of its own" >&2; return 1; }
 }
-
-# x_server_alive PID: the X server PID, a child of this shell, has not ended (a zombie has)
-x_server_alive() {
-  local stat
-  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
-  stat="${stat##*) }"
-  [ "${stat%% *}" != Z ]
-}

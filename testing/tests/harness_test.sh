@@ -357,28 +357,37 @@ own_process() {   # own_process PID NAME...: the process of one of these names t
   done
   return 1
 }
+# 10. a window test's X server ends under its program. Wine ends a program whose thread cannot
+# reach it with exit code 1, its only word on it one of its user-facing errors, which the tests'
+# environment leaves out with the rest: the test fails at once, with Wine's word and ours. (A
+# thread whose connection was open when the server went ends the program with the X library's
+# word instead: the kill may come in the middle of a window's making.)
 own_cases=(
-  # isolate.sh mode | probe mode | its line once it runs | signal | what the test's output must say
-  "netns|requests|requesting|SEGV|the test's wineserver crashed during the test"
-  "display|wait|waiting|KILL|the test's wineserver ended during the test; the test was ended"
+  # isolate.sh mode | probe mode | its line once it runs | the process ended | signal | what the
+  # test's output must say | what the program's own output must say (an extended pattern), if anything
+  "netns|requests|requesting|wineserver64 wineserver|SEGV|the test's wineserver crashed during the test|"
+  "display|wait|waiting|wineserver64 wineserver|KILL|the test's wineserver ended during the test; the test was ended|"
+  "display|windows|windowing|Xvfb|KILL|the test's X server ended during the test|Can't open display|fatal IO error"
 )
 for case in "${own_cases[@]}"; do
-  IFS='|' read -r isolate_mode mode line signal reason <<<"$case"
-  what="own server, $isolate_mode, SIG$signal under a program that ${line%ing}s"
-  out="$WORK/own-$isolate_mode.out"
+  IFS='|' read -r isolate_mode mode line names signal reason word <<<"$case"
+  whom="server"; [ "$names" = Xvfb ] && whom="X server"
+  what="own $whom, $isolate_mode, SIG$signal under a program that ${line%ing}s"
+  out="$WORK/own-$isolate_mode-$mode.out"
   timeout 150 "$ISOLATE" --"$isolate_mode" --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1 &
   test=$!
   # (within the set-up budget of a window test, 90 s, which its X server and desktop may take)
-  if ! wait_until 120 grep -q "^$line" "$out" || ! server="$(own_process $test wineserver64 wineserver)"; then
-    fail "$what: the probe did not start on a server of its own: $(cat "$out")"
+  # shellcheck disable=SC2086 # one name or two
+  if ! wait_until 120 grep -q "^$line" "$out" || ! victim="$(own_process $test $names)"; then
+    fail "$what: the probe did not start on a $whom of its own: $(cat "$out")"
     kill $test; wait $test; continue
   fi
-  kill -"$signal" "$server"
+  kill -"$signal" "$victim"
   t0="$(now)"
   wait $test; rc=$?
   took="$(since "$t0")"
   # ended by the server's end, not by its limit (a TIMEOUT, 124)
-  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -qF "$reason" "$out"; then
+  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -qF "$reason" "$out" && { [ -z "$word" ] || grep -qE "$word" "$out"; }; then
     pass "$what: the test failed $took s after, exit code $rc, with the reason"
   else
     fail "$what: the test ended $rc, $took s after, with: $(cat "$out")"
@@ -391,31 +400,6 @@ for case in "${own_cases[@]}"; do
     fi
   fi
 done
-
-# 10. a window test's X server ends under its program. Wine ends a program whose thread cannot
-# reach it with exit code 1, its only word on it one of its user-facing errors, which the tests'
-# environment leaves out with the rest: the test fails at once, with Wine's word and ours. (A
-# thread whose connection was open when the server went ends the program with the X library's
-# word instead: the kill may come in the middle of a window's making.)
-what="own X server, SIGKILL under a program making windows"
-out="$WORK/own-x.out"
-timeout 150 "$ISOLATE" --display --timeout 60 -- "$PROBE" windows >"$out" 2>&1 &
-test=$!
-if ! wait_until 120 grep -q "^windowing" "$out" || ! xserver="$(own_process $test Xvfb)"; then
-  fail "$what: the probe did not start on an X server of its own: $(cat "$out")"
-  kill $test; wait $test
-else
-  kill -KILL "$xserver"
-  t0="$(now)"
-  wait $test; rc=$?
-  took="$(since "$t0")"
-  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && grep -qF "the test's X server ended during the test" "$out" &&
-     grep -qE "Can't open display|fatal IO error" "$out"; then
-    pass "$what: the test failed $took s after, exit code $rc, with the reason"
-  else
-    fail "$what: the test ended $rc, $took s after, with: $(cat "$out")"
-  fi
-fi
 
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"
