@@ -29,6 +29,7 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/desktop-holder.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/x-server.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/wine-server.sh"
+wine_layout_fixed "$0" "$@"
 MODE=""; HOSTS=""; LIMIT=120; TMPFS=""; DEPTH=24; TEST_SERVER=""
 while [ $# -gt 0 ]; do
   case "$1" in

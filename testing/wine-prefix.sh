@@ -18,6 +18,7 @@ PIDFILE="$ROOT/xvfb.pid"
 mkdir -p "$ROOT"
 . "$(dirname "${BASH_SOURCE[0]}")/desktop-holder.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/wine-server.sh"
+wine_layout_fixed "$0" "$@"
 HOLDER_PIDFILE="$(shared_holder_file pid)"
 HOLDER_OUT="$(shared_holder_file out)"
 SERVER_PIDFILE="$(shared_server_file)"
@@ -58,9 +59,20 @@ start_shared() {
   # noted for shared_up and for isolate.sh, which watches it while a test runs
   wine_server_pid "$SHARED" >"$SERVER_PIDFILE" ||
     { echo "wine-prefix.sh: the wineserver started, but does not run" >&2; return 1; }
-  # services.exe and the drivers under the persistent server
-  timeout 60 setsid wine cmd /c exit 0 >>"$log" 2>&1 </dev/null ||
-    { echo "wine-prefix.sh: wine does not start in $SHARED" >&2; return 1; }
+  # services.exe and the drivers under the persistent server. Wine's own errors are kept in the
+  # log: a program that cannot start says why only there (this one starts through start.exe,
+  # whose word on a program that ended while it started is no more than "Internal error").
+  local rc server
+  WINEDEBUG="${WINEDEBUG:+$WINEDEBUG,}err+all" timeout 60 setsid wine cmd /c exit 0 >>"$log" 2>&1 </dev/null
+  rc=$?
+  if [ $rc -ne 0 ]; then
+    server="$(cat "$SERVER_PIDFILE")"
+    echo "wine-prefix.sh: wine does not start in $SHARED (exit code $rc); its server, pid $server," \
+         "$(wine_server_alive "$server" && echo runs || echo "has ended")" >&2
+    echo "the end of $log:" >&2
+    tail -n 20 "$log" >&2
+    return 1
+  fi
   [ -f "$DESKTOP_HOLDER_TOOL" ] || return 0
   # (what was done when, for a report of a set-up that ran out of time)
   echo "wine-prefix.sh: server and system processes up in $((SECONDS - t0)) s; waiting for the desktop" >&2

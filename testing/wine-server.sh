@@ -1,9 +1,27 @@
-# Sourced by wine-prefix.sh, isolate.sh and the harness test: a prefix's wineserver, the processes
+# Sourced by wine-prefix.sh, isolate.sh, the harness test and scripts/bench: a prefix's wineserver, the processes
 # of that prefix, and the core file a crashed server leaves.
 # A server runs in a folder of its own, server-DEV-INODE (the prefix folder's device and inode in
 # hex) under /tmp/wine-XXXXXX (this Wine's; /tmp/.wine-UID upstream), which also holds its socket;
 # a crash with core files allowed leaves "core" there (the kernel's pattern on this machine; a
 # pattern with the pid gives "core.PID").
+
+# wine_layout_fixed SCRIPT ARGS...: runs the calling script again, with the same arguments, with
+# the randomization of its address space off, unless it is off already or cannot be turned off
+# here (then the script goes on as it is). The Wine processes it starts inherit that.
+# This Wine has no preloader: its loader, wine64, lies at a fixed address (0x7d000000), and the
+# kernel puts the loader's heap at random within a gigabyte above it. About one start in a
+# thousand, that heap lies where Wine maps its shared user data (0x7ff00000-0x7fff0000): the
+# process ends as it starts, with exit code 1 and "failed to map the shared user data", said on a
+# channel the tests leave out (and a program started through start.exe, as "wine cmd" is, fails
+# with "Internal error"). With the randomization off, the heap follows the loader.
+wine_layout_fixed() {
+  local personality arch
+  personality="$(cat /proc/self/personality 2>/dev/null)" || return 0
+  (( 0x$personality & 0x0040000 )) && return 0   # ADDR_NO_RANDOMIZE
+  arch="$(uname -m)"
+  setarch "$arch" -R true 2>/dev/null || return 0
+  exec setarch "$arch" -R "$@"
+}
 
 # wine_server_name PREFIX: the name of the folder of PREFIX's server
 wine_server_name() {

@@ -13,6 +13,7 @@
 #     alone, so that one goes on answering its clients
 #   - every test's ctest limit comes after isolate.sh's own worst case, read without touching the
 #     live build folder's test log
+#   - every Wine process of a test runs with a fixed address layout (see wine_layout_fixed)
 #   - the shared server crashes while a unit test runs: the test ends at once and fails with the
 #     reason and the server's stack, the desktop holder ends with the server, and the next test
 #     runs on the prefix started again whole, nothing of the dead server left
@@ -21,6 +22,8 @@
 #   - a window test's X server ends: the test fails at once, with Wine's word and the reason
 # Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
 set -u
+. "$ORV_TESTING/wine-server.sh"
+wine_layout_fixed "$0" "$@"
 if [ -z "${ORV_HARNESS_NS:-}" ]; then
   export ORV_HARNESS_NS=1
   exec unshare --pid --mount --fork --kill-child --mount-proc "$0" "$@"
@@ -296,11 +299,20 @@ for case in "${crash_cases[@]}"; do
     { fail "$what: the shared prefix did not come up: $(cat "$WORK/ensure.log")"; continue; }
   server="$(wine_server_pid "$WINEPREFIX")"; holder="$(cat "$(shared_holder_file pid)")"
   out="$WORK/crash-$mode.out"
+  : >"$out"   # (there before the test writes to it: it is read from the start)
   timeout 150 "$ISOLATE" --shared --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1 &
   test=$!
   wait_until 60 grep -q "^$line" "$out" || { fail "$what: the probe did not start: $(cat "$out")"; kill $test; wait $test; continue; }
   # everything of the prefix the server had, the test's program among them
   dead_servers="$(wine_prefix_processes "$WINEPREFIX" | tr '\n' ' ')"
+  # (Wine starts now and then fail in a randomized address space: see wine_layout_fixed)
+  randomized="$(for p in $dead_servers; do
+    personality="$(cat "/proc/$p/personality" 2>/dev/null)" && ! (( 0x$personality & 0x0040000 )) && echo -n "$p "; done)"
+  if [ -z "$randomized" ]; then
+    pass "$what: every Wine process of the prefix, the test's among them, runs with a fixed address layout"
+  else
+    fail "$what: Wine processes with a randomized address layout: $randomized"
+  fi
   kill -SEGV "$server"
   t0="$(now)"
   if wait_until 2 holder_gone; then
@@ -374,6 +386,7 @@ for case in "${own_cases[@]}"; do
   whom="server"; [ "$names" = Xvfb ] && whom="X server"
   what="own $whom, $isolate_mode, SIG$signal under a program that ${line%ing}s"
   out="$WORK/own-$isolate_mode-$mode.out"
+  : >"$out"   # (there before the test writes to it: it is read from the start)
   timeout 150 "$ISOLATE" --"$isolate_mode" --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1 &
   test=$!
   # (within the set-up budget of a window test, 90 s, which its X server and desktop may take)
