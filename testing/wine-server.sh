@@ -1,5 +1,6 @@
-# Sourced by wine-prefix.sh, isolate.sh, the harness test and scripts/bench: a prefix's wineserver, the processes
-# of that prefix, and the core file a crashed server leaves.
+# Sourced by wine-prefix.sh, isolate.sh, the harness test and scripts/bench: a prefix's wineserver,
+# the processes of that prefix, the core file a crashed server leaves, and the address layout Wine
+# starts in.
 # A server runs in a folder of its own, server-DEV-INODE (the prefix folder's device and inode in
 # hex) under /tmp/wine-XXXXXX (this Wine's; /tmp/.wine-UID upstream), which also holds its socket;
 # a crash with core files allowed leaves "core" there (the kernel's pattern on this machine; a
