@@ -373,13 +373,14 @@ own_process() {   # own_process PID NAME...: the process of one of these names t
 # reach it with exit code 1, its only word on it one of its user-facing errors, which the tests'
 # environment leaves out with the rest: the test fails at once, with Wine's word and ours. (A
 # thread whose connection was open when the server went ends the program with the X library's
-# word instead: the kill may come in the middle of a window's making.)
+# word instead, a fatal IO error or a broken connection: the kill may come in the middle of a
+# window's making.)
 own_cases=(
   # isolate.sh mode | probe mode | its line once it runs | the process ended | signal | what the
   # test's output must say | what the program's own output must say (an extended pattern), if anything
   "netns|requests|requesting|wineserver64 wineserver|SEGV|the test's wineserver crashed during the test|"
   "display|wait|waiting|wineserver64 wineserver|KILL|the test's wineserver ended during the test; the test was ended|"
-  "display|windows|windowing|Xvfb|KILL|the test's X server ended during the test|Can't open display|fatal IO error"
+  "display|windows|windowing|Xvfb|KILL|the test's X server ended during the test|Can't open display|fatal IO error|X connection to .* broken"
 )
 for case in "${own_cases[@]}"; do
   IFS='|' read -r isolate_mode mode line names signal reason word <<<"$case"
