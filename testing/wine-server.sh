@@ -16,13 +16,20 @@
 # channel the tests leave out (and a program started through start.exe, as "wine cmd" is, fails
 # with "Internal error"). With the randomization off, the heap follows the loader.
 wine_layout_fixed() {
-  local personality arch
-  personality="$(cat /proc/self/personality 2>/dev/null)" || return 0
-  (( 0x$personality & 0x0040000 )) && return 0   # ADDR_NO_RANDOMIZE
-  arch="$(uname -m)"
-  setarch "$arch" -R true 2>/dev/null || return 0
-  exec setarch "$arch" -R "$@"
+  [ -r /proc/self/personality ] || return 0
+  layout_fixed self && return 0
+  layout_fixable || return 0
+  exec setarch "$(uname -m)" -R "$@"
 }
+
+# layout_fixed PID: process PID (or "self") runs with its address space's randomization off
+layout_fixed() {
+  local personality
+  personality="$(cat "/proc/$1/personality" 2>/dev/null)" && (( 0x$personality & 0x0040000 ))   # ADDR_NO_RANDOMIZE
+}
+
+# layout_fixable: this machine lets a process turn that randomization off
+layout_fixable() { setarch "$(uname -m)" -R true 2>/dev/null; }
 
 # wine_server_name PREFIX: the name of the folder of PREFIX's server
 wine_server_name() {

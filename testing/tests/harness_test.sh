@@ -306,11 +306,10 @@ for case in "${crash_cases[@]}"; do
   # everything of the prefix the server had, the test's program among them
   dead_servers="$(wine_prefix_processes "$WINEPREFIX" | tr '\n' ' ')"
   # (Wine starts now and then fail in a randomized address space: see wine_layout_fixed)
-  randomized="$(for p in $dead_servers; do
-    personality="$(cat "/proc/$p/personality" 2>/dev/null)" && ! (( 0x$personality & 0x0040000 )) && echo -n "$p "; done)"
+  randomized="$(for p in $dead_servers; do [ -e "/proc/$p" ] && ! layout_fixed "$p" && echo -n "$p "; done)"
   if [ -z "$randomized" ]; then
     pass "$what: every Wine process of the prefix, the test's among them, runs with a fixed address layout"
-  elif ! setarch "$(uname -m)" -R true 2>/dev/null; then
+  elif ! layout_fixable; then
     # (a machine that does not let a process turn it off: the scripts go on as they are)
     pass "$what: the address layout cannot be fixed here (setarch -R refused), so it is not"
   else
