@@ -44,8 +44,8 @@ shared_server_file() {
   echo "$(dirname "$WINEPREFIX")/wineserver.pid"
 }
 
-# process_runs PID NAME: PID is a process whose name starts with NAME and that runs (not one that
-# ended and was not reaped yet)
+# process_runs PID NAME: PID is a process whose name starts with NAME (any name where NAME is empty)
+# and that runs (not one that ended and was not reaped yet)
 process_runs() {
   local stat
   [ -n "$1" ] && { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
@@ -96,7 +96,7 @@ end_wine_prefix_processes() {
     left=""
     for p in $pids; do
       # a process that ended but was not reaped (its parent may never reap it) is gone too
-      [[ "$(cat "/proc/$p/stat" 2>/dev/null)" == *") "[!ZX]" "* ]] && left="$left $p"
+      process_runs "$p" "" && left="$left $p"
     done
     [ -z "$left" ] && return 0
     sleep 0.1

@@ -284,7 +284,7 @@ now() { echo "$EPOCHREALTIME"; }
 since() { python3 -c 'import sys; print("%.1f" % (float(sys.argv[2]) - float(sys.argv[1])))' "$1" "$(now)"; }
 holder_gone() { ! holder_up; }
 alive_of() {   # those of the pids given that still run
-  local p; for p in "$@"; do [[ "$(cat "/proc/$p/stat" 2>/dev/null)" == *") "[!ZX]" "* ]] && echo -n "$p "; done
+  local p; for p in "$@"; do process_runs "$p" "" && echo -n "$p "; done
 }
 crash_cases=(
   # probe mode | its line once it runs | what its program does when the server dies
