@@ -31,27 +31,33 @@ set_tests_properties(wine_prefix_up PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "
 set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${WINE_TEST_ENV}"
                      TIMEOUT 60 LABELS "unit;net;gui")
 
-# orv_add_test(NAME name LABEL unit|net|gui COMMAND exe args... [TIMEOUT s] [HOSTS file] [TMPFS size] [DEPTH bits] [COST s] [SERIAL] [NET])
+# orv_add_test(NAME name LABEL unit|net|gui COMMAND exe args... [TIMEOUT s] [HOSTS file] [TMPFS size] [DEPTH bits] [COST s] [CLOSING text] [SERIAL] [NET])
 #   COMMAND is a Winelib target or the path of a Windows module; it runs under Wine.
 #   Every test runs through testing/isolate.sh, which enforces the time limit itself (TIMEOUT)
 #   and leaves nothing that holds the test's output. TMPFS (net only) gives the test a small disk of
 #   its own, named by ORV_SMALL_DISK. DEPTH is the colour depth of a gui test's display (24
 #   unless given; 8 gives a palette display). NET (gui only) runs the window test inside a network
 #   namespace of its own as well, so it reaches fixture servers on fixed ports (HOSTS applies);
-#   such a test carries both labels, gui and net. COST: about the seconds the test takes, for the
+#   such a test carries both labels, gui and net. CLOSING: the start of a line the program prints as it
+#   ends (a test runner's summary); a program that ends with exit code 0 without it fails.
+#   COST: about the seconds the test takes, for the
 #   order of a first run: ctest starts the costliest tests first, and until a build folder has
 #   times of its own it knows only these, so a long test left to the end would run on alone.
 function(orv_add_test)
-  cmake_parse_arguments(T "SERIAL;NET" "NAME;LABEL;TIMEOUT;HOSTS;TMPFS;DEPTH;COST" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;NET" "NAME;LABEL;TIMEOUT;HOSTS;TMPFS;DEPTH;COST;CLOSING" "COMMAND" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  set(_limits --timeout ${T_TIMEOUT})
+  if(T_CLOSING)
+    list(PREPEND _limits --closing "${T_CLOSING}")
   endif()
   list(POP_FRONT T_COMMAND _exe)
   if(TARGET ${_exe})
     set(_exe "$<TARGET_FILE:${_exe}>.so")   # the module; TARGET_FILE is winegcc's sh launcher
   endif()
   if(T_LABEL STREQUAL "unit")
-    set(_cmd ${CMAKE_SOURCE_DIR}/testing/isolate.sh --shared --timeout ${T_TIMEOUT} -- ${_exe} ${T_COMMAND})
+    set(_cmd ${CMAKE_SOURCE_DIR}/testing/isolate.sh --shared ${_limits} -- ${_exe} ${T_COMMAND})
   elseif(T_LABEL STREQUAL "net")
     set(_opts --netns)
     if(T_HOSTS)
@@ -60,7 +66,7 @@ function(orv_add_test)
     if(T_TMPFS)
       list(APPEND _opts --tmpfs ${T_TMPFS})
     endif()
-    set(_cmd ${CMAKE_SOURCE_DIR}/testing/isolate.sh ${_opts} --timeout ${T_TIMEOUT} -- ${_exe} ${T_COMMAND})
+    set(_cmd ${CMAKE_SOURCE_DIR}/testing/isolate.sh ${_opts} ${_limits} -- ${_exe} ${T_COMMAND})
   elseif(T_LABEL STREQUAL "gui")
     set(_opts --display)
     # ---- display and network namespace ----
@@ -73,7 +79,7 @@ function(orv_add_test)
     if(T_DEPTH)
       list(APPEND _opts --depth ${T_DEPTH})
     endif()
-    set(_cmd ${CMAKE_SOURCE_DIR}/testing/isolate.sh ${_opts} --timeout ${T_TIMEOUT} -- ${_exe} ${T_COMMAND})
+    set(_cmd ${CMAKE_SOURCE_DIR}/testing/isolate.sh ${_opts} ${_limits} -- ${_exe} ${T_COMMAND})
   else()
     message(FATAL_ERROR "orv_add_test ${T_NAME}: LABEL must be unit, net or gui")
   endif()
@@ -107,10 +113,11 @@ function(orv_add_gtest target)
     set(G_NAME ${target})
   endif()
   set(_args --gtest_brief=1)
+  # gtest's summary comes last, also in brief mode; a failed case fails the test by its own line
+  set(_extra CLOSING "[  PASSED  ]")
   if(G_FILTER)
     list(APPEND _args --gtest_filter=${G_FILTER})
   endif()
-  set(_extra)
   foreach(_k TIMEOUT HOSTS TMPFS DEPTH COST)
     if(G_${_k})
       list(APPEND _extra ${_k} ${G_${_k}})

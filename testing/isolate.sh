@@ -1,5 +1,5 @@
 #!/bin/bash
-# isolate.sh MODE [--hosts FILE] [--tmpfs SIZE] [--depth BITS] --timeout S -- MODULE [ARGS...]
+# isolate.sh MODE [--hosts FILE] [--tmpfs SIZE] [--depth BITS] [--closing TEXT] --timeout S -- MODULE [ARGS...]
 # Runs a Winelib module under Wine within a time limit and leaves no process behind.
 #   --shared   the build folder's shared prefix and its persistent wineserver (unit tests)
 #   --netns    a private network namespace (loopback only, fixed ports such as 25, 53, 110 free)
@@ -15,6 +15,10 @@
 #              the fixture manager) and an Xvfb of its own as --display gives (with --depth), so
 #              a window test reaches fixture servers on fixed ports (80, 21, 110, 25, 53)
 # The module's exit code is passed through; a time-out exits 124 with a "TIMEOUT:" message.
+# --closing TEXT: a line the program prints as it ends starts with TEXT (a test runner's summary);
+# a program that ends with exit code 0 without it was cut short and fails. Wine ends a program
+# with exit code 0 where its server ends it ("wineserver -k" ends the programs first, the
+# server after them), and where a thread dies in the middle of a server request.
 # --shared watches the shared prefix's server while the test runs: when it ends (a crash), the
 # test is ended at once and fails with "the shared wineserver ended during the test", whatever its
 # program's exit code (a Wine thread whose server dies in the middle of a request ends with exit
@@ -30,7 +34,8 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/x-server.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/wine-server.sh"
 wine_layout_fixed "$0" "$@"
-MODE=""; HOSTS=""; LIMIT=120; TMPFS=""; DEPTH=24; TEST_SERVER=""
+MODE=""; HOSTS=""; LIMIT=120; TMPFS=""; DEPTH=24; CLOSING=""; TEST_SERVER=""
+ARGS=("$@")   # as given: the run again inside the namespaces gets the same
 while [ $# -gt 0 ]; do
   case "$1" in
     --shared|--netns|--display|--display-netns) MODE="${1#--}"; shift ;;
@@ -38,11 +43,12 @@ while [ $# -gt 0 ]; do
     --tmpfs) TMPFS="$2"; shift 2 ;;
     --depth) DEPTH="$2"; shift 2 ;;
     --timeout) LIMIT="$2"; shift 2 ;;
+    --closing) CLOSING="$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "isolate.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[ -n "$MODE" ] && [ $# -gt 0 ] || { echo "usage: isolate.sh --shared|--netns|--display|--display-netns [--hosts F] --timeout S -- MODULE [ARGS]" >&2; exit 2; }
+[ -n "$MODE" ] && [ $# -gt 0 ] || { echo "usage: isolate.sh --shared|--netns|--display|--display-netns [--hosts F] [--closing TEXT] --timeout S -- MODULE [ARGS]" >&2; exit 2; }
 MODULE="$1"; shift
 # where the core file of a crashed server is kept: beside the shared prefix (the build's wine
 # folder; a harness with a shared prefix of its own keeps its cores to itself)
@@ -98,6 +104,7 @@ run_private() {   # run_limited on the test's own prefix and its server; a serve
   # crashes under the program fails the test at once, also where the program ended with exit code 0
   SERVER="$TEST_SERVER" run_limited_to_file "$@"; local rc=$?
   rc=$(server_verdict "the test's" "$TEST_SERVER" $rc)
+  rc=$(closing_verdict $rc)
   server_said
   # a window test's X server that ended under the program (it is ended only on our exit)
   if [ -n "${XVFB_PID:-}" ] && ! process_runs "$XVFB_PID" Xvfb; then
@@ -128,17 +135,62 @@ server_verdict() {   # server_verdict WHOSE PID RC: the test's exit code, given 
   fi
 }
 
+closing_verdict() {   # closing_verdict RC: the test's exit code, given the program's output
+  [ "$1" -eq 0 ] && [ -n "$CLOSING" ] || { echo "$1"; return; }
+  if CLOSING="$CLOSING" awk 'index($0, ENVIRON["CLOSING"]) == 1 { found = 1; exit } END { exit !found }' "$SCRATCH/output"; then
+    echo 0
+  else
+    echo "isolate.sh: $(basename "$MODULE") ended with exit code 0 without its closing line \"$CLOSING\": it was cut short" >&2
+    echo 1
+  fi
+}
+
+STACKS_BEFORE=5
+stacks_before_limit() {   # stacks_before_limit PID: where the threads of the Wine processes of PID's
+  # child's process group (timeout's: the program and what it started) were STACKS_BEFORE s before
+  # the limit, by gdb, into $SCRATCH/stacks; nothing where PID ends before. Done by the time the
+  # program's kill is (5 s after the limit).
+  [ "$LIMIT" -gt $((STACKS_BEFORE * 2)) ] && command -v gdb >/dev/null || return 0
+  local end=$((SECONDS + LIMIT - STACKS_BEFORE)) group p
+  while [ $SECONDS -lt $end ]; do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.5
+  done
+  group="$(ps -o pgid= --ppid "$1" | tr -d ' ')"
+  [ -n "$group" ] || return 0
+  end=$((SECONDS + STACKS_BEFORE + 5))
+  for p in $(pgrep -g "$group"); do
+    [[ "$(readlink "/proc/$p/exe" 2>/dev/null)" == */wine64 ]] || continue
+    [ $SECONDS -lt $end ] || break
+    echo "== process $p: $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | cut -c1-150)"
+    timeout $((end - SECONDS)) gdb -batch -p "$p" -ex "thread apply all bt 30" </dev/null 2>&1
+  done >"$SCRATCH/stacks.part"
+  mv "$SCRATCH/stacks.part" "$SCRATCH/stacks"
+}
+show_stacks() {   # for a time-out: the frames of those stacks; all gdb said is kept beside the cores
+  [ -s "$SCRATCH/stacks" ] || return 0
+  local kept="$CORES/timeout-$(basename "$MODULE" .exe.so)-$(date +%Y%m%d-%H%M%S)-$$.stacks"
+  mkdir -p "$CORES" && cp "$SCRATCH/stacks" "$kept" || kept="(not kept)"
+  echo "isolate.sh: where the program's threads were $STACKS_BEFORE s before its limit (all gdb said: $kept):" >&2
+  grep -E '^(Thread|#|== )' "$SCRATCH/stacks" | cut -c1-200 >&2
+}
+
 run_limited_to_file() {   # run_limited with the program's output in a file, copied to ours as it grows
   # Whatever the program starts, or Wine starts for it (a desktop, services, a server), inherits
   # its standard output and error. Given ctest's pipe, such a process that outlives the program
   # keeps ctest waiting for the end of the test's output; given a file, it keeps nothing waiting.
   # With SERVER set, the program's process group (timeout's) is ended as soon as that server ends.
-  local out="$SCRATCH/output" rc pid copier watcher=""
+  local out="$SCRATCH/output" rc pid copier stacker watcher=""
   : >"$out"
+  # (where a test program writes the name of the test case it runs: testing/src/GTestMain.cpp)
+  export ORV_CURRENT_TEST="$SCRATCH/current-test"
   run_limited "$@" >"$out" 2>&1 &
   pid=$!
   tail -n +1 -s 0.1 -f --pid=$pid "$out" &
   copier=$!
+  # (its output is not ours: a sleep it leaves for a moment must not hold ctest's pipe)
+  stacks_before_limit $pid >/dev/null 2>&1 </dev/null &
+  stacker=$!
   if [ -n "${SERVER:-}" ]; then
     ( while wine_server_alive "$SERVER"; do sleep 0.1; done
       : >"$SCRATCH/server-ended"
@@ -153,6 +205,12 @@ run_limited_to_file() {   # run_limited with the program's output in a file, cop
   # (bash's own word on a shell the watcher killed is left out)
   wait $pid 2>/dev/null; rc=$?
   [ -n "$watcher" ] && { kill $watcher 2>/dev/null; wait $watcher 2>/dev/null; }
+  if [ $rc -eq 124 ]; then
+    [ -s "$ORV_CURRENT_TEST" ] && echo "isolate.sh: the test case running at the limit: $(head -n1 "$ORV_CURRENT_TEST")" >&2
+    wait $stacker; show_stacks
+  else
+    kill $stacker 2>/dev/null; wait $stacker 2>/dev/null
+  fi
   wait $copier
   return $rc
 }
@@ -303,6 +361,7 @@ case "$MODE" in
     ulimit -c unlimited
     run_limited_to_file "$@"; rc=$?
     rc=$(server_verdict "the shared" "$SERVER" $rc)
+    rc=$(closing_verdict $rc)
     report_server_core "$WINEPREFIX" "$CORES" "$SERVER_EXE"
     exit $rc
     ;;
@@ -311,7 +370,7 @@ case "$MODE" in
       # PID 1 of the new PID namespace is this script; when it ends the kernel ends everything
       # left inside (wineserver, fixture servers), and --kill-child ends it if we are killed
       export ORV_IN_NETNS=1
-      exec unshare --net --pid --mount --fork --kill-child --mount-proc "$0" --netns ${HOSTS:+--hosts "$HOSTS"} ${TMPFS:+--tmpfs "$TMPFS"} --timeout "$LIMIT" -- "$MODULE" "$@"
+      exec unshare --net --pid --mount --fork --kill-child --mount-proc "$0" "${ARGS[@]}"
     fi
     ip link set lo up || { echo "isolate.sh: cannot bring up loopback in the namespace" >&2; exit 1; }
     # more loopback addresses are there already (127.0.0.0/8); fixtures bind 127.0.0.x as they need
@@ -332,7 +391,7 @@ case "$MODE" in
   display)
     if [ -z "${ORV_IN_PIDNS:-}" ]; then
       export ORV_IN_PIDNS=1
-      exec unshare --pid --mount --fork --kill-child --mount-proc "$0" --display --depth "$DEPTH" --timeout "$LIMIT" -- "$MODULE" "$@"
+      exec unshare --pid --mount --fork --kill-child --mount-proc "$0" "${ARGS[@]}"
     fi
     private_prefix
     XVFB_PID=""
@@ -346,7 +405,7 @@ case "$MODE" in
     if [ -z "${ORV_IN_NETNS:-}" ]; then
       # as --netns: PID 1 of the new namespaces is this script, and everything inside ends with it
       export ORV_IN_NETNS=1 ORV_IN_PIDNS=1
-      exec unshare --net --pid --mount --fork --kill-child --mount-proc "$0" --display-netns ${HOSTS:+--hosts "$HOSTS"} --depth "$DEPTH" --timeout "$LIMIT" -- "$MODULE" "$@"
+      exec unshare --net --pid --mount --fork --kill-child --mount-proc "$0" "${ARGS[@]}"
     fi
     ip link set lo up || { echo "isolate.sh: cannot bring up loopback in the namespace" >&2; exit 1; }
     if [ -n "$HOSTS" ]; then mount --bind "$HOSTS" /etc/hosts || exit 1; fi

@@ -6,7 +6,8 @@
 #     the test ended, and the same after the shared server was ended between two tests: the
 #     test's output ends when the test does, and nothing Wine started holds it
 #   - a test that hangs, and a test whose preparation takes too long: ended by isolate.sh with
-#     its TIMEOUT line
+#     its TIMEOUT line (and, for the hanging program, where its threads were, and the test case it
+#     hung in)
 #   - a window test whose desktop program is slow to come up still gets a desktop with its
 #     display driver
 #   - a window test's X server leaves the socket file of another server of its display number
@@ -20,6 +21,8 @@
 #   - the server of a test's own prefix crashes or ends: the test fails at once with the reason
 #     (and a crashed server's stack), also where its program ended with exit code 0
 #   - a window test's X server ends: the test fails at once, with Wine's word and the reason
+#   - a test that ends with exit code 0 without its closing line (a test runner's summary) fails,
+#     such as one whose server ended it in the middle of a request
 # Needs the environment of the other tests (ORV_WINE_TEMPLATE, ORV_BINARY_DIR, ORV_TESTING).
 set -u
 . "$ORV_TESTING/wine-server.sh"
@@ -156,14 +159,29 @@ else
   fail "server gone: the shared prefix's lock is still held after its processes were started again"
 fi
 
-# 3. a test that hangs is ended by isolate.sh's limit, with its TIMEOUT line
+# 3. a test that hangs is ended by isolate.sh's limit, with its TIMEOUT line and where its threads
+# were
 start=$SECONDS
-timeout 60 "$ISOLATE" --shared --timeout 5 -- "$PROBE" hang >"$WORK/hang.out" 2>&1
+timeout 60 "$ISOLATE" --shared --timeout 12 -- "$PROBE" hang >"$WORK/hang.out" 2>&1
 rc=$?
 if [ $rc -eq 124 ] && grep -q '^TIMEOUT: ' "$WORK/hang.out"; then
   pass "hang: ended after $((SECONDS - start)) s with a TIMEOUT line"
 else
   fail "hang: ended $rc after $((SECONDS - start)) s with: $(cat "$WORK/hang.out")"
+fi
+if grep -q "where the program's threads were" "$WORK/hang.out" && grep -qE '^#[0-9]+ .* in NtDelayExecution' "$WORK/hang.out"; then
+  pass "hang: the stacks of its threads shown, the sleeping one among them"
+else
+  fail "hang: no stacks of its threads, or none asleep: $(cat "$WORK/hang.out")"
+fi
+# a test program's (gtest's brief mode names no case that passes) with the case it hung in
+timeout 60 "$ISOLATE" --shared --closing "[  PASSED  ]" --timeout 5 -- "$ORV_BINARY_DIR/testing/orv_harness_gtest_probe.exe.so" \
+  --gtest_brief=1 >"$WORK/hang.out" 2>&1
+rc=$?
+if [ $rc -eq 124 ] && grep -q '^isolate.sh: the test case running at the limit: HarnessProbe.SleepsForEver$' "$WORK/hang.out"; then
+  pass "hang in a test case: a TIMEOUT line naming the case"
+else
+  fail "hang in a test case: ended $rc with: $(cat "$WORK/hang.out")"
 fi
 
 # 4. a test whose preparation outlasts the budget is ended the same way, before its program runs
@@ -414,6 +432,39 @@ for case in "${own_cases[@]}"; do
     else
       fail "$what: no stack of the crashed server in the test's output"
     fi
+  fi
+done
+
+# 11. a test's closing line (--closing, a test runner's summary): a program that ends with exit code
+# 0 without it fails. Its server ending it ("wineserver -k" ends the programs first, the server
+# after them) ends a program in the middle of server requests with exit code 0, before the
+# server's own end can be seen.
+closing_cases=(
+  # what | probe mode | its closing line | its line once it runs, where the shared server is then
+  # ended under it | the exit code the test must end with | what its output must say (an extended
+  # pattern: the server's end may also be seen first)
+  "a program that prints it and ends|desktop|desktop up||0|"
+  "a program that ends without it|desktop|all done||1|ended with exit code 0 without its closing line \"all done\""
+  "a program whose server is ended under it|requests|all done|requesting|1|ended with exit code 0 without its closing line \"all done\"|the shared wineserver ended during the test"
+)
+for case in "${closing_cases[@]}"; do
+  IFS='|' read -r what mode closing line expected reason <<<"$case"
+  what="closing line, $what"
+  timeout 150 "$PREFIXES" ensure >"$WORK/ensure.log" 2>&1 </dev/null ||
+    { fail "$what: the shared prefix did not come up: $(cat "$WORK/ensure.log")"; continue; }
+  out="$WORK/closing.out"
+  : >"$out"   # (there before the test writes to it: it is read from the start)
+  timeout 150 "$ISOLATE" --shared --closing "$closing" --timeout 60 -- "$PROBE" "$mode" >"$out" 2>&1 &
+  test=$!
+  if [ -n "$line" ]; then
+    wait_until 60 grep -q "^$line" "$out" || { fail "$what: the probe did not start: $(cat "$out")"; kill $test; wait $test; continue; }
+    timeout 20 wineserver -k
+  fi
+  wait $test; rc=$?
+  if [ $rc -eq "$expected" ] && { [ -z "$reason" ] || grep -qE "$reason" "$out"; }; then
+    pass "$what: the test ended $rc${reason:+, with the reason}"
+  else
+    fail "$what: the test ended $rc (not $expected), with: $(cat "$out")"
   fi
 done
 
