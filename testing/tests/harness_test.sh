@@ -162,7 +162,9 @@ fi
 # 3. a test that hangs is ended by isolate.sh's limit, with its TIMEOUT line and where its threads
 # were
 start=$SECONDS
-timeout 60 "$ISOLATE" --shared --timeout 12 -- "$PROBE" hang >"$WORK/hang.out" 2>&1
+# (a limit that leaves the program's start, slow on a loaded machine, well behind it when its
+# stacks are taken, 5 s before the limit)
+timeout 60 "$ISOLATE" --shared --timeout 20 -- "$PROBE" hang >"$WORK/hang.out" 2>&1
 rc=$?
 if [ $rc -eq 124 ] && grep -q '^TIMEOUT: ' "$WORK/hang.out"; then
   pass "hang: ended after $((SECONDS - start)) s with a TIMEOUT line"
@@ -175,7 +177,7 @@ else
   fail "hang: no stacks of its threads, or none asleep: $(cat "$WORK/hang.out")"
 fi
 # a test program's (gtest's brief mode names no case that passes) with the case it hung in
-timeout 60 "$ISOLATE" --shared --closing "[  PASSED  ]" --timeout 5 -- "$ORV_BINARY_DIR/testing/orv_harness_gtest_probe.exe.so" \
+timeout 60 "$ISOLATE" --shared --closing "[  PASSED  ]" --timeout 15 -- "$ORV_BINARY_DIR/testing/orv_harness_gtest_probe.exe.so" \
   --gtest_brief=1 >"$WORK/hang.out" 2>&1
 rc=$?
 if [ $rc -eq 124 ] && grep -q '^isolate.sh: the test case running at the limit: HarnessProbe.SleepsForEver$' "$WORK/hang.out"; then
