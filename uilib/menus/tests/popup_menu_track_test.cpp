@@ -90,6 +90,47 @@ bool RestUntilScrolled(CExtPopupMenuWnd* pMenu, int nButton, int nEnd)
     return pMenu->GetScrollOffset() == nEnd;
 }
 
+// Parks the pointer beside the menu, over a window of this thread (so that the menu hears the
+// move and takes away a highlight the pointer gave), until that move itself has been handled:
+// every older pointer event is in by then. (The scroll's own moves onto its button can come in
+// after the scroll has ended, and at the top the button's place is the first item's.)
+POINT g_ptPark = {0, 0};
+bool g_bParkHandled = false;
+LRESULT CALLBACK ParkHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT lResult = ::CallNextHookEx(NULL, nCode, wParam, lParam);   // the menu's hook first
+    const MOUSEHOOKSTRUCT* pMHS = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && wParam == WM_MOUSEMOVE && pMHS->pt.x == g_ptPark.x && pMHS->pt.y == g_ptPark.y)
+        g_bParkHandled = true;
+    return lResult;
+}
+bool ParkBesideMenu(CExtPopupMenuWnd* pMenu, HWND hWndFrame)
+{
+    RECT rcMenu, rcFrame;
+    ::GetWindowRect(pMenu->GetSafeHwnd(), &rcMenu);
+    ::GetWindowRect(hWndFrame, &rcFrame);
+    // a point of the frame's that the menu does not cover (nor its shadow)
+    const POINT candidates[] = {{rcFrame.left + 30, rcFrame.bottom - 30}, {rcFrame.right - 30, rcFrame.bottom - 30},
+                                {rcFrame.left + 30, rcFrame.top + 60}, {rcFrame.right - 30, rcFrame.top + 60}};
+    const POINT* pFound = NULL;
+    for (const POINT& pt : candidates)
+        if (!(pt.x >= rcMenu.left - 10 && pt.x < rcMenu.right + 10 && pt.y >= rcMenu.top - 10 && pt.y < rcMenu.bottom + 10) &&
+            ::GetWindowThreadProcessId(::WindowFromPoint(pt), NULL) == ::GetCurrentThreadId()) {
+            pFound = &pt;
+            break;
+        }
+    if (pFound == NULL) {
+        ADD_FAILURE() << "no point of the frame beside the menu";
+        return true;
+    }
+    g_ptPark = *pFound;
+    g_bParkHandled = false;
+    HHOOK hHook = ::SetWindowsHookExA(WH_MOUSE, ParkHook, NULL, ::GetCurrentThreadId());
+    const bool bOk = MoveOnto(g_ptPark, [&] { return g_bParkHandled && pMenu->GetCurIndex() < 0; });
+    ::UnhookWindowsHookEx(hHook);
+    return bOk;
+}
+
 // A left click at the point where the pointer was last sent (the press and release carry the
 // point themselves: under Wine a late pointer event may have put the cursor back meanwhile).
 
@@ -542,6 +583,7 @@ TEST_F(TrackTest, ATallMenuScrollsAndItsOffsetStopsAtBothEnds)
              EXPECT_EQ(0, frame->pMenu->GetScrollOffset());
              return true;
          }},
+        {"the pointer parked beside the menu, its late moves in", [&] { return ParkBesideMenu(frame->pMenu, frame->GetSafeHwnd()); }},
         Key(VK_UP, "up with nothing highlighted"), WaitCur(0, "starts at the top"),
         Key(VK_UP, "up again"),
         {"wraps to the last line, brought into view at the end",
