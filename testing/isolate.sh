@@ -135,6 +135,11 @@ server_verdict() {   # server_verdict WHOSE PID RC: the test's exit code, given 
   fi
 }
 
+program_group() {   # program_group PID: the process group of PID's child, timeout (see run_limited),
+  # which leads the program and what it started
+  ps -o pgid= --ppid "$1" | tr -d ' '
+}
+
 closing_verdict() {   # closing_verdict RC: the test's exit code, given the program's output
   [ "$1" -eq 0 ] && [ -n "$CLOSING" ] || { echo "$1"; return; }
   if CLOSING="$CLOSING" awk 'index($0, ENVIRON["CLOSING"]) == 1 { found = 1; exit } END { exit !found }' "$SCRATCH/output"; then
@@ -156,7 +161,7 @@ stacks_before_limit() {   # stacks_before_limit PID: where the threads of the Wi
     kill -0 "$1" 2>/dev/null || return 0
     sleep 0.5
   done
-  group="$(ps -o pgid= --ppid "$1" | tr -d ' ')"
+  group="$(program_group "$1")"
   [ -n "$group" ] || return 0
   end=$((SECONDS + STACKS_BEFORE + 5))
   for p in $(pgrep -g "$group"); do
@@ -196,7 +201,7 @@ run_limited_to_file() {   # run_limited with the program's output in a file, cop
       : >"$SCRATCH/server-ended"
       # timeout, a child of run_limited's shell, leads the program's process group; the shell
       # goes first, so that it does not take the program's end for a time-out
-      local group; group="$(ps -o pgid= --ppid $pid | tr -d ' ')"
+      local group; group="$(program_group $pid)"
       kill -KILL $pid 2>/dev/null
       # (not yet its own group: then it is ours, and ours is not to end)
       [ -n "$group" ] && [ "$group" != "$(ps -o pgid= $$ | tr -d ' ')" ] && kill -KILL -- -$group 2>/dev/null ) &
