@@ -106,15 +106,16 @@ LRESULT CALLBACK ParkHook(int nCode, WPARAM wParam, LPARAM lParam)
 }
 bool ParkBesideMenu(CExtPopupMenuWnd* pMenu, HWND hWndFrame)
 {
-    RECT rcMenu, rcFrame;
+    CRect rcMenu, rcFrame;
     ::GetWindowRect(pMenu->GetSafeHwnd(), &rcMenu);
     ::GetWindowRect(hWndFrame, &rcFrame);
+    rcMenu.InflateRect(10, 10);
     // a point of the frame's that the menu does not cover (nor its shadow)
     const POINT candidates[] = {{rcFrame.left + 30, rcFrame.bottom - 30}, {rcFrame.right - 30, rcFrame.bottom - 30},
                                 {rcFrame.left + 30, rcFrame.top + 60}, {rcFrame.right - 30, rcFrame.top + 60}};
     const POINT* pFound = NULL;
     for (const POINT& pt : candidates)
-        if (!(pt.x >= rcMenu.left - 10 && pt.x < rcMenu.right + 10 && pt.y >= rcMenu.top - 10 && pt.y < rcMenu.bottom + 10) &&
+        if (!rcMenu.PtInRect(pt) &&
             ::GetWindowThreadProcessId(::WindowFromPoint(pt), NULL) == ::GetCurrentThreadId()) {
             pFound = &pt;
             break;
