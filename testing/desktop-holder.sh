@@ -18,11 +18,11 @@ hold_desktop() {
   : >"$out"
   "$@" wine "$DESKTOP_HOLDER_TOOL" --hold >"$out" 2>>"$err" </dev/null &
   HOLDER_PID=$!
-  while kill -0 $HOLDER_PID 2>/dev/null && ! grep -q '^ready' "$out" && [ $SECONDS -lt $deadline ]; do
+  while kill -0 $HOLDER_PID 2>/dev/null && ! has_line "$out" ready && [ $SECONDS -lt $deadline ]; do
     [ -z "${HOLD_SERVER:-}" ] || wine_server_alive "$HOLD_SERVER" || break
-    sleep 0.1
+    nap 0.1
   done
-  grep -q '^ready' "$out" && return 0
+  has_line "$out" ready && return 0
   [ -z "${HOLD_SERVER:-}" ] || wine_server_alive "$HOLD_SERVER" || return 3
   kill -0 $HOLDER_PID 2>/dev/null && return 2
   wait $HOLDER_PID; HOLDER_RC=$?

@@ -73,7 +73,7 @@ wait_for() {   # wait_for WHAT SECONDS COMMAND...: until COMMAND succeeds, withi
   local end=$((SECONDS + limit))
   until "$@"; do
     [ $SECONDS -lt $end ] || return 1
-    sleep 0.05
+    nap 0.05
   done
 }
 
@@ -159,7 +159,7 @@ stacks_before_limit() {   # stacks_before_limit PID: where the threads of the Wi
   local end=$((SECONDS + LIMIT - STACKS_BEFORE)) group p
   while [ $SECONDS -lt $end ]; do
     kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.5
+    nap 0.5
   done
   group="$(program_group "$1")"
   [ -n "$group" ] || return 0
@@ -197,7 +197,7 @@ run_limited_to_file() {   # run_limited with the program's output in a file, cop
   stacks_before_limit $pid >/dev/null 2>&1 </dev/null &
   stacker=$!
   if [ -n "${SERVER:-}" ]; then
-    ( while wine_server_alive "$SERVER"; do sleep 0.1; done
+    ( while wine_server_alive "$SERVER"; do nap 0.1; done
       : >"$SCRATCH/server-ended"
       # timeout, a child of run_limited's shell, leads the program's process group; the shell
       # goes first, so that it does not take the program's end for a time-out
@@ -252,7 +252,7 @@ clear_scratch() {   # the test's prefix (its layer unmounted first: the template
 start_fixture_manager() {   # inside the namespace: the manager that starts fixture servers for the test
   export ORV_FIXTURE_PORT=7999
   /usr/bin/python3 -u "$ORV_TESTING/fixtures/manager.py" "$ORV_FIXTURE_PORT" >"$SCRATCH/manager.log" 2>&1 &
-  wait_for "the fixture manager" 10 grep -qs '^ready' "$SCRATCH/manager.log" ||
+  wait_for "the fixture manager" 10 has_line "$SCRATCH/manager.log" ready ||
     { echo "isolate.sh: the fixture manager did not start" >&2; cat "$SCRATCH/manager.log" >&2; exit 1; }
 }
 

@@ -91,7 +91,8 @@ start_shared() {
 
 case "${1:-}" in
   up)
-    if [ ! -f "$TEMPLATE/.orv-ready" ]; then
+    # (made again when the script that makes it changed since)
+    if [ ! -f "$TEMPLATE/.orv-ready" ] || [ "$ORV_SOURCE_DIR/scripts/make-prefix.sh" -nt "$TEMPLATE/.orv-ready" ]; then
       echo "making the template prefix (about 20 s)"
       make_template || exit 1
     fi
@@ -105,7 +106,7 @@ case "${1:-}" in
       # own session, no inherited output: otherwise ctest waits for Xvfb to exit
       setsid Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$ROOT/xvfb.log" 2>&1 </dev/null &
       echo $! > "$PIDFILE"
-      for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+      for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; nap 0.1; done
       xdpyinfo >/dev/null 2>&1 || { echo "wine-prefix.sh: Xvfb did not start on $DISPLAY" >&2; exit 1; }
     fi
     # Start from no server at all: one left from an earlier run (or started by hand without

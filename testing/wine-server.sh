@@ -6,6 +6,27 @@
 # a crash with core files allowed leaves "core" there (the kernel's pattern on this machine; a
 # pattern with the pid gives "core.PID").
 
+# nap SECONDS: a pause that starts no process: read's time-out on a pipe that nobody writes to,
+# opened once by the shell that first naps (its subshells share it).
+# The harness polls all the time, a dozen tests at once: every test's server is watched ten times
+# a second for the whole test. A "sleep" is a fork and an exec each time, and on a loaded machine
+# those cost some 40 ms of processor apiece: the polls' sleeps took more of the processors than
+# the tests themselves did.
+nap() {
+  [ -n "${NAP_FD:-}" ] || exec {NAP_FD}<> <(:)
+  read -r -t "$1" -u "$NAP_FD" _ || :
+}
+
+# has_line FILE TEXT: a line of FILE starts with TEXT (read by the shell itself, for the same
+# reason: a poll starts no process)
+has_line() {
+  local line
+  while IFS= read -r line || [ -n "$line" ]; do
+    [[ "$line" == "$2"* ]] && return 0
+  done 2>/dev/null <"$1"
+  return 1
+}
+
 # wine_layout_fixed SCRIPT ARGS...: runs the calling script again, with the same arguments, with
 # the randomization of its address space off, unless it is off already or cannot be turned off
 # here (then the script goes on as it is). The Wine processes it starts inherit that.
@@ -99,7 +120,7 @@ end_wine_prefix_processes() {
       process_runs "$p" "" && left="$left $p"
     done
     [ -z "$left" ] && return 0
-    sleep 0.1
+    nap 0.1
   done
   echo "still there after 5 s:$left" >&2
   return 1

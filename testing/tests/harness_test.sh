@@ -47,7 +47,7 @@ pass() { echo "passed: $*"; }
 # within SECONDS, until COMMAND succeeds
 wait_until() {
   local end=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done
+  until "$@"; do [ $SECONDS -lt $end ] || return 1; nap 0.1; done
 }
 
 # our own X server, its keyboard map and socket file in folders of this mount namespace (see
@@ -206,7 +206,7 @@ before=" $(pgrep -d ' ' -f '^C:.windows.system32.explorer.exe') "
     for q in $(pgrep -f '^C:.windows.system32.explorer.exe'); do
       [[ "$before" == *" $q "* ]] || p=$q
     done
-    [ -n "$p" ] || sleep 0.01
+    [ -n "$p" ] || nap 0.01
   done
   [ -n "$p" ] && kill -STOP "$p" && echo "$p" >"$WORK/frozen" && sleep 12 && kill -CONT "$p" ) &
 freezer=$!
