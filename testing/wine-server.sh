@@ -10,8 +10,8 @@
 # opened once by the shell that first naps (its subshells share it).
 # The harness polls all the time, a dozen tests at once: every test's server is watched ten times
 # a second for the whole test. A "sleep" is a fork and an exec each time, and on a loaded machine
-# those cost some 40 ms of processor apiece: the polls' sleeps took more of the processors than
-# the tests themselves did.
+# those cost some 40 ms of processor apiece: the polls' shells and their sleeps took a third of
+# the processors' time, more than the tests' own programs.
 nap() {
   [ -n "${NAP_FD:-}" ] || exec {NAP_FD}<> <(:)
   read -r -t "$1" -u "$NAP_FD" _ || :
