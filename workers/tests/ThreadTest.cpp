@@ -9,6 +9,17 @@
 
 namespace {
 
+// Milliseconds by the performance counter. Wine's tick count is a copy in memory the wineserver
+// refreshes as it runs: with the server kept off the processors on a loaded machine, it fell
+// 185 ms behind a sleep that had run its whole second by the monotonic clock it waits on.
+ULONGLONG counterMs()
+{
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<ULONGLONG>(counter.QuadPart) * 1000 / static_cast<ULONGLONG>(frequency.QuadPart);
+}
+
 // Runs one script: optionally waits for a gate, then sleeps once and keeps what the sleep said,
 // then (once let through, at once unless held) sleeps again without waiting.
 class ProbeThread : public Thread {
@@ -41,9 +52,9 @@ protected:
     {
         WaitForSingleObject(gate_, 10000);
         SetEvent(sleeping_);
-        DWORD start = GetTickCount();
+        const ULONGLONG start = counterMs();
         timedOut = sleep(sleepSeconds_);
-        sleptMs = GetTickCount() - start;
+        sleptMs = static_cast<DWORD>(counterMs() - start);
         stopped = isStopped();
         woken = isWoken();
         // A request that came after the one that ended the sleep waits for the next sleep.
