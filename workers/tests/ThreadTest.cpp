@@ -4,21 +4,11 @@
 
 #include <regex>
 
+#include "orv/TestEnv.h"
 #include "orv/gtest.h"
 #include "workers/Thread.h"
 
 namespace {
-
-// Milliseconds by the performance counter. Wine's tick count is a copy in memory the wineserver
-// refreshes as it runs: with the server kept off the processors on a loaded machine, it fell
-// 185 ms behind a sleep that had run its whole second by the monotonic clock it waits on.
-ULONGLONG counterMs()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<ULONGLONG>(counter.QuadPart) * 1000 / static_cast<ULONGLONG>(frequency.QuadPart);
-}
 
 // Runs one script: optionally waits for a gate, then sleeps once and keeps what the sleep said,
 // then (once let through, at once unless held) sleeps again without waiting.
@@ -52,9 +42,10 @@ protected:
     {
         WaitForSingleObject(gate_, 10000);
         SetEvent(sleeping_);
-        const ULONGLONG start = counterMs();
+        // (by the monotonic clock: the tick count lags on a loaded machine)
+        const long long start = orvtest::nowMs();
         timedOut = sleep(sleepSeconds_);
-        sleptMs = static_cast<DWORD>(counterMs() - start);
+        sleptMs = static_cast<DWORD>(orvtest::nowMs() - start);
         stopped = isStopped();
         woken = isWoken();
         // A request that came after the one that ended the sleep waits for the next sleep.
