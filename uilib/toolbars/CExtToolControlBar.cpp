@@ -35,7 +35,8 @@ const UINT CExtToolControlBar::g_nMsgContinueTrackMenu =
 
 // A tool bar in a row has its grip along its left side, not a caption across its top.
 CExtToolControlBar::CExtToolControlBar()
-    : m_nBtnIdxMenuTracking(-1), m_nBtnIdxCapture(-1), m_nBtnIdxHover(-1), m_nBarModeFlags(modeReduced),
+    : m_nBtnIdxMenuTracking(-1), m_nBtnIdxCapture(-1), m_nBtnIdxHover(-1), m_ptHoverLast(-32768, -32768),
+      m_nBarModeFlags(modeReduced),
       m_pChevron(NULL) {
     m_nOptions = (BYTE)((m_nOptions | optFixedSize) & ~optHorzCaption);
     m_cxLeftBorder = 1;

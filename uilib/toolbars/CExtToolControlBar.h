@@ -153,6 +153,8 @@ public:
     int m_nBtnIdxMenuTracking;
     int m_nBtnIdxCapture;
     int m_nBtnIdxHover;
+    // The screen point of the last pointer move the hover saw.
+    CPoint m_ptHoverLast;
     BYTE m_nBarModeFlags;
 
 protected:

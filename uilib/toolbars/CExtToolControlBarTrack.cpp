@@ -131,7 +131,15 @@ bool CExtToolControlBar::UpdateHover(int x, int y) {
     const HWND hWndActive = ::GetActiveWindow();
     if (!bMenu && !CExtPopupMenuWnd::AreWindowsInSameTopLevel(m_hWnd, hWndActive, true, true, false))
         nHit = -1;
-    if (nHit == m_nBtnIdxHover)
+    // While a menu is open, the hovered button, and with it the open menu, changes only where the
+    // pointer moved. The system also sends a move where a window comes or goes under a resting
+    // pointer (a menu's window, say): after the keys had moved on to another menu, such a move
+    // took the menu back to the button under the pointer.
+    CPoint ptScreen(pt);
+    ClientToScreen(&ptScreen);
+    const bool bMoved = ptScreen != m_ptHoverLast;
+    m_ptHoverLast = ptScreen;
+    if (nHit == m_nBtnIdxHover || (bMenu && !bMoved))
         return false;
     const HWND hWnd = m_hWnd;
     CExtBarButton* pOld = GetButton(m_nBtnIdxHover);

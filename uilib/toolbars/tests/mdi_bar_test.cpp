@@ -402,6 +402,39 @@ TEST_F(MdiBarTest, NoHoverOnTheControlAreaWhileAMenuIsOpen) {
     EXPECT_TRUE(orvtest::pumpUntil([] { return Closed(); }));
 }
 
+// 2d. A pointer at rest over a button does not take the open menu back to that button: the system
+// sends a move where the pointer did not move (a window coming or going under it); only a real
+// move over another button opens that button's menu.
+TEST_F(MdiBarTest, APointerAtRestLeavesTheKeyboardsMenuOpen) {
+    Open();
+    DocWnd* pDoc = MakeDoc("Rest");
+    ASSERT_NE(nullptr, pDoc);
+    pDoc->MDIMaximize();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return HasMdiButtons(); }));
+    const CRect rc = Bar().GetMdiDocButton()->GetRect();
+    const POINT pt = orvtest::screenPoint(Bar().m_hWnd, rc.CenterPoint());
+    ASSERT_TRUE(orvtest::queueClick(pt, Bar().m_hWnd));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == 0; })) << orvtest::recentMouseMessages();
+    Settle();
+    ASSERT_TRUE(orvtest::pumpUntil([] { return Ready(TopMenu()); }, 3000));
+    orvtest::pressKeyApart(VK_RIGHT, 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10);
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == 1; }, 3000)) << OpenMenu();
+    Settle();
+    // the bar's hover went with the click: a move at the resting point would find a new one
+    ASSERT_EQ(-1, Bar().m_nBtnIdxHover);
+    POINT ptRest = {};
+    ASSERT_TRUE(::GetCursorPos(&ptRest));
+    ::ScreenToClient(Bar().m_hWnd, &ptRest);
+    ASSERT_EQ(0, Bar().HitTestButton(ptRest.x, ptRest.y));
+    Bar().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ptRest.x, ptRest.y));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() >= 0; }, 3000));
+    EXPECT_EQ(1, OpenMenu()) << "a move where the pointer rests took the menu back to the document button";
+    // a real move over the document button opens its menu again
+    EXPECT_TRUE(orvtest::moveUntil(POINT{pt.x + 2, pt.y}, [&] { return OpenMenu() == 0; })) << OpenMenu();
+    orvtest::pressKey(VK_ESCAPE);
+    EXPECT_TRUE(orvtest::pumpUntil([] { return Closed(); }));
+}
+
 // 3. A press on a caption button of the control area ends on every path without acting, and the
 // bar gives the capture back: the release elsewhere, Esc, another window taking the capture, the
 // document window or the bar going.
