@@ -25,8 +25,12 @@ XInput::XInput()
     m_pfnFakeButtonEvent = (int (*)(void*, unsigned int, int, unsigned long))::dlsym(hXtst, "XTestFakeButtonEvent");
     m_pfnFakeMotionEvent = (int (*)(void*, int, int, int, unsigned long))::dlsym(hXtst, "XTestFakeMotionEvent");
     m_pfnRaiseWindow = (int (*)(void*, unsigned long))::dlsym(hX11, "XRaiseWindow");
+    m_pfnDefaultRootWindow = (unsigned long (*)(void*))::dlsym(hX11, "XDefaultRootWindow");
+    m_pfnQueryPointer = (int (*)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*,
+                                 unsigned int*))::dlsym(hX11, "XQueryPointer");
     if (pfnOpen != nullptr && m_pfnKeysymToKeycode != nullptr && m_pfnFlush != nullptr && m_pfnFakeKeyEvent != nullptr &&
-        m_pfnFakeButtonEvent != nullptr && m_pfnFakeMotionEvent != nullptr && m_pfnRaiseWindow != nullptr)
+        m_pfnFakeButtonEvent != nullptr && m_pfnFakeMotionEvent != nullptr && m_pfnRaiseWindow != nullptr &&
+        m_pfnDefaultRootWindow != nullptr && m_pfnQueryPointer != nullptr)
         m_pDisplay = pfnOpen(pszDisplay);
 }
 
@@ -64,6 +68,25 @@ bool XInput::Raise(unsigned long nWindow)
     m_pfnRaiseWindow(m_pDisplay, nWindow);
     m_pfnFlush(m_pDisplay);
     return true;
+}
+
+bool XInput::PointerIn(unsigned long nWindow)
+{
+    if (m_pDisplay == nullptr || nWindow == 0)
+        return false;
+    // down the stack of windows under the pointer, from the root to the innermost one
+    unsigned long window = m_pfnDefaultRootWindow(m_pDisplay);
+    for (int depth = 0; window != 0 && depth < 32; ++depth) {
+        if (window == nWindow)
+            return true;
+        unsigned long root = 0, child = 0;
+        int rootX, rootY, x, y;
+        unsigned int mask;
+        if (!m_pfnQueryPointer(m_pDisplay, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+            return false;
+        window = child;
+    }
+    return false;
 }
 
 }  // namespace orvtest

@@ -1,7 +1,9 @@
 // The window-test helpers themselves: real clicks and keys reach the window under them, the
-// recorder compares what arrived with a table and prints both when they differ, a script goes on
-// inside a modal loop, and a script that timed out ends that loop even when its step was waiting.
+// recorder compares what arrived with a table and prints both when they differ, the X server says
+// which window has the pointer, a script goes on inside a modal loop, and a script that timed out
+// ends that loop even when its step was waiting.
 #include <orv/UiTest.h>
+#include <orv/XInput.h>
 
 #include <functional>
 #include <string>
@@ -53,6 +55,37 @@ TEST(UiTesting, RealInputReachesTheWindowAndTheRecorderComparesTables)
                               {WM_KEYUP, 'K'},
                               {WM_KEYUP, VK_CONTROL},
                               {WM_KEYUP, VK_SHIFT}}));
+}
+
+// The X server's view of where a click goes: the window shown over another has the pointer, the
+// one below has it once the one over it is hidden, and a window elsewhere never has it.
+TEST(UiTesting, TheServerSaysWhichWindowHasThePointer)
+{
+    orvtest::uiApp();
+    orvtest::XInput& x = orvtest::XInput::Get();
+    ASSERT_TRUE(x.Available());
+    auto popup = [](const char* title, int left, int top) {
+        return ::CreateWindowExA(0, "#32770", title, WS_POPUP | WS_CAPTION | WS_VISIBLE, left, top, 200, 150, NULL,
+                                 NULL, NULL, NULL);
+    };
+    const HWND below = popup("below", 100, 100), over = popup("over", 150, 130), apart = popup("apart", 500, 100);
+    auto xWindow = [](HWND hWnd) { return reinterpret_cast<ULONG_PTR>(::GetPropA(hWnd, "__wine_x11_whole_window")); };
+    ASSERT_NE(0u, xWindow(below));
+    ASSERT_NE(0u, xWindow(over));
+    ::SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(x.Raise(xWindow(over)));
+    orvtest::pumpWaiting();
+
+    ASSERT_TRUE(x.Move(200, 180));
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return x.PointerIn(xWindow(over)); }, 5000));
+    EXPECT_FALSE(x.PointerIn(xWindow(below)));
+    EXPECT_FALSE(x.PointerIn(xWindow(apart)));
+    ::ShowWindow(over, SW_HIDE);
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return x.PointerIn(xWindow(below)); }, 5000));
+    EXPECT_FALSE(x.PointerIn(xWindow(over)));
+    EXPECT_FALSE(x.PointerIn(0));
+    for (HWND hWnd : {below, over, apart})
+        ::DestroyWindow(hWnd);
 }
 
 TEST(UiTesting, AScriptGoesOnInsideAModalLoop)

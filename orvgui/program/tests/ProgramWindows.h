@@ -101,7 +101,10 @@ inline bool pointerTo(POINT point)
 }
 
 // A double click through the X server on the first row of the frame's list (below its header):
-// the row's properties open.
+// the row's properties open. The clicks wait until the X server has the pointer in the frame's
+// window: a dialog of the program just closed is gone for the system at once, but its X window
+// may still lie over the row until the program's request reaches the server, and a click then
+// goes to that window and is lost.
 inline bool doubleClickFirstRow(HWND frame)
 {
     HWND list = listOf(frame);
@@ -111,6 +114,9 @@ inline bool doubleClickFirstRow(HWND frame)
     if (!pointerTo(POINT{rcList.left + 40, rcHeader.bottom + 8}))
         return false;
     orvtest::XInput& x = orvtest::XInput::Get();
+    const unsigned long window = reinterpret_cast<ULONG_PTR>(GetPropA(frame, "__wine_x11_whole_window"));
+    if (!orvtest::pumpUntil([&] { return x.PointerIn(window); }, 10000))
+        return false;
     return x.Button(1, true) && x.Button(1, false) && x.Button(1, true) && x.Button(1, false);
 }
 

@@ -22,6 +22,11 @@ public:
     // z-order: a program's window restacks its own X window when it takes the focus, and a
     // window already first in the system's z-order is not restacked when asked to be.
     bool Raise(unsigned long nWindow);
+    // Whether the X server has the pointer in the X window (or in a window inside it): where it
+    // sends a click made now. The system's own view can run ahead of the server's: a program's
+    // window is gone for the system as soon as it is hidden, for the server only when the
+    // program's request to take it away has reached it.
+    bool PointerIn(unsigned long nWindow);
 
 private:
     XInput();
@@ -32,6 +37,9 @@ private:
     int (*m_pfnFakeButtonEvent)(void*, unsigned int, int, unsigned long) = nullptr;
     int (*m_pfnFakeMotionEvent)(void*, int, int, int, unsigned long) = nullptr;
     int (*m_pfnRaiseWindow)(void*, unsigned long) = nullptr;
+    unsigned long (*m_pfnDefaultRootWindow)(void*) = nullptr;
+    int (*m_pfnQueryPointer)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*,
+                             unsigned int*) = nullptr;
 };
 
 }  // namespace orvtest
