@@ -199,6 +199,18 @@ struct MdiBarTest : ::testing::Test {
             ButtonAt(pt, dwFlags);
         return orvtest::pumpUntil([&] { return ::IsZoomed(hDoc) && HasMdiButtons(); });
     }
+    // Opens the frame with a document window maximised in it, and the document's menu by a click on
+    // the document button, where the pointer then rests (`ptButton`, in screen coordinates).
+    void OpenWithTheDocumentsMenu(const char* title, DocWnd*& pDoc, POINT& ptButton) {
+        Open();
+        pDoc = MakeDoc(title);
+        ASSERT_NE(nullptr, pDoc);
+        pDoc->MDIMaximize();
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return HasMdiButtons(); }));
+        ptButton = orvtest::screenPoint(Bar().m_hWnd, Bar().GetMdiDocButton()->GetRect().CenterPoint());
+        ASSERT_TRUE(orvtest::queueClick(ptButton, Bar().m_hWnd));
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == 0; })) << orvtest::recentMouseMessages();
+    }
     // The open menu: the button whose pull-down it is, -2 the frame's system menu, -3 another.
     int OpenMenu() {
         if (!Ready(TopMenu()))
@@ -281,15 +293,9 @@ TEST_F(MdiBarTest, MaximisingAddsTheButtonsAndTheirClicksAct) {
 // button (never the system's own menu); the keyboard moves between it, the frame's system menu
 // and the pull-downs; the control area is passed over.
 TEST_F(MdiBarTest, DocumentButtonOpensTheDocumentsSystemMenu) {
-    Open();
-    DocWnd* pDoc = MakeDoc("Doc");
-    ASSERT_NE(nullptr, pDoc);
-    pDoc->MDIMaximize();
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return HasMdiButtons(); }));
-    CRect rc = Bar().GetMdiDocButton()->GetRect();
-    const POINT pt = orvtest::screenPoint(Bar().m_hWnd, rc.CenterPoint());
-    ASSERT_TRUE(orvtest::queueClick(pt, Bar().m_hWnd));
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == 0; })) << orvtest::recentMouseMessages();
+    DocWnd* pDoc = nullptr;
+    POINT pt = {};
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheDocumentsMenu("Doc", pDoc, pt));
     EXPECT_EQ(pDoc->m_hWnd, TopMenu()->GetOwnerHwnd()) << "its commands go to the document window";
     EXPECT_GE(TopMenu()->ItemFindPosForCmdID(SC_CLOSE), 0);
     EXPECT_TRUE(Bar().IsSysMenuTracking());
@@ -406,15 +412,9 @@ TEST_F(MdiBarTest, NoHoverOnTheControlAreaWhileAMenuIsOpen) {
 // sends a move where the pointer did not move (a window coming or going under it); only a real
 // move over another button opens that button's menu.
 TEST_F(MdiBarTest, APointerAtRestLeavesTheKeyboardsMenuOpen) {
-    Open();
-    DocWnd* pDoc = MakeDoc("Rest");
-    ASSERT_NE(nullptr, pDoc);
-    pDoc->MDIMaximize();
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return HasMdiButtons(); }));
-    const CRect rc = Bar().GetMdiDocButton()->GetRect();
-    const POINT pt = orvtest::screenPoint(Bar().m_hWnd, rc.CenterPoint());
-    ASSERT_TRUE(orvtest::queueClick(pt, Bar().m_hWnd));
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == 0; })) << orvtest::recentMouseMessages();
+    DocWnd* pDoc = nullptr;
+    POINT pt = {};
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheDocumentsMenu("Rest", pDoc, pt));
     Settle();
     ASSERT_TRUE(orvtest::pumpUntil([] { return Ready(TopMenu()); }, 3000));
     orvtest::pressKeyApart(VK_RIGHT, 2 * CExtPopupMenuSite::g_nPopupMinKeyInterval + 10);
