@@ -70,6 +70,11 @@ bool XInput::Raise(unsigned long nWindow)
     return true;
 }
 
+unsigned long XInput::WindowOf(HWND hWnd)
+{
+    return reinterpret_cast<ULONG_PTR>(::GetPropA(hWnd, "__wine_x11_whole_window"));
+}
+
 bool XInput::PointerIn(unsigned long nWindow)
 {
     if (m_pDisplay == nullptr || nWindow == 0)

@@ -69,7 +69,7 @@ TEST(UiTesting, TheServerSaysWhichWindowHasThePointer)
                                  NULL, NULL, NULL);
     };
     const HWND below = popup("below", 100, 100), over = popup("over", 150, 130), apart = popup("apart", 500, 100);
-    auto xWindow = [](HWND hWnd) { return reinterpret_cast<ULONG_PTR>(::GetPropA(hWnd, "__wine_x11_whole_window")); };
+    auto xWindow = orvtest::XInput::WindowOf;
     ASSERT_NE(0u, xWindow(below));
     ASSERT_NE(0u, xWindow(over));
     ::SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

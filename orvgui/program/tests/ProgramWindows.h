@@ -114,7 +114,7 @@ inline bool doubleClickFirstRow(HWND frame)
     if (!pointerTo(POINT{rcList.left + 40, rcHeader.bottom + 8}))
         return false;
     orvtest::XInput& x = orvtest::XInput::Get();
-    const unsigned long window = reinterpret_cast<ULONG_PTR>(GetPropA(frame, "__wine_x11_whole_window"));
+    const unsigned long window = orvtest::XInput::WindowOf(frame);
     if (!orvtest::pumpUntil([&] { return x.PointerIn(window); }, 10000))
         return false;
     return x.Button(1, true) && x.Button(1, false) && x.Button(1, true) && x.Button(1, false);

@@ -300,7 +300,7 @@ public:
     {
         SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         orvtest::XInput& x = orvtest::XInput::Get();
-        if (!x.Raise(reinterpret_cast<ULONG_PTR>(GetPropA(m_hWnd, "__wine_x11_whole_window"))) ||
+        if (!x.Raise(orvtest::XInput::WindowOf(m_hWnd)) ||
             !pointerTo(centre()) || WindowFromPoint(centre()) != m_hWnd)
             return false;
         return x.Button(1, true) && x.Button(1, false) &&

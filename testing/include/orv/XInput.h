@@ -4,6 +4,8 @@
 // a client's keys when the client goes.
 #pragma once
 
+#include <windows.h>
+
 namespace orvtest {
 
 class XInput {
@@ -27,6 +29,8 @@ public:
     // window is gone for the system as soon as it is hidden, for the server only when the
     // program's request to take it away has reached it.
     bool PointerIn(unsigned long nWindow);
+    // The X window the display made for a top-level window (0 when it has none).
+    static unsigned long WindowOf(HWND hWnd);
 
 private:
     XInput();
