@@ -405,20 +405,31 @@ bool CExtToolControlBar::DrawTrackedArea(LPVOID pCookie, CDC& dc, const CWnd& wn
     CExtBarButton* p = pBar->GetButton(pBar->m_nBtnIdxMenuTracking);
     if (p == NULL)
         return false;
-    if (g_PaintManager->NeedsDockerBackground(pBar) && p == pBar->m_pChevron &&
-        !pBar->IsKindOf(RUNTIME_CLASS(CExtMenuControlBar)) && (pBar->m_nOptions & optInDialog) == 0 &&
-        dc.GetDeviceCaps(BITSPIXEL) > 8)
-        return false;
+    // The chevron keeps its own pressed face under its menu in every look, as the bar draws it
+    // (over the bar's background, which its rounded corners show in some looks); the other
+    // buttons show as the menu's tab, neither pressed nor hot.
+    const bool bChevronFace = p == pBar->m_pChevron;
     const DWORD dwStyle = p->GetStyle();
     const bool bHover = p->IsHover();
     p->SetHover(false);
-    p->m_dwStyle = dwStyle & ~(TBBS_PRESSED | TBBS_CHECKED | TBBS_CHECKBOX);
+    if (!bChevronFace)
+        p->m_dwStyle = dwStyle & ~(TBBS_PRESSED | TBBS_CHECKED | TBBS_CHECKBOX);
     CPoint ptBar(0, 0), ptPopup(0, 0);
     pBar->ClientToScreen(&ptBar);
     wndPopup.ClientToScreen(&ptPopup);
     const CPoint ptOffset = ptBar - ptPopup;
     const CPoint ptOld = dc.OffsetViewportOrg(ptOffset.x, ptOffset.y);
-    g_PaintManager->PaintToolBarDecoration(dc, p);
+    if (bChevronFace) {
+        const int nSaved = dc.SaveDC();
+        const CRect rcButton = p->GetRect();
+        dc.IntersectClipRect(&rcButton);
+        CRect rcClient;
+        pBar->GetClientRect(&rcClient);
+        pBar->FillBarClientArea(dc, rcClient);
+        dc.RestoreDC(nSaved);
+    } else {
+        g_PaintManager->PaintToolBarDecoration(dc, p);
+    }
     p->Paint(&dc, !pBar->IsDockedVertically());
     dc.SetViewportOrg(ptOld);
     p->m_dwStyle = dwStyle;

@@ -7,6 +7,9 @@
 #include "CExtPopupMenuSite.h"
 #include "orv/TestEnv.h"
 #include "RenderHarness.h"
+#include "TestLooks.h"
+#include "orv/ScreenPixels.h"
+#include "CExtPaintManagerHolder.h"
 #include <commctrl.h>
 #include <string>
 
@@ -506,4 +509,91 @@ TEST(ToolBarInput, OpenMenuMovesToTheNextDropDownAndTakesKeys) {
         Away(f);
         EXPECT_TRUE(orvtest::pumpUntil([&] { return f.Quiet(); })) << f.Quiet();
     }
+}
+
+namespace {
+
+// The bar's own drawing of its client area (as it paints itself now), read back as COLORREFs row
+// by row, through a bitmap of the screen's depth as the bar's window would hold it.
+std::vector<COLORREF> BarDrawing(CExtToolControlBar& bar, CSize& size) {
+    CRect rc;
+    bar.GetClientRect(&rc);
+    size = rc.Size();
+    std::vector<COLORREF> pixels;
+    HDC hdcScreen = ::GetDC(NULL);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hdcScreen, size.cx, size.cy);
+    HDC hdcMem = ::CreateCompatibleDC(hdcScreen);
+    HGDIOBJ hOld = ::SelectObject(hdcMem, hBmp);
+    {
+        CDC dc;
+        dc.Attach(hdcMem);
+        bar.DoPaint(&dc);
+        dc.Detach();
+    }
+    ::GdiFlush();
+    pixels = orvtest::pixelsOf(hdcMem, CRect(CPoint(0, 0), size));
+    ::SelectObject(hdcMem, hOld);
+    ::DeleteDC(hdcMem);
+    ::DeleteObject(hBmp);
+    ::ReleaseDC(NULL, hdcScreen);
+    return pixels;
+}
+
+}  // namespace
+
+// 5. The chevron opened by a real click keeps its pressed face under its menu in every look: the
+// inner pixels of the open chevron on the screen (inside the joint's edges) are the bar's own
+// drawing of the chevron as it is now, pressed. Kept as toolbar_chevron_open_<look>_<depth>.png.
+TEST(ToolBarInput, OpenChevronKeepsItsPressedFaceInEveryLook) {
+    FrameHolder f(CRect(40, 40, 640, 380), IDR_TB32);
+    CExtToolControlBar& bar = f.Bar();
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    f.SetFrameWidth(300);
+    ASSERT_FALSE(f.Hidden().empty());
+    for (const TestLook& look : kTestLooks) {
+        SCOPED_TRACE(look.name);
+        g_PaintManager.InstallPaintManager(look.make());
+        f.pFrame->RecalcLayout();
+        bar.AdjustButtonsLayout();
+        ::RedrawWindow(f.hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Away(f);
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return f.Quiet(); })) << f.Quiet();
+        CExtBarContentExpandButton* pChevron = bar.GetChevron();
+        ASSERT_TRUE(pChevron != NULL && pChevron->IsVisible());
+        CPoint ptChevron = pChevron->GetRect().CenterPoint();
+        bar.ClientToScreen(&ptChevron);
+        ASSERT_TRUE(PressOpens(ptChevron, bar)) << orvtest::recentMouseMessages();
+        ASSERT_TRUE(orvtest::pumpUntil([] { return MenuReady(); }));
+        ASSERT_TRUE(pChevron->IsPressed()) << "the open chevron is the bar's pressed button";
+        orvtest::pumpWaiting();
+        orvtest::Picture shot;
+        ASSERT_TRUE(orvtest::screenshot(std::string("toolbar_chevron_open_") + look.name + "_" +
+                                            std::to_string(orvtest::DisplayDepth()),
+                                        &shot));
+        CSize size;
+        const std::vector<COLORREF> drawn = BarDrawing(bar, size);
+        ASSERT_EQ((size_t)size.cx * size.cy, drawn.size());
+        CRect rcInner = pChevron->GetRect();
+        rcInner.DeflateRect(1, 1);
+        CPoint ptOrg(0, 0);
+        bar.ClientToScreen(&ptOrg);
+        int nDiffer = 0, nPixels = 0;
+        std::string first;
+        for (int y = rcInner.top; y < rcInner.bottom; y++)
+            for (int x = rcInner.left; x < rcInner.right; x++) {
+                nPixels++;
+                const COLORREF crDrawn = drawn[(size_t)y * size.cx + x];
+                const COLORREF crShown = shot.pixel(ptOrg.x + x, ptOrg.y + y);
+                if (crDrawn != crShown && nDiffer++ == 0)
+                    first = "(" + std::to_string(x - rcInner.left) + "," + std::to_string(y - rcInner.top) + ") shows " +
+                            std::to_string(crShown) + ", drawn " + std::to_string(crDrawn);
+            }
+        EXPECT_GT(nPixels, 0);
+        EXPECT_EQ(0, nDiffer) << "of " << nPixels << " inner pixels of the open chevron; the first at " << first;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        bar.OnUpdateCmdUI(f.pFrame, TRUE);
+        Away(f);
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return f.Quiet(); })) << f.Quiet();
+    }
+    g_PaintManager.InstallPaintManager(NULL);
 }
