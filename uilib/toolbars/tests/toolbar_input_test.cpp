@@ -1,8 +1,8 @@
 // The tool bar in a test frame under Xvfb, driven by real input (SendInput): hover and the tool
 // tip, clicks delivered on release, check, disabled and drop-down buttons, the chevron after the frame is narrowed by a drag of its
-// edge, and the bar dragged by its gripper to another side, floated and docked back. A picture
-// of the frame is kept after each step (toolbar_<step>_<depth>.png). After each step no
-// capture is held and no menu is open.
+// edge, and the bar dragged by its gripper to another side, floated and docked back, the open
+// chevron's face under its menu in every look. A picture of the frame is kept after each step
+// (toolbar_<step>_<depth>.png). After each step no capture is held and no menu is open.
 #include "ToolBarFixture.h"
 #include "CExtPopupMenuSite.h"
 #include "orv/TestEnv.h"
