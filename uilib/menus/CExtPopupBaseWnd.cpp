@@ -622,7 +622,8 @@ void CExtPopupBaseWnd::ComposeFrame(const CSize& size, HDC hdcFrame, HDC hdcImag
     if (bJoined) {
         // The owner's area keeps the screen as it is (the frame starts as the background),
         // widened by the shadow on every side but the one it joins the popup on; the popup
-        // moves in beside it.
+        // moves in beside it. A shown menu that expands keeps the owner's area as it was
+        // drawn: its face, joint and shadow stand still while the items grow beside them.
         CRect rcExclude = m_rcExcludeArea;
         rcExclude.OffsetRect(-rcWindow.left, -rcWindow.top);
         const int s = GetShadowSize();
@@ -632,6 +633,9 @@ void CExtPopupBaseWnd::ComposeFrame(const CSize& size, HDC hdcFrame, HDC hdcImag
         const bool bJoinsRight = !bJoinsBottom && !bJoinsTop && m_rcExcludeArea.right <= rcPop.left + 1;
         const bool bJoinsLeft = !bJoinsBottom && !bJoinsTop && !bJoinsRight;
         rcExclude.InflateRect(bJoinsLeft ? 0 : s, bJoinsTop ? 0 : s, bJoinsRight ? 0 : s, bJoinsBottom ? 0 : s);
+        if (m_eAnimationType == kPopupEffectExpand)
+            ::BitBlt(hdcFrame, rcExclude.left, rcExclude.top, rcExclude.Width(), rcExclude.Height(), hdcImage, rcExclude.left,
+                     rcExclude.top, SRCCOPY);
         ::ExcludeClipRect(hdcFrame, rcExclude.left, rcExclude.top, rcExclude.right, rcExclude.bottom);
     }
     const int nStretchMode = g_PaintManager.IsWinNT() ? HALFTONE : COLORONCOLOR;

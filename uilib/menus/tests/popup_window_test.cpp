@@ -14,6 +14,7 @@
 #include "CExtPopupMenuSite.h"
 #include "CExtPopupMenuTipWnd.h"
 #include "CExtSoundPlayer.h"
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ public:
     int nImagePaints = 0;
     bool bUseRenderer = true;
     CRect rcAnimation;   // the popup's own part of its window (empty: the whole client area)
+    bool bPaintOwner = false;   // a joined popup paints the owner's face and shadow too
 
     void GetAnimationRect(CRect& rc) const override
     {
@@ -122,10 +124,38 @@ public:
     void PaintPopup(CDC& dc, bool bFinal) override
     {
         ++(bFinal ? nFinalPaints : nImagePaints);
+        if (bPaintOwner && IsExcludeAreaUsed()) {
+            PaintWithOwner(dc);
+            return;
+        }
         const CRect rcBody = Body();
         dc.FillSolidRect(rcBody, kBody);
         dc.FillSolidRect(CRect(rcBody.left + 4, rcBody.top + 4, rcBody.CenterPoint().x, rcBody.CenterPoint().y), kMark);
         m_ShadowMain.Paint(dc, rcBody, CRect(0, 0, 0, 0), CRect(0, 0, 0, 0), GetShadowSize(), 75, 100, true, true, true);
+    }
+    // The owner's area the popup joins, in client coordinates: white and blue lines two pixels
+    // high (so a stretch or a shift shows), its shadow trimmed against the body; the body in its
+    // own part of the window.
+    CRect OwnerArea() const
+    {
+        CRect rc = m_rcExcludeArea;
+        ScreenToClient(&rc);
+        return rc;
+    }
+    void PaintWithOwner(CDC& dc)
+    {
+        const int s = GetShadowSize();
+        CRect rcPart;
+        GetAnimationRect(rcPart);
+        const CRect rcBody(rcPart.left, rcPart.top, rcPart.right - s, rcPart.bottom - s);
+        const CRect rcOwner = OwnerArea();
+        m_ShadowCMBA.Paint(dc, rcOwner, rcOwner, rcBody, s, 75, 100, true, true, true);
+        dc.FillSolidRect(rcBody, kBody);
+        dc.FillSolidRect(CRect(rcBody.left + 4, rcBody.top + 4, rcBody.CenterPoint().x, rcBody.CenterPoint().y), kMark);
+        for (int y = rcOwner.top; y < rcOwner.bottom; y += 2)
+            dc.FillSolidRect(CRect(rcOwner.left, y, rcOwner.right, std::min(y + 2, (int)rcOwner.bottom)),
+                             (y - rcOwner.top) % 4 == 0 ? kMark : kStripeA);
+        m_ShadowMain.Paint(dc, rcBody, rcBody, rcOwner, s, 75, 100, true, true, true);
     }
     void PaintAnimationFrame(CDC& dc) override
     {
@@ -446,6 +476,77 @@ TEST_F(PopupWindowTest, ExpandGrowsTheNewItemsInPlace)
     EXPECT_EQ(100, fLast.nPercent);
     EXPECT_TRUE(fLast.frame == fLast.image);
     popup.DestroyWindow();
+}
+
+// A joined popup that expands its items while shown, its window holding the owner's area above
+// it or beside it: in every frame of the expand the owner's area, with its shadow, is exactly as
+// the still popup drew it (the face neither stretched nor moved, nor the screen behind showing
+// through); only the popup's own part grows. Kept as menus_expand_joined_<side>_<depth>.png.
+TEST_F(PopupWindowTest, ExpandKeepsTheJoinedOwnersAreaStill)
+{
+    const struct {
+        const char* name;
+        CRect rcOwner;
+        CRect rcPopup;   // joined: one pixel over the owner
+    } cases[] = {
+        {"above", CRect(120, 90, 170, 110), CRect(120, 109, 280, 250)},
+        {"beside", CRect(80, 110, 121, 160), CRect(120, 110, 280, 250)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPopupWnd popup;
+        const int s = popup.GetShadowSize();
+        ASSERT_GT(s, 0);
+        CRect rcWindow;
+        rcWindow.UnionRect(&c.rcPopup, CRect(c.rcOwner.left, c.rcOwner.top, c.rcOwner.right + s, c.rcOwner.bottom + s));
+        popup.Join(c.rcOwner);
+        popup.bPaintOwner = true;
+        popup.rcAnimation = c.rcPopup;
+        popup.rcAnimation.OffsetRect(-rcWindow.left, -rcWindow.top);
+        // three items in the popup's part, the middle one newly shown
+        const int top = popup.rcAnimation.top + 4;
+        popup.bands = {{top, 30, false}, {top + 30, 30, true}, {top + 60, 30, false}};
+        ASSERT_TRUE(OpenAndFinish(popup, 0, rcWindow));
+        ASSERT_TRUE(popup.frames.empty()) << "the still popup is drawn at once";
+        popup.SetAnimationEffect(-2);
+        popup.StartAnimation();
+        popup.Invalidate(FALSE);
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return popup.IsAnimationFinished() && !popup.frames.empty(); }));
+        const int w = rcWindow.Width(), h = rcWindow.Height();
+        SaveStrip(std::string("menus_expand_joined_") + c.name + (Is24() ? "_24" : "_8"), w, h, popup.frames);
+        ASSERT_EQ(6u, popup.frames.size());
+        // the owner's area with its shadow, less the popup's part
+        const CRect rcOwner = popup.OwnerArea();
+        const CRect rcOwnerShadow(rcOwner.left, rcOwner.top, rcOwner.right + s, rcOwner.bottom + s);
+        const TestPopupWnd::Frame& first = popup.frames.front();
+        EXPECT_EQ(kMark, FromDib(first.image[(size_t)(h - 1 - rcOwner.top) * w + rcOwner.left]))
+            << "the still popup paints the owner's face";
+        for (const auto& f : popup.frames) {
+            int nMoved = 0;
+            std::string where;
+            for (int y = rcOwnerShadow.top; y < rcOwnerShadow.bottom; y++)
+                for (int x = rcOwnerShadow.left; x < rcOwnerShadow.right; x++) {
+                    if (popup.rcAnimation.PtInRect(CPoint(x, y)))
+                        continue;
+                    const size_t i = (size_t)(h - 1 - y) * w + x;
+                    if (f.frame[i] != f.image[i] && nMoved++ == 0)
+                        where = std::to_string(x - rcOwner.left) + "," + std::to_string(y - rcOwner.top);
+                }
+            EXPECT_EQ(0, nMoved) << "pixels of the owner's area at " << f.nPercent << " %, the first at (" << where << ")";
+        }
+        // the popup's part does grow: the new item has no height yet in the first frame, the
+        // item below it stands in its place
+        // (the body's columns right of the owner's area, which it overlaps by one)
+        const int nFrom = std::max((int)popup.rcAnimation.left, (int)rcOwner.right);
+        auto part = [&](const std::vector<DWORD>& bits, int y) {
+            const std::vector<DWORD> row = Row(bits, w, h, y);
+            return std::vector<DWORD>(row.begin() + nFrom, row.begin() + popup.rcAnimation.right);
+        };
+        EXPECT_EQ(part(first.image, top + 65), part(first.frame, top + 35));
+        EXPECT_NE(part(first.image, top + 35), part(first.frame, top + 35));
+        EXPECT_TRUE(popup.frames.back().frame == popup.frames.back().image);
+        popup.DestroyWindow();
+    }
 }
 
 TEST_F(PopupWindowTest, ShownPopupThatGrowsAnimatesOverTheRealScreen)
