@@ -2,8 +2,11 @@
 #include "CExtPaintManagerHolder.h"
 #include "CExtPopupMenuSite.h"
 #include "CExtSoundPlayer.h"
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CExtPopupBaseWnd, CWnd)
 
@@ -80,6 +83,136 @@ private:
     HDC m_hdc;
     HGDIOBJ m_hOld;
 };
+
+// The 32-bit pixels of the screen under rc (0x00RRGGBB words, bottom-up rows); empty when they
+// cannot be read.
+std::vector<DWORD> ScreenPixels(const CRect& rc)
+{
+    std::vector<DWORD> pixels;
+    DWORD* pBits = NULL;
+    HBITMAP hDib = CreateDib32BottomUp(rc.Width(), rc.Height(), &pBits);
+    if (hDib == NULL)
+        return pixels;
+    HDC hdcScreen = ::GetDC(NULL);
+    {
+        MemDC mem(hdcScreen, hDib);
+        if (mem.Get() != NULL &&
+            ::BitBlt(mem.Get(), 0, 0, rc.Width(), rc.Height(), hdcScreen, rc.left, rc.top, SRCCOPY)) {
+            ::GdiFlush();
+            pixels.assign(pBits, pBits + (size_t)rc.Width() * rc.Height());
+        }
+    }
+    ::ReleaseDC(NULL, hdcScreen);
+    ::DeleteObject(hDib);
+    return pixels;
+}
+
+// What a popup covered as it went off the screen. Until the windows under it have painted again
+// and the display holds their pixels, the screen still shows the closed popup there, and a
+// popup shown in its place in the meantime (the next menu when the pointer moves from one menu
+// bar button to the next) would take those pixels as its background and darken them into its
+// shadow. Such a popup takes what lay under the closed one instead, wherever the screen still
+// shows the closed one's pixels. A record serves only the popups shown while the input message
+// that closed its popup is being handled (the switch from one menu to the next).
+struct CoveredArea {
+    CRect rc;                  // the closed popup's window (screen coordinates)
+    std::vector<DWORD> shown;  // what the screen showed there as it closed (bottom-up rows)
+    std::vector<DWORD> under;  // what lay under it, as captured when it showed
+    LONG nMessageTime;         // the time of the message being handled when it closed
+};
+// The last popups closed, oldest first (memory only: nothing here calls the system at exit).
+std::vector<CoveredArea> g_arrCovered;
+const size_t kCoveredKept = 4;
+
+// Records what the popup hWnd, about to go off the screen, covers: the screen now and its
+// captured background hCaptured of rcCaptured. Outside the window's shape the screen shows what
+// lies beneath, which the record leaves as it is.
+void RecordCoveredArea(HWND hWnd, HBITMAP hCaptured, const CRect& rcCaptured)
+{
+    DIBSECTION ds = {};
+    if (hCaptured == NULL || rcCaptured.IsRectEmpty() || ::GetObject(hCaptured, sizeof ds, &ds) != sizeof ds ||
+        ds.dsBm.bmBits == NULL || ds.dsBm.bmBitsPixel != 32 || ds.dsBm.bmWidth != rcCaptured.Width() ||
+        ds.dsBm.bmHeight != rcCaptured.Height())
+        return;
+    CoveredArea area;
+    area.rc = rcCaptured;
+    area.nMessageTime = ::GetMessageTime();
+    ::GdiFlush();
+    const DWORD* pUnder = static_cast<const DWORD*>(ds.dsBm.bmBits);
+    area.under.assign(pUnder, pUnder + (size_t)rcCaptured.Width() * rcCaptured.Height());
+    area.shown = ScreenPixels(rcCaptured);
+    if (area.shown.size() != area.under.size())
+        return;
+    CRgn rgn;
+    CRect rcWindow;
+    if (rgn.CreateRectRgn(0, 0, 0, 0) && ::GetWindowRgn(hWnd, (HRGN)rgn.GetSafeHandle()) != ERROR &&
+        ::GetWindowRect(hWnd, &rcWindow)) {
+        // the window's shape, in the record's coordinates: every pixel outside it is taken as
+        // showing what lay under it
+        rgn.OffsetRgn(rcWindow.left - rcCaptured.left, rcWindow.top - rcCaptured.top);
+        const int cx = rcCaptured.Width(), cy = rcCaptured.Height();
+        std::vector<char> inside((size_t)cx * cy, 0);
+        const DWORD nBytes = ::GetRegionData((HRGN)rgn.GetSafeHandle(), 0, NULL);
+        std::vector<BYTE> data(nBytes);
+        if (nBytes != 0 && ::GetRegionData((HRGN)rgn.GetSafeHandle(), nBytes, (RGNDATA*)data.data()) == nBytes) {
+            const RGNDATA* pData = (const RGNDATA*)data.data();
+            const RECT* pRects = (const RECT*)pData->Buffer;
+            for (DWORD r = 0; r < pData->rdh.nCount; r++) {
+                CRect rc(pRects[r]);
+                rc.IntersectRect(&rc, CRect(0, 0, cx, cy));
+                for (int y = rc.top; y < rc.bottom; y++)
+                    std::memset(&inside[(size_t)y * cx + rc.left], 1, (size_t)rc.Width());
+            }
+            for (int y = 0; y < cy; y++)
+                for (int x = 0; x < cx; x++)
+                    if (!inside[(size_t)y * cx + x]) {
+                        const size_t i = (size_t)(cy - 1 - y) * cx + x;
+                        area.shown[i] = area.under[i];
+                    }
+        }
+    }
+    g_arrCovered.push_back(std::move(area));
+    if (g_arrCovered.size() > kCoveredKept)
+        g_arrCovered.erase(g_arrCovered.begin());
+}
+
+void RememberCoveredArea(HWND hWnd, HBITMAP hCaptured, const CRect& rcCaptured)
+{
+    try {
+        RecordCoveredArea(hWnd, hCaptured, rcCaptured);
+    } catch (...) {
+        // no memory for the record: the next popup takes the screen as it is (nothing may leave
+        // the window procedure this runs in)
+    }
+}
+
+// Replaces, in pBits (the screen just read under rcScreen, bottom-up rows), each pixel that
+// still shows a popup closed while this message is handled by what lay under that popup; the
+// records of earlier messages go.
+void TakeWhatLayUnderClosedPopups(DWORD* pBits, const CRect& rcScreen)
+{
+    const LONG nNow = ::GetMessageTime();
+    for (size_t n = 0; n < g_arrCovered.size();) {
+        if (g_arrCovered[n].nMessageTime != nNow)
+            g_arrCovered.erase(g_arrCovered.begin() + (std::ptrdiff_t)n);
+        else
+            n++;
+    }
+    for (const CoveredArea& area : g_arrCovered) {
+        CRect rcBoth;
+        if (!rcBoth.IntersectRect(&area.rc, &rcScreen))
+            continue;
+        const int cx = rcScreen.Width(), cy = rcScreen.Height();
+        const int ax = area.rc.Width(), ay = area.rc.Height();
+        for (int y = rcBoth.top; y < rcBoth.bottom; y++) {
+            DWORD* pRow = pBits + (size_t)(cy - 1 - (y - rcScreen.top)) * cx - rcScreen.left;
+            const size_t nArea = (size_t)(ay - 1 - (y - area.rc.top)) * ax - area.rc.left;
+            for (int x = rcBoth.left; x < rcBoth.right; x++)
+                if (pRow[x] == area.shown[nArea + x])
+                    pRow[x] = area.under[nArea + x];
+        }
+    }
+}
 
 }  // namespace
 
@@ -349,6 +482,8 @@ void CExtPopupBaseWnd::OnWindowPosChanging(WINDOWPOS* lpwndpos)
     if (!IsWindowVisible()) {
         if ((lpwndpos->flags & SWP_SHOWWINDOW) != 0)
             CaptureBackground(rc);
+    } else if ((lpwndpos->flags & SWP_HIDEWINDOW) != 0) {
+        RememberCoveredArea(m_hWnd, (HBITMAP)m_bmpCaptured.GetSafeHandle(), m_rcCaptured);
     } else if ((lpwndpos->flags & SWP_HIDEWINDOW) == 0 && rc != rcOld && m_bmpCaptured.GetSafeHandle() != NULL) {
         // A shown popup that moves or grows (a menu expanding its hidden items): the screen is
         // read again where the popup is not yet, and the earlier capture kept where it is.
@@ -419,6 +554,7 @@ void CExtPopupBaseWnd::CaptureBackground(const CRect& rcScreen)
     }
     ::ReleaseDC(NULL, hdcScreen);
     ::GdiFlush();
+    TakeWhatLayUnderClosedPopups(pBits, rcScreen);
     m_bmpCaptured.Attach(hDib);
     m_rcCaptured = rcScreen;
 }

@@ -112,7 +112,9 @@ protected:
     // The effect renderer: composes the frame for the current percent from the captured screen
     // and the popup's image (PaintPopup with bFinal false over that screen) and copies it to dc.
     void RenderAnimationFrame(CDC& dc);
-    // Captures the screen under rcScreen as the background of the coming animation and paints.
+    // Captures the screen under rcScreen as the background of the coming animation and paints;
+    // where the screen still shows a popup closed while this message is handled (the menu this
+    // one replaces), what lay under that popup instead.
     void CaptureBackground(const CRect& rcScreen);
     // The same for a popup already shown that moves or changes size: the earlier capture is
     // kept where the popup was (the screen shows the popup itself there).

@@ -964,3 +964,93 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
     Quieten();
     CExtPopupMenuWnd::g_bMenuExpanding = true;
 }
+
+// 15. A pull-down opened by a real pointer move from the one open beside it (View to Edit): the
+// new menu's shadow darkens the screen that lies there without any menu, showing nothing of the
+// menu it replaced (whose pixels the screen may still hold as the new one shows). Its shadow
+// strips are those of Edit opened by a click on a screen without a menu, and at 24 bits each
+// of their pixels is the screen without a menu, darkened. Kept as
+// menubar_switch_shadow_<look>_<depth>.png (Edit opened alone: menubar_switch_alone_...; no
+// menu: menubar_switch_none_...).
+TEST_F(MenuBarTest, MenuOpenedByAMoveFromAnotherCastsItsShadowOnTheScreenWithoutMenus) {
+    Open(true);
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    const std::string depth = Is24() ? "_24" : "_8";
+    const POINT ptAway = orvtest::screenPoint(pFrame->m_view.m_hWnd, {330, 160});
+    int dx = 0;
+    for (const TestLook& look : kTestLooks) {
+        SCOPED_TRACE(look.name);
+        Quieten();
+        g_PaintManager.InstallPaintManager(look.make());
+        pFrame->RecalcLayout();
+        ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ASSERT_TRUE(orvtest::moveTo(ptAway, pFrame->m_view.m_hWnd));
+        orvtest::pumpWaiting();
+        orvtest::Picture none;
+        ASSERT_TRUE(orvtest::screenshot(std::string("menubar_switch_none_") + look.name + depth, &none));
+
+        // Edit opened by a click on the screen without a menu
+        dx = dx == 0 ? 2 : 0;   // a press at the same point soon after the last would be a double click
+        ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kEdit, dx), Bar().m_hWnd));
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kEdit; })) << orvtest::recentMouseMessages();
+        orvtest::pumpWaiting();
+        const CRect rcAlone = MenuRectOnScreen(TopMenu());
+        orvtest::Picture alone;
+        ASSERT_TRUE(orvtest::screenshot(std::string("menubar_switch_alone_") + look.name + depth, &alone));
+        Quieten();
+        ASSERT_TRUE(orvtest::moveTo(ptAway, pFrame->m_view.m_hWnd));
+        orvtest::pumpWaiting();
+
+        // View opened by a click, then Edit by a move onto its button
+        dx = dx == 0 ? 2 : 0;
+        ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kView, dx), Bar().m_hWnd));
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kView; })) << orvtest::recentMouseMessages();
+        const CRect rcView = MenuRectOnScreen(TopMenu());
+        ASSERT_TRUE(orvtest::moveUntil(ButtonPoint(kEdit), [&] { return OpenMenu() == kEdit; }))
+            << "the menu did not move to Edit: " << OpenMenu();
+        orvtest::pumpWaiting();
+        CExtPopupMenuWnd* pMenu = TopMenu();
+        const CRect rcMenu = MenuRectOnScreen(pMenu);
+        ASSERT_EQ(rcAlone, rcMenu);
+        const int s = pMenu->GetShadowSize();
+        ASSERT_GT(s, 0);
+        const CRect rcBody(rcMenu.left, rcMenu.top, rcMenu.right - s, rcMenu.bottom - s);
+        orvtest::Picture shot;
+        ASSERT_TRUE(orvtest::screenshot(std::string("menubar_switch_shadow_") + look.name + depth, &shot));
+        CRect rcOver;
+        EXPECT_TRUE(rcOver.IntersectRect(&rcView, CRect(rcBody.right, rcBody.top, rcMenu.right, rcMenu.bottom)))
+            << "the replaced menu does not lie under the new one's shadow";
+
+        // the two shadow strips (right of the body, under it)
+        const CRect strips[] = {CRect(rcBody.right, rcBody.top, rcMenu.right, rcMenu.bottom),
+                                CRect(rcBody.left, rcBody.bottom, rcBody.right, rcMenu.bottom)};
+        int nPixels = 0, nNotAlone = 0, nNotShadow = 0;
+        std::string firstAlone, firstShadow;
+        for (const CRect& rc : strips)
+            for (int y = rc.top; y < rc.bottom; y++)
+                for (int x = rc.left; x < rc.right; x++) {
+                    nPixels++;
+                    const COLORREF crNow = shot.pixel(x, y), crNone = none.pixel(x, y);
+                    const std::string at = "(" + std::to_string(x - rcBody.left) + "," + std::to_string(y - rcBody.top) + ")";
+                    if (crNow != alone.pixel(x, y) && nNotAlone++ == 0)
+                        firstAlone = at;
+                    if (!Is24())
+                        continue;
+                    // darkened: no channel lighter, none below 70 % of what was there
+                    bool bShadow = true;
+                    for (int shift : {0, 8, 16}) {
+                        const int c = (int)((crNow >> shift) & 0xFF), c0 = (int)((crNone >> shift) & 0xFF);
+                        bShadow = bShadow && c <= c0 && c * 10 >= c0 * 7;
+                    }
+                    if (!bShadow && nNotShadow++ == 0)
+                        firstShadow = at;
+                }
+        ASSERT_GT(nPixels, 0);
+        EXPECT_EQ(0, nNotAlone) << "of " << nPixels << " shadow pixels differ from Edit's opened alone, the first at "
+                                << firstAlone << " from the body's top left";
+        EXPECT_EQ(0, nNotShadow) << "of " << nPixels << " shadow pixels are no darkening of the screen without menus, "
+                                 << "the first at " << firstShadow << " from the body's top left";
+    }
+    Quieten();
+    CExtPopupMenuWnd::g_bMenuExpanding = true;
+}
