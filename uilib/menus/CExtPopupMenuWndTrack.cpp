@@ -915,7 +915,7 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
     const bool bInside = m_rcClient.PtInRect(ptClient) && IsPointInMenu(ptClient);
     // The button of a bar whose press dropped this menu (its owner area) while the bar tracks
     // it: a left press there is the bar's, which closes the menu (handed on with the tree still
-    // open, so the bar knows it as its tracked button's).
+    // open, so the bar knows it as its tracked button's), and a left release keeps the menu open.
     const bool bOnTrackedButton = !bInside && m_pWndParentMenu == NULL && ExtBarMenuTracking::g_bMenuTracking &&
                                   m_pDroppedFromBar != NULL && m_bExcludeGiven && m_rcExcludeArea.PtInRect(ptScreen);
     if (bOnTrackedButton && nMsg == WM_LBUTTONDOWN) {
@@ -934,6 +934,8 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
                 CloseMenuTree(false);
                 return false;
             }
+            if (nMsg == WM_LBUTTONUP && bOnTrackedButton)
+                return true;
             CloseMenuTree(false);   // the site ends with the window: nothing of this menu is read after
             return true;
         }

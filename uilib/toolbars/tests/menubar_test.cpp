@@ -1006,3 +1006,52 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
     Quieten();
     CExtPopupMenuWnd::g_bMenuExpanding = true;
 }
+
+// 15. The release of the press that opened a pull-down: over the pressed button (where a joined
+// menu's window lies over it) or over the button the menu moved to while the mouse button was
+// held, the menu stays open; anywhere else outside the menu it closes. In every look, by real input.
+TEST_F(MenuBarTest, AReleaseOverThePressedButtonKeepsItsPullDownOpen) {
+    Open(true);
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    const POINT ptAway = orvtest::screenPoint(pFrame->m_view.m_hWnd, {330, 160});
+    const struct {
+        const char* name;
+        int nReleaseOn;   // the button released over, -1: the frame's view
+        int nOpenAfter;   // the button whose menu is open after the release, -1: none
+    } cases[] = {{"over the pressed button", kFile, kFile},
+                 {"over the button the menu moved to", kEdit, kEdit},
+                 {"over the frame's view", -1, -1}};
+    int dx = 0;
+    for (const TestLook& look : kTestLooks) {
+        g_PaintManager.InstallPaintManager(look.make());
+        pFrame->RecalcLayout();
+        ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(look.name) + ", released " + c.name);
+            Quieten();
+            dx = dx == 0 ? 2 : 0;   // a press at the same point soon after the last would be a double click
+            const POINT ptPress = ButtonPoint(kFile, dx);
+            ASSERT_TRUE(orvtest::moveTo(ptPress, Bar().m_hWnd));
+            ButtonAt(ptPress, MOUSEEVENTF_LEFTDOWN);
+            // (the menu has finished opening: a release while it opens is not its)
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << orvtest::recentMouseMessages();
+            POINT ptRelease = ptPress;
+            if (c.nReleaseOn != kFile) {
+                ptRelease = c.nReleaseOn >= 0 ? ButtonPoint(c.nReleaseOn) : ptAway;
+                ASSERT_TRUE(orvtest::moveUntil(ptRelease, [&] {
+                    POINT now;
+                    return ::GetCursorPos(&now) && now.x == ptRelease.x && now.y == ptRelease.y &&
+                           (c.nReleaseOn < 0 || OpenMenu() == c.nReleaseOn);
+                })) << "the menu did not follow the held button: " << OpenMenu();
+            }
+            ButtonAt(ptRelease, MOUSEEVENTF_LEFTUP);
+            Settle();
+            EXPECT_EQ(c.nOpenAfter, OpenMenu()) << orvtest::recentMouseMessages();
+            if (c.nOpenAfter < 0) {
+                EXPECT_TRUE(Closed());
+            }
+        }
+    }
+    Quieten();
+    CExtPopupMenuWnd::g_bMenuExpanding = true;
+}
