@@ -300,10 +300,25 @@ HWND CExtPopupMenuWnd::GetOwnerAreaWindowAt(POINT ptScreen) const
         return hWndParent != NULL && ::GetWindowRect(hWndParent, &rcParent) && rcParent.PtInRect(ptScreen) ? hWndParent
                                                                                                           : NULL;
     }
-    // the owner's window under the point: the deepest child of its top-level window there (the
-    // menu is no child of it)
-    HWND hWnd = m_hWndCmdReceiver != NULL && ::IsWindow(m_hWndCmdReceiver) ? ::GetAncestor(m_hWndCmdReceiver, GA_ROOT) : NULL;
-    if (hWnd == NULL)
+    // the window under the point beneath the menu: the first shown top-level window below it
+    // that holds the point, then its deepest child there. Not the owner's top-level window: a
+    // floating bar lives in a mini frame of its own, over the main frame or beside it.
+    HWND hWnd = NULL;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDNEXT); h != NULL && hWnd == NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        CRect rcTop;
+        if (!::IsWindowVisible(h) || (::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0 ||
+            !::GetWindowRect(h, &rcTop) || !rcTop.PtInRect(ptScreen))
+            continue;
+        HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+        const bool bOut = hRgn != NULL && ::GetWindowRgn(h, hRgn) != ERROR &&
+                          !::PtInRegion(hRgn, ptScreen.x - rcTop.left, ptScreen.y - rcTop.top);
+        if (hRgn != NULL)
+            ::DeleteObject(hRgn);
+        if (!bOut)
+            hWnd = h;
+    }
+    // a window of another thread never had this thread's input: the event is not for it
+    if (hWnd == NULL || ::GetWindowThreadProcessId(hWnd, NULL) != ::GetCurrentThreadId())
         return NULL;
     for (;;) {
         POINT pt = ptScreen;

@@ -913,6 +913,19 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
             return false;
         }
     const bool bInside = m_rcClient.PtInRect(ptClient) && IsPointInMenu(ptClient);
+    // The button of a bar whose press dropped this menu (its owner area) while the bar tracks
+    // it: a left press there is the bar's, which closes the menu (handed on with the tree still
+    // open, so the bar knows it as its tracked button's), and a left release keeps the menu open.
+    const bool bOnTrackedButton = !bInside && m_pWndParentMenu == NULL && ExtBarMenuTracking::g_bMenuTracking &&
+                                  m_pDroppedFromBar != NULL && m_bExcludeGiven && m_rcExcludeArea.PtInRect(ptScreen);
+    if (bOnTrackedButton && nMsg == WM_LBUTTONDOWN) {
+        const HWND hWndBar = m_pDroppedFromBar->GetSafeHwnd();
+        const HWND hWndBeneath = AfxIsSameHandle(hWndUnder, m_hWnd) ? GetOwnerAreaWindowAt(ptScreen) : hWndUnder;
+        if (hWndBar != NULL && hWndBeneath != NULL && AfxIsSameHandle(hWndBeneath, hWndBar)) {
+            bPass = true;
+            return false;
+        }
+    }
     if (bLeftUp && !bInside) {
         if (m_wndToolTip.GetSafeHwnd() != NULL && AfxIsSameHandle(hWndUnder, m_wndToolTip.GetSafeHwnd()))
             return true;
@@ -921,6 +934,8 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
                 CloseMenuTree(false);
                 return false;
             }
+            if (nMsg == WM_LBUTTONUP && bOnTrackedButton)
+                return true;
             CloseMenuTree(false);   // the site ends with the window: nothing of this menu is read after
             return true;
         }

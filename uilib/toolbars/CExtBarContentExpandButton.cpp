@@ -106,7 +106,7 @@ UINT CExtBarContentExpandButton::TrackDropDownMenu(CPoint point, bool bSelectAny
     CPoint ptCursor;
     ::GetCursorPos(&ptCursor);
     CExtControlBar::POPUP_MENU_EVENT_DATA data(kEventChevron, pPopup, m_pBar, ptCursor, WM_NCLBUTTONDOWN);
-    // true: before filling (the record's pre bit), as every bar's menu tells its frame
+    // false: before filling (the record's pre bit set), true: after, as every bar's menu tells its frame
     if (!data.NotifyTarget(false))
         FillPopup(pPopup);
     data.NotifyTarget(true);

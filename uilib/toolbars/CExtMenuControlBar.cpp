@@ -343,8 +343,11 @@ LRESULT CExtMenuControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) 
     case WM_LBUTTONDOWN:
         if (!IsKeyboardTracking() && m_nBtnIdxMenuTracking >= 0 && g_bMenuTracking) {
             const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (HitTestButtons(pt.x, pt.y, 0, TBBS_SEPARATOR, false) == m_nBtnIdxMenuTracking)
+            // a press on the button whose menu is open closes the menu (the menu hands it here)
+            if (HitTestButtons(pt.x, pt.y, 0, TBBS_SEPARATOR, false) == m_nBtnIdxMenuTracking) {
+                CloseOpenMenus();
                 return 0;
+            }
         }
         break;
     case WM_LBUTTONUP: {

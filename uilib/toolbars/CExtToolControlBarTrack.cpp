@@ -226,6 +226,11 @@ void CExtToolControlBar::OnLButtonDown(UINT, CPoint point) {
         return;
     UpdateButtonCmdUI(nIndex);
     CExtBarButton* p = GetButton(nIndex);
+    // a press on the button whose menu is open closes the menu (the menu hands it here)
+    if (nIndex == m_nBtnIdxMenuTracking && g_bMenuTracking && CExtPopupMenuWnd::IsAnyMenuTracked()) {
+        CloseOpenMenus();
+        return;
+    }
     if (p == NULL || p->IsDisabled() || nIndex == m_nBtnIdxMenuTracking)
         return;
     // a button whose press opens its menu is done with the press: the menu tracks from here

@@ -69,8 +69,8 @@ CRect MenuRectOnScreen(const CExtPopupMenuWnd* pMenu) {
     return rc;
 }
 
-// The window each left-button press of the thread is delivered to, as it is taken from the queue
-// (after the hooks that may swallow it, or after a popup handed it on).
+// The windows the left-button presses of the thread are delivered to, as they are taken from the
+// queue (after the hooks that may swallow them, or after a popup handed them on).
 struct PressWatch {
     PressWatch() {
         s_pWatch = this;
@@ -85,6 +85,7 @@ struct PressWatch {
         if (nCode == HC_ACTION && wParam == PM_REMOVE && s_pWatch != nullptr &&
             (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK)) {
             s_pWatch->hTarget = pMsg->hwnd;
+            s_pWatch->targets.push_back(pMsg->hwnd);
             s_pWatch->nPresses++;
         }
         return ::CallNextHookEx(NULL, nCode, wParam, lParam);
@@ -92,6 +93,7 @@ struct PressWatch {
     static PressWatch* s_pWatch;
     HHOOK hHook = NULL;
     HWND hTarget = NULL;
+    std::vector<HWND> targets;   // every press, in order
     int nPresses = 0;
 };
 PressWatch* PressWatch::s_pWatch = nullptr;
@@ -826,11 +828,15 @@ TEST_F(MenuBarTest, DockedAtTheTopOfAFrameMadeNarrowWrapsIntoRowsAtOnce) {
 }
 
 // 14. A pull-down joined to its button, the button narrower than the menu, opened by a real click:
-// docked at the top (the menu below the button) and at the left (the menu beside it). The window
-// holds the button's area with the menu, shaped to the two of them; the button's shadow falls
-// down its right side (menu below) or under it (menu beside), onto the screen that was there,
-// and stops at the shadow's width; a click on the button's area goes on to the bar, which closes
-// the menu; once closed, the screen under the window is as it was before. Kept as
+// the bar docked at the top (the menu below the button) and at the left (the menu beside it), and
+// floating in its mini frame over the frame's view and beside the frame (the menu below). The
+// window holds the button's area with the menu, shaped to the two of them; the button's shadow
+// falls down its right side (menu below) or under it (menu beside), onto the screen that was
+// there, and stops at the shadow's width; once closed, the screen under the window is as it was
+// before. What happens over the button's area goes on to the bar beneath, wherever the bar is: a
+// press on the button reaches the bar (and no other window: not the view under a floating bar),
+// which closes the menu; a move over the button's shadow where it lies over the next button
+// reaches the bar, which moves the menu there. Kept as
 // menubar_owner_shadow_<side>_<look>_<depth>.png (the screen before it opened:
 // menubar_owner_behind_..., after it closed: menubar_owner_closed_...).
 TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
@@ -838,23 +844,39 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
     CExtPopupMenuWnd::g_bMenuExpanding = false;
     const struct {
         const char* name;
-        UINT nDockBar;
+        UINT nDockBar;     // 0: floating at ptFloat
+        POINT ptFloat;     // in the frame's client (over its view) or beside the frame
         int nState;
-    } sides[] = {{"top", AFX_IDW_DOCKBAR_TOP, CExtPaintManager::CombineTop},
-                 {"left", AFX_IDW_DOCKBAR_LEFT, CExtPaintManager::CombineLeft}};
+    } sides[] = {{"top", AFX_IDW_DOCKBAR_TOP, {0, 0}, CExtPaintManager::CombineTop},
+                 {"left", AFX_IDW_DOCKBAR_LEFT, {0, 0}, CExtPaintManager::CombineLeft},
+                 {"floating_over", 0, {60, 110}, CExtPaintManager::CombineTop},
+                 {"floating_beside", 0, {580, 20}, CExtPaintManager::CombineTop}};
     const std::string depth = Is24() ? "_24" : "_8";
     const POINT ptAway = orvtest::screenPoint(pFrame->m_view.m_hWnd, {330, 160});
     auto sum = [](COLORREF cr) { return GetRValue(cr) + GetGValue(cr) + GetBValue(cr); };
     int dx = 0;
     for (const auto& side : sides) {
-        pFrame->DockControlBar(&Bar(), side.nDockBar);
+        if (side.nDockBar != 0) {
+            pFrame->DockControlBar(&Bar(), side.nDockBar);
+        } else {
+            const POINT ptFloat = orvtest::screenPoint(hFrame, side.ptFloat);
+            Bar().FloatControlBar(ptFloat.x, ptFloat.y);
+            ASSERT_TRUE(Bar().IsFloating()) << side.name;
+        }
+        const bool bBelow = side.nState == CExtPaintManager::CombineTop;
         for (const TestLook& look : kTestLooks) {
             SCOPED_TRACE(std::string(side.name) + " " + look.name);
             const std::string name = std::string(side.name) + "_" + look.name + depth;
             Quieten();
             g_PaintManager.InstallPaintManager(look.make());
             pFrame->RecalcLayout();
+            // (a button made hot while a menu was open stays hot once the pointer has left the bar:
+            // the bar hears the pointer leave only through the capture it takes with no menu open)
+            Bar().SendMessage(WM_CANCELMODE);
+            // (the frame and, for a floating bar, its mini frame, in the new look)
             ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            ::RedrawWindow(::GetAncestor(Bar().m_hWnd, GA_ROOT), NULL, NULL,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
             ASSERT_TRUE(orvtest::moveTo(ptAway, pFrame->m_view.m_hWnd));
             orvtest::pumpWaiting();
             orvtest::Picture before;
@@ -881,7 +903,6 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
                 EXPECT_EQ(rcWnd, rcMenu);
             } else {
                 ASSERT_EQ(side.nState, pMenu->GetCombineAreaState());
-                const bool bBelow = side.nState == CExtPaintManager::CombineTop;
                 ASSERT_LT(bBelow ? rcOwner.Width() : rcOwner.Height(), bBelow ? rcBody.Width() : rcBody.Height())
                     << "the button is to be narrower than the menu";
                 // the window holds the button's area and the menu, shaped to the two of them
@@ -946,19 +967,89 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
                         nLeft++;
             EXPECT_EQ(0, nLeft) << "pixels of the closed menu's window differ from the screen before it opened";
 
-            // a press on the button's area goes to the bar, not to the menu's window over it
+            // a press on the button's area goes to the bar, not to the menu's window over it nor
+            // to a window of the frame under the bar's mini frame; the bar closes the menu
             Quieten();
             dx = dx == 0 ? 2 : 0;
             ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kFile, dx), Bar().m_hWnd));
             ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << orvtest::recentMouseMessages();
-            // (away from the opening click, which it would make a double click)
-            const POINT ptOwner = ButtonPoint(kFile, -6);
-            PressWatch watch;
-            ButtonAt(ptOwner, MOUSEEVENTF_LEFTDOWN);
-            ButtonAt(ptOwner, MOUSEEVENTF_LEFTUP);
-            ASSERT_TRUE(orvtest::pumpUntil([&] { return watch.nPresses > 0; })) << orvtest::recentMouseMessages();
-            EXPECT_EQ(Bar().m_hWnd, watch.hTarget) << "the press went to " << orvtest::className(watch.hTarget);
+            {
+                // (away from the opening click, which it would make a double click)
+                const POINT ptOwner = ButtonPoint(kFile, -6);
+                PressWatch watch;
+                ButtonAt(ptOwner, MOUSEEVENTF_LEFTDOWN);
+                ButtonAt(ptOwner, MOUSEEVENTF_LEFTUP);
+                ASSERT_TRUE(orvtest::pumpUntil([&] { return watch.nPresses > 0; })) << orvtest::recentMouseMessages();
+                Settle();
+                EXPECT_EQ(std::vector<HWND>{Bar().m_hWnd}, watch.targets)
+                    << watch.nPresses << " presses, the last to " << orvtest::className(watch.hTarget);
+                EXPECT_TRUE(Closed()) << "the pressed button's menu is open: " << OpenMenu();
+            }
+
+            // a move over the button's shadow where it lies over the next button goes to the bar,
+            // which moves the menu there
+            Quieten();
+            dx = dx == 0 ? 2 : 0;
+            ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kFile, dx), Bar().m_hWnd));
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << orvtest::recentMouseMessages();
+            const int nIn = std::max(1, TopMenu()->GetShadowSize() / 2);
+            const POINT ptStrip = bBelow ? POINT{rcOwner.right + nIn - 1, rcOwner.CenterPoint().y}
+                                         : POINT{rcOwner.CenterPoint().x, rcOwner.bottom + nIn - 1};
+            CRect rcNext;
+            Bar().GetButtonRect(kEdit, &rcNext);
+            Bar().ClientToScreen(&rcNext);
+            ASSERT_TRUE(rcNext.PtInRect(ptStrip)) << "the next button lies beyond the shadow";
+            EXPECT_TRUE(orvtest::moveUntil(ptStrip, [&] { return OpenMenu() == kEdit; }))
+                << "the menu did not move to the next button: " << OpenMenu() << ", " << orvtest::recentMouseMessages();
+        }
+    }
+    Quieten();
+    CExtPopupMenuWnd::g_bMenuExpanding = true;
+}
+
+// 15. The release of the press that opened a pull-down: over the pressed button (where a joined
+// menu's window lies over it) or over the button the menu moved to while the mouse button was
+// held, the menu stays open; anywhere else outside the menu it closes. In every look, by real input.
+TEST_F(MenuBarTest, AReleaseOverThePressedButtonKeepsItsPullDownOpen) {
+    Open(true);
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    const POINT ptAway = orvtest::screenPoint(pFrame->m_view.m_hWnd, {330, 160});
+    const struct {
+        const char* name;
+        int nReleaseOn;   // the button released over, -1: the frame's view
+        int nOpenAfter;   // the button whose menu is open after the release, -1: none
+    } cases[] = {{"over the pressed button", kFile, kFile},
+                 {"over the button the menu moved to", kEdit, kEdit},
+                 {"over the frame's view", -1, -1}};
+    int dx = 0;
+    for (const TestLook& look : kTestLooks) {
+        g_PaintManager.InstallPaintManager(look.make());
+        pFrame->RecalcLayout();
+        ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(look.name) + ", released " + c.name);
+            Quieten();
+            dx = dx == 0 ? 2 : 0;   // a press at the same point soon after the last would be a double click
+            const POINT ptPress = ButtonPoint(kFile, dx);
+            ASSERT_TRUE(orvtest::moveTo(ptPress, Bar().m_hWnd));
+            ButtonAt(ptPress, MOUSEEVENTF_LEFTDOWN);
+            // (the menu has finished opening: a release while it opens is not its)
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << orvtest::recentMouseMessages();
+            POINT ptRelease = ptPress;
+            if (c.nReleaseOn != kFile) {
+                ptRelease = c.nReleaseOn >= 0 ? ButtonPoint(c.nReleaseOn) : ptAway;
+                ASSERT_TRUE(orvtest::moveUntil(ptRelease, [&] {
+                    POINT now;
+                    return ::GetCursorPos(&now) && now.x == ptRelease.x && now.y == ptRelease.y &&
+                           (c.nReleaseOn < 0 || OpenMenu() == c.nReleaseOn);
+                })) << "the menu did not follow the held button: " << OpenMenu();
+            }
+            ButtonAt(ptRelease, MOUSEEVENTF_LEFTUP);
             Settle();
+            EXPECT_EQ(c.nOpenAfter, OpenMenu()) << orvtest::recentMouseMessages();
+            if (c.nOpenAfter < 0) {
+                EXPECT_TRUE(Closed());
+            }
         }
     }
     Quieten();
