@@ -438,3 +438,187 @@ TEST(TrayProgram, AnAnnouncementOfAShellThatStillHoldsTheIconKeepsItAndTheEndRem
     EXPECT_EQ(0, gui.status()) << gui.describeEnd();
     EXPECT_FALSE(shellHoldsIcon(frame, kTrayIconId)) << "the icon outlived the program";
 }
+
+namespace {
+
+// The tray menu's popup: a shown, captionless popup window of the program (the UI library's
+// menu window), NULL while none is open.
+struct PopupSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK findPopupMenu(HWND hWnd, LPARAM lParam)
+{
+    PopupSearch* s = reinterpret_cast<PopupSearch*>(lParam);
+    const LONG style = GetWindowLongA(hWnd, GWL_STYLE);
+    const std::string cls = orvtest::className(hWnd);
+    RECT rc;
+    GetWindowRect(hWnd, &rc);
+    if (processOf(hWnd) != s->pid || !IsWindowVisible(hWnd) || !(style & WS_POPUP) || (style & WS_CAPTION) ||
+        (cls.compare(0, 4, "Afx:") != 0 && cls.compare(0, 6, "OrvFw:") != 0) || rc.right - rc.left <= 40 ||
+        rc.bottom - rc.top <= 30 || GetWindowTextLengthA(hWnd) != 0)
+        return TRUE;
+    s->found = hWnd;
+    return FALSE;
+}
+
+HWND popupMenuOf(DWORD pid)
+{
+    PopupSearch search = {pid, NULL};
+    EnumWindows(findPopupMenu, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The rows of text in the shown menu, top to bottom, as screen ordinates of their middles: bands
+// of dark pixels in a picture of it (a separator is a light line and makes none).
+std::vector<int> menuRows(HWND menu, const std::string& pictureName)
+{
+    orvtest::Picture shot;
+    std::vector<int> rows;
+    RECT rc;
+    if (!GetWindowRect(menu, &rc) || !orvtest::screenshot(pictureName, &shot))
+        return rows;
+    int start = -1;
+    for (int y = rc.top + 2; y <= rc.bottom - 2; ++y) {
+        int dark = 0;
+        for (int x = rc.left + 2; x < rc.right - 2; ++x) {
+            const unsigned int c = shot.pixel(x, y);
+            if (c != 0xFFFFFFFFu && (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90)
+                ++dark;
+        }
+        if (dark > 0 && start < 0)
+            start = y;
+        if ((dark == 0 || y == rc.bottom - 2) && start >= 0) {
+            if (y - start >= 4)
+                rows.push_back((start + y) / 2);
+            start = -1;
+        }
+    }
+    return rows;
+}
+
+// A right click on the program's tray icon and a left click on a row of the menu that opens (from
+// 0; the separator is no row), through the X server; true once the menu has gone.
+bool trayMenuCommand(orvtest::WineProgram& gui, size_t row, const std::string& pictureName)
+{
+    if (!clickTrayIcon(3, 1))
+        return false;
+    HWND menu = NULL;
+    if (!orvtest::pumpUntil([&] { return (menu = popupMenuOf(gui.pid())) != NULL; }, 10000)) {
+        ADD_FAILURE() << "no tray menu opened";
+        return false;
+    }
+    // The menu may show before it has painted its rows, and its opening may still move them: the
+    // rows are taken once two pictures in a row find them at the same places.
+    std::vector<int> rows, before;
+    orvtest::pumpUntil([&] {
+        before = rows;
+        rows = menuRows(menu, pictureName);
+        return rows.size() == 3 && rows == before;
+    }, 10000);
+    if (rows.size() <= row) {
+        ADD_FAILURE() << "the tray menu shows " << rows.size() << " rows";
+        return false;
+    }
+    RECT rc;
+    GetWindowRect(menu, &rc);
+    if (!pointerTo(POINT{(rc.left + rc.right) / 2, rows[row]}))
+        return false;
+    orvtest::XInput& x = orvtest::XInput::Get();
+    return x.Button(1, true) && x.Button(1, false) &&
+           orvtest::pumpUntil([&] { return popupMenuOf(gui.pid()) == NULL; }, 10000);
+}
+
+}  // namespace
+
+// A modal dialog runs (Item Properties over the shown frame, Application Preferences over the
+// frame hidden in the tray) and the user takes a command of the tray menu: each one leaves the
+// dialog in front, with the focus, taking the user's Esc. Restore shows a hidden frame under its
+// dialog, Run all now wakes the items, Close is refused while the dialog's command runs. Before,
+// Restore came after the menu's end had brought the dialog back and showed the disabled frame
+// over it, activated: the frame took no input and the program looked hung. The test raises
+// nothing itself.
+TEST(TrayProgram, WhileADialogRunsEveryTrayMenuCommandLeavesTheDialogInFront)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareDataFolder(1));
+    ProgramFolder program = makeProgramFolder("tray_menu_over_dialog");
+    orvtest::WineProgram gui;
+    const HWND frame = startInTray(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
+    OtherProgram other;
+
+    const char* const commands[] = {"restore", "run_all", "close"};   // the menu's rows, top to bottom
+    const struct {
+        const char* name;
+        bool byRow;   // Item Properties by a double click on the row over the shown frame, else
+                      // Preferences over the frame hidden in the tray
+    } dialogs[] = {
+        {"Item Properties", true},
+        {"Preferences over the hidden frame", false},
+    };
+    for (const auto& d : dialogs) {
+        for (size_t row = 0; row < 3; ++row) {
+            SCOPED_TRACE(std::string(d.name) + ", " + commands[row]);
+            const std::string picture = std::string("orvgui_tray_menu_") + (d.byRow ? "item_properties_" : "preferences_") +
+                                        commands[row];
+            DWORD_PTR answer = 0;
+            if (d.byRow) {
+                if (!IsWindowVisible(frame)) {
+                    ASSERT_TRUE(doubleClickTrayIcon());
+                    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000));
+                }
+                ASSERT_TRUE(programAnswers(frame));
+                ASSERT_TRUE(doubleClickFirstRow(frame));
+            } else {
+                // the tray caption button's command hides the frame in the tray
+                if (IsWindowVisible(frame)) {
+                    ASSERT_TRUE(SendMessageTimeoutA(frame, WM_SYSCOMMAND, 0xE000, 0, SMTO_NORMAL, 10000, &answer));
+                }
+                ASSERT_FALSE(IsWindowVisible(frame));
+                ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kPreferencesCommand, 0));
+            }
+            const HWND dialog = waitForDialog(frame);
+            ASSERT_NE(HWND(NULL), dialog) << "no dialog opened";
+            ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+            // the user has gone to another program (not with Item Properties: see above)
+            if (!d.byRow) {
+                ASSERT_TRUE(other.toFront()) << "the other program's window did not come to the front";
+            }
+
+            ASSERT_TRUE(trayMenuCommand(gui, row, picture + "_menu"));
+            // the command has been handled: the program waits for input again
+            ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+            ASSERT_TRUE(programAnswers(frame));
+            orvtest::pumpUntil([&] { return painted(dialog); }, 10000);
+            EXPECT_TRUE(orvtest::screenshot(picture));
+            EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog went";
+            EXPECT_EQ(dialog, GetForegroundWindow()) << "the foreground window is not the dialog";
+            EXPECT_EQ(dialog, higherOf(dialog, frame)) << "the disabled frame lies over its dialog";
+            EXPECT_FALSE(IsWindowEnabled(frame));
+            if (row == 0) {
+                EXPECT_TRUE(IsWindowVisible(frame)) << "Restore did not show the frame";
+            }
+
+            GUITHREADINFO thread = {};
+            thread.cbSize = sizeof thread;
+            ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &thread));
+            EXPECT_EQ(dialog, thread.hwndActive);
+            EXPECT_TRUE(thread.hwndFocus == dialog || IsChild(dialog, thread.hwndFocus)) << "the focus is not in the dialog";
+            // into the system's input, which gives it to the foreground window's focus (see above)
+            orvtest::pressKey(VK_ESCAPE);
+            EXPECT_TRUE(orvtest::pumpUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))
+                << "the dialog did not take Esc";
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 10000));
+            ASSERT_TRUE(programAnswers(frame));
+            if (HasFatalFailure() || (IsWindow(dialog) && IsWindowVisible(dialog)))
+                break;
+        }
+    }
+    EXPECT_TRUE(gui.running()) << "the tray menu's Close under a dialog ended the program";
+    EXPECT_THAT(program.logText(), HasSubstr("Close refused while a dialog of the program is open"));
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd();
+}
