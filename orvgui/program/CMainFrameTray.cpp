@@ -98,6 +98,22 @@ bool CMainFrame::BringModalPopupToFront()
     return true;
 }
 
+bool CMainFrame::AnswerQuestionNo()
+{
+    HWND hPopup = GetModalPopup();
+    if (hPopup == NULL)
+        return false;
+    char szClass[16] = "";
+    ::GetClassNameA(hPopup, szClass, sizeof szClass);
+    HWND hNo = ::GetDlgItem(hPopup, IDNO);
+    if (::lstrcmpA(szClass, "#32770") != 0 || hNo == NULL || ::GetDlgItem(hPopup, IDYES) == NULL ||
+        ::GetDlgItem(hPopup, IDCANCEL) != NULL)
+        return false;
+    LOG4CXX_INFO(m_logger, "A question of the program is open: answered No");
+    ::SendMessageA(hPopup, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(hNo));
+    return true;
+}
+
 LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != m_tray.uID)

@@ -441,63 +441,6 @@ TEST(TrayProgram, AnAnnouncementOfAShellThatStillHoldsTheIconKeepsItAndTheEndRem
 
 namespace {
 
-// The tray menu's popup: a shown, captionless popup window of the program (the UI library's
-// menu window), NULL while none is open.
-struct PopupSearch {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK findPopupMenu(HWND hWnd, LPARAM lParam)
-{
-    PopupSearch* s = reinterpret_cast<PopupSearch*>(lParam);
-    const LONG style = GetWindowLongA(hWnd, GWL_STYLE);
-    const std::string cls = orvtest::className(hWnd);
-    RECT rc;
-    GetWindowRect(hWnd, &rc);
-    if (processOf(hWnd) != s->pid || !IsWindowVisible(hWnd) || !(style & WS_POPUP) || (style & WS_CAPTION) ||
-        (cls.compare(0, 4, "Afx:") != 0 && cls.compare(0, 6, "OrvFw:") != 0) || rc.right - rc.left <= 40 ||
-        rc.bottom - rc.top <= 30 || GetWindowTextLengthA(hWnd) != 0)
-        return TRUE;
-    s->found = hWnd;
-    return FALSE;
-}
-
-HWND popupMenuOf(DWORD pid)
-{
-    PopupSearch search = {pid, NULL};
-    EnumWindows(findPopupMenu, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// The rows of text in the shown menu, top to bottom, as screen ordinates of their middles: bands
-// of dark pixels in a picture of it (a separator is a light line and makes none).
-std::vector<int> menuRows(HWND menu, const std::string& pictureName)
-{
-    orvtest::Picture shot;
-    std::vector<int> rows;
-    RECT rc;
-    if (!GetWindowRect(menu, &rc) || !orvtest::screenshot(pictureName, &shot))
-        return rows;
-    int start = -1;
-    for (int y = rc.top + 2; y <= rc.bottom - 2; ++y) {
-        int dark = 0;
-        for (int x = rc.left + 2; x < rc.right - 2; ++x) {
-            const unsigned int c = shot.pixel(x, y);
-            if (c != 0xFFFFFFFFu && (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90)
-                ++dark;
-        }
-        if (dark > 0 && start < 0)
-            start = y;
-        if ((dark == 0 || y == rc.bottom - 2) && start >= 0) {
-            if (y - start >= 4)
-                rows.push_back((start + y) / 2);
-            start = -1;
-        }
-    }
-    return rows;
-}
-
 // A right click on the program's tray icon and a left click on a row of the menu that opens (from
 // 0; the separator is no row), through the X server; true once the menu has gone.
 bool trayMenuCommand(orvtest::WineProgram& gui, size_t row, const std::string& pictureName)
@@ -509,25 +452,9 @@ bool trayMenuCommand(orvtest::WineProgram& gui, size_t row, const std::string& p
         ADD_FAILURE() << "no tray menu opened";
         return false;
     }
-    // The menu may show before it has painted its rows, and its opening may still move them: the
-    // rows are taken once two pictures in a row find them at the same places.
-    std::vector<int> rows, before;
-    orvtest::pumpUntil([&] {
-        before = rows;
-        rows = menuRows(menu, pictureName);
-        return rows.size() == 3 && rows == before;
-    }, 10000);
-    if (rows.size() <= row) {
-        ADD_FAILURE() << "the tray menu shows " << rows.size() << " rows";
+    if (!clickMenuRow(menu, row, 3, pictureName))
         return false;
-    }
-    RECT rc;
-    GetWindowRect(menu, &rc);
-    if (!pointerTo(POINT{(rc.left + rc.right) / 2, rows[row]}))
-        return false;
-    orvtest::XInput& x = orvtest::XInput::Get();
-    return x.Button(1, true) && x.Button(1, false) &&
-           orvtest::pumpUntil([&] { return popupMenuOf(gui.pid()) == NULL; }, 10000);
+    return orvtest::pumpUntil([&] { return popupMenuOf(gui.pid()) == NULL; }, 10000);
 }
 
 }  // namespace
