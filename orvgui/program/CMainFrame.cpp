@@ -351,12 +351,15 @@ void CMainFrame::OnClose()
     // goes on using the frame, its view and its bars once the dialog ends, so the frame must not
     // go now. A close asked meanwhile from outside (a close sent to every window of the program,
     // as at the end of a console session) is remembered and carried out when the dialog ends;
-    // the dialog comes to the front.
+    // the dialog comes to the front. A Yes/No question ignores its own close (a Windows message
+    // box does; Wine's takes it as Cancel): it is answered No, which changes nothing, so that the
+    // close is not left waiting for the user.
     if (!IsWindowEnabled()) {
         if (!m_bClosePending)
             LOG4CXX_INFO(m_logger, "Close asked while a dialog of the program is open: the program closes when the "
                                    "dialog ends");
         m_bClosePending = true;
+        AnswerQuestionNo();
         BringModalPopupToFront();
         return;
     }

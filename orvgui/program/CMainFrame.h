@@ -94,6 +94,9 @@ public:
     bool BringModalPopupToFront();
     // A close asked while a modal dialog ran waits for the dialog's end.
     bool IsClosePending() const { return m_bClosePending; }
+    // When the window in front of the frame is a question of the program (a message box with Yes
+    // and No and no Cancel), ends it with No, the answer that changes nothing; false otherwise.
+    bool AnswerQuestionNo();
 
     // ---- command states ----
     void SetCommandEnabled(UINT nCmdID, bool bEnabled);

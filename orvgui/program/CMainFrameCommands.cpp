@@ -474,13 +474,17 @@ void CMainFrame::OnProperties()
     sheet.DoModal();
     if (m_pView != NULL)
         m_pView->RefreshItem(pWrapper);
-    if (pItem->getGeneral().type != nTypeBefore) {
-        // An item loaded idle (its stored type had no check) has no worker and no notifiers: the
-        // view gives it both, as at start; any other gets a worker of its new kind.
-        if (!Workers().isRunning(pItem) && m_pView != NULL)
-            m_pView->StartItemWorker(pWrapper);
-        else
+    // One worker per item, the one the manager holds: wake, suspend and delete reach only that one.
+    // A held worker is replaced (with its notifiers) when the type changed, and also when it is not
+    // running: refused at its start (the descriptor budget), the new settings get a new start. An
+    // item the manager holds none for (its stored type had no check) gets one from the view, with
+    // its notifiers, as at start.
+    const bool bTypeChanged = pItem->getGeneral().type != nTypeBefore;
+    if (Workers().hasWorker(pItem)) {
+        if (bTypeChanged || !Workers().isRunning(pItem))
             Workers().recreateWorker(pItem);
+    } else if (m_pView != NULL) {
+        m_pView->StartItemWorker(pWrapper);
     }
     Workers().wakeWorker(pItem);
     EnableToolBarCommands(GetSelectedWrapper() != NULL);

@@ -1,7 +1,8 @@
 // The main frame's tray icon: added at creation and again when the shell comes back, removed when
 // the window goes; a double click shows the window, a right click opens the tray menu. While a
-// modal dialog of the program runs (the frame is disabled), the icon brings that dialog to the
-// front instead of the frame, which would come over its dialog and take no input.
+// modal dialog of the program runs (the frame is disabled), the icon and every command of its menu
+// bring that dialog to the front instead of the frame, which would come over its dialog and take
+// no input.
 #include "CMainFrame.h"
 
 #include "CExtPopupMenuWnd.h"
@@ -97,6 +98,22 @@ bool CMainFrame::BringModalPopupToFront()
     return true;
 }
 
+bool CMainFrame::AnswerQuestionNo()
+{
+    HWND hPopup = GetModalPopup();
+    if (hPopup == NULL)
+        return false;
+    char szClass[16] = "";
+    ::GetClassNameA(hPopup, szClass, sizeof szClass);
+    HWND hNo = ::GetDlgItem(hPopup, IDNO);
+    if (::lstrcmpA(szClass, "#32770") != 0 || hNo == NULL || ::GetDlgItem(hPopup, IDYES) == NULL ||
+        ::GetDlgItem(hPopup, IDCANCEL) != NULL)
+        return false;
+    LOG4CXX_INFO(m_logger, "A question of the program is open: answered No");
+    ::SendMessageA(hPopup, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(hNo));
+    return true;
+}
+
 LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != m_tray.uID)
@@ -139,5 +156,13 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnTrayRestore()
 {
+    // The menu's command comes after its end brought the dialog back: shown and activated now, the
+    // disabled frame would come over its dialog. It is shown under it, and the dialog is in front.
+    if (!IsWindowEnabled()) {
+        if (!IsWindowVisible())
+            ShowWindow(SW_SHOWNA);
+        BringModalPopupToFront();
+        return;
+    }
     ShowWindow(SW_SHOW);
 }

@@ -176,6 +176,11 @@ Worker* WorkerManagerImpl::findWorker(MonitorItemSettings* item)
     return it == workers_.end() ? nullptr : it->second;
 }
 
+bool WorkerManagerImpl::hasWorker(MonitorItemSettings* item)
+{
+    return findWorker(item) != nullptr;
+}
+
 void WorkerManagerImpl::setProxy(bool use, const std::string& proxy, const std::string& user,
                                  const std::string& password)
 {

@@ -36,6 +36,7 @@ public:
     void detachWorker(Worker* worker) override;
     void recreateWorker(MonitorItemSettings* item) override;
     bool isRunning(MonitorItemSettings* item) override;
+    bool hasWorker(MonitorItemSettings* item) override;
 
     // Called by a worker on its own thread just before it deletes itself: its entries go, so no
     // host call can reach the deleted object.

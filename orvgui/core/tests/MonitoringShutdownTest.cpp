@@ -117,6 +117,7 @@ public:
     void detachWorker(Worker*) override {}
     void recreateWorker(MonitorItemSettings*) override {}
     bool isRunning(MonitorItemSettings* item) override { return stillRunning.count(item) != 0; }
+    bool hasWorker(MonitorItemSettings*) override { return false; }
 };
 
 MonitorItemSettings* makeItem(MonitorItemManager& store, const std::string& name, const std::string& address)

@@ -6,12 +6,15 @@
 // their questions. A picture is kept per step.
 #include "orv/gtest.h"
 
+#include <sys/resource.h>
+
 #include <winsock2.h>
 
 #include <afxwin.h>
 #include <afxext.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "CExtPopupMenuWnd.h"
 #include "CItemPropertiesDlg.h"
 #include "CMainFrame.h"
+#include "DescriptorLimit.h"
 #include "GuiTestSupport.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
@@ -748,6 +752,78 @@ TEST_F(MainFrameCommandsTest, TrayCloseWhileThePropertiesAreOpenIsRefusedAndTheF
     Picture("mainframe_22_after_refused_close");
 }
 
+// Each command of the tray menu, as the menu delivers it (posted to the frame once the menu has
+// ended and the dialog is back in front), while Application Preferences runs over the frame hidden
+// in the tray: the disabled frame is not activated (no WM_ACTIVATE reaches it), the dialog stays
+// the active window, and Restore shows the frame under it. Before, Restore showed the frame with
+// an activation: the disabled frame was active over its dialog until the system handed the
+// activation back (the program test by real input sees only that end; here the frame's messages
+// tell).
+TEST_F(MainFrameCommandsTest, TrayMenuCommandsWhileADialogRunsDoNotActivateTheDisabledFrame)
+{
+    AddItem("Tray menu", 6);
+    Open();
+    const struct {
+        UINT command;
+        const char* picture;
+    } cases[] = {
+        {ID_TRAY_RESTORE, "mainframe_29_tray_restore_over_preferences"},
+        {ID_TRAY_RUN_ALL, "mainframe_29_tray_run_all_over_preferences"},
+        {ID_TRAY_CLOSE, "mainframe_29_tray_close_over_preferences"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_FALSE(frame->IsWindowVisible()) << "hidden in the tray";
+        HWND dialog = NULL;
+        std::unique_ptr<orvtest::MessageRecorder> activations;
+        std::vector<orvtest::Message> received;
+        HWND activeAfter = NULL;
+        bool frameShownAfter = false;
+        const UINT marker = ::RegisterWindowMessageA("orvtest tray command handled");
+        orvtest::Script script({
+            {"preferences", [&] { return frame->PostMessage(WM_COMMAND, ID_PREFERENCES, 0) != FALSE; }},
+            {"dialog shown", [&] { return (dialog = ShownPopup(hFrame)) != NULL && ::GetActiveWindow() == dialog; }},
+            {"command",
+             [&] {
+                 activations.reset(new orvtest::MessageRecorder(hFrame, {WM_ACTIVATE, marker}));
+                 // the marker comes after the command in the frame's queue
+                 return frame->PostMessage(WM_COMMAND, c.command, 0) != FALSE && frame->PostMessage(marker) != FALSE;
+             }},
+            {"command handled",
+             [&] {
+                 bool handled = false;
+                 for (const orvtest::Message& m : activations->received())
+                     handled = handled || m.message == marker;
+                 if (!handled)
+                     return false;
+                 orvtest::pumpWaiting();
+                 activeAfter = ::GetActiveWindow();
+                 frameShownAfter = frame->IsWindowVisible() != FALSE;
+                 received = activations->received();
+                 // the dialog's end activates the frame, as it should
+                 activations.reset();
+                 Picture(c.picture);
+                 return true;
+             }},
+            {"Esc", [&] {
+                 ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                 return true;
+             }},
+            {"dialog gone", [&] { return !::IsWindow(dialog); }},
+        }, 20000);
+        ASSERT_TRUE(script.run()) << script.failure;
+        for (const orvtest::Message& m : received)
+            if (m.message == WM_ACTIVATE) {
+                EXPECT_EQ(WA_INACTIVE, LOWORD(m.wParam)) << "the disabled frame was activated";
+            }
+        EXPECT_EQ(dialog, activeAfter) << "the dialog is not the active window";
+        EXPECT_EQ(c.command == ID_TRAY_RESTORE, frameShownAfter) << "Restore shows the frame, the others leave it hidden";
+        EXPECT_TRUE(::IsWindow(hFrame));
+    }
+    frame->ShowWindow(SW_SHOW);
+}
+
 // An item loaded with a protocol that has no check ("No worker for item ...": its row stays idle)
 // edited in Properties to a real protocol: the item gets its worker, with the notifiers every item
 // gets from the view, and is checked at once. Before, recreateWorker found no worker to replace
@@ -806,6 +882,171 @@ TEST_F(MainFrameCommandsTest, PropertiesGiveAnItemLoadedWithoutACheckItsWorker)
     EXPECT_TRUE(orvtest::pumpUntil([&] { return Idle(item); }, 20000)) << "the item was not checked";
     EXPECT_TRUE(WorkerManager::instance()->isRunning(item));
     EXPECT_TRUE(AlarmNotifierRegistry::instance().find(wrapper)) << "the item's alarm notifier";
+}
+
+// The process's open files held near their limit while this lives: the worker manager's budget
+// (a worker, the checks of the running ones and a reserve for the program) is not left, and it
+// refuses to start workers, as on a machine whose descriptors are nearly spent.
+class FewDescriptors {
+public:
+    FewDescriptors()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        struct rlimit low = m_saved;
+        low.rlim_cur = static_cast<rlim_t>(DescriptorLimit::openCount() + 64);
+        m_low = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+    }
+    ~FewDescriptors() { restore(); }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+    bool low() const { return m_low; }
+    void restore()
+    {
+        if (m_low)
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+        m_low = false;
+    }
+
+private:
+    struct rlimit m_saved = {};
+    bool m_low = false;
+};
+
+class RefusedWorkerTest : public MainFrameCommandsTest {
+protected:
+    // The item's total checks once its worker has finished the check it is in, more than before.
+    bool CheckedMoreThan(MonitorItemSettings* item, int before)
+    {
+        return !item->getStatus().busy && item->getStatus().totalChecks > before;
+    }
+    // What the item's row shows in its "Time Checked" column (the sixth of the layout).
+    std::string ChecksShown(MonitorItemSettings* item)
+    {
+        const int row = RowOf(item);
+        return row < 0 ? std::string() : std::string(List().GetItemText(row, 5));
+    }
+
+    // The item's worker refused at the frame's start, then its properties edited by the steps
+    // given (run in the open sheet's general page) and OK: after that the item has one worker,
+    // the one the manager holds, which checks it (the row shows the check), runs when Run now
+    // wakes it, and ends when the item is deleted.
+    void RefusedAtStartThenEdited(MonitorItemSettings* item, const std::string& picture,
+                                  std::function<std::vector<std::pair<std::string, orvtest::Script::Step>>(HWND&)> edit)
+    {
+        WorkerManager* workers = WorkerManager::instance();
+        {
+            FewDescriptors few;
+            ASSERT_TRUE(few.low());
+            Open();
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0; }, 20000));
+        }
+        ASSERT_TRUE(workers->hasWorker(item)) << "the item's worker is the manager's";
+        ASSERT_FALSE(workers->isRunning(item)) << "the worker was not refused at start";
+        EXPECT_EQ(0, item->getStatus().totalChecks);
+        Select(item);
+        MonitorItemWrapper* wrapper = frame->GetSelectedWrapper();
+        ASSERT_NE(nullptr, wrapper);
+
+        HWND sheet = NULL, page = NULL;
+        std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {
+            {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+            {"shown", [&] {
+                 sheet = ShownPopup(hFrame);
+                 page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
+                 return page != NULL && ::GetActiveWindow() == sheet;
+             }},
+        };
+        for (auto& step : edit(page))
+            steps.push_back(step);
+        steps.push_back({"edited", [&] { wintest::PictureOf(sheet, picture); return true; }});
+        steps.push_back({"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }});
+        steps.push_back({"closed", [&] { return !::IsWindow(sheet); }});
+        {
+            orvtest::Script script(steps, 30000);
+            ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(script.boxes.texts);
+            EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
+        }
+
+        // the edit starts the item's worker anew: it checks the item, and the check reaches the row
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return CheckedMoreThan(item, 0); }, 20000)) << "the item was not checked";
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return ChecksShown(item) == std::to_string(item->getStatus().totalChecks); },
+                                       10000))
+            << "the row shows " << ChecksShown(item) << " checks";
+        EXPECT_TRUE(workers->hasWorker(item));
+        EXPECT_TRUE(workers->isRunning(item));
+        Picture(picture + "_checked");
+
+        // the running worker is the one the commands reach: Run now checks the item again
+        const int checks = item->getStatus().totalChecks;
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return Enabled(ID_RUN_NOW_TB); }, 10000));
+        {
+            orvtest::Script script({
+                {"Run now", [&] { return orvtest::queueClick(ButtonPoint(ID_RUN_NOW_TB), ToolBar().m_hWnd); }},
+                {"checked", [&] { return CheckedMoreThan(item, checks); }},
+            }, 20000);
+            EXPECT_TRUE(script.run()) << script.failure << ": Run now did not reach the running worker";
+        }
+
+        // deleting the item ends its worker: no check and no alarm of it any more
+        {
+            orvtest::Script script({
+                {"delete", [&] { return orvtest::queueClick(ButtonPoint(ID_DELETE_TB), ToolBar().m_hWnd); }},
+                {"asked", [&] { return script_boxes_seen(1); }},
+                {"gone", [&] { return RowOf(item) < 0; }},
+            }, 10000);
+            boxes = &script.boxes;
+            script.boxes.answers = {IDYES};
+            ASSERT_TRUE(script.run()) << script.failure;
+            boxes = NULL;
+        }
+        EXPECT_FALSE(workers->hasWorker(item));
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return !workers->isRunning(item); }, 20000))
+            << "a worker of the deleted item runs on";
+    }
+};
+
+// An item whose worker the descriptor budget refused at start, edited in Properties to another
+// port: the one worker the manager holds for it is replaced and started, the item is checked, Run
+// now reaches it, and deleting the item ends it. Before, the same type kept the refused worker:
+// the item was never checked.
+TEST_F(RefusedWorkerTest, AnItemRefusedAtStartEditedToAnotherPortGetsItsOneWorker)
+{
+    MonitorItemSettings* item = AddItem("Refused port", ItemPort);
+    item->getGeneral().port = 9;
+    RefusedAtStartThenEdited(item, "mainframe_27_refused_item_other_port", [](HWND& page) {
+        return std::vector<std::pair<std::string, orvtest::Script::Step>>{
+            {"port", [&page] {
+                 return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_PORT, true) &&
+                        wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_PORT), "7", "7");
+             }},
+        };
+    });
+    EXPECT_EQ(7, item->getGeneral().port);
+}
+
+// The same item edited to another protocol (a page check to a port check): its one worker is
+// replaced by one of the new kind. Before, the view started a second worker beside the refused
+// one the manager held: Run now and Delete reached the refused one, and the second checked on
+// (and would have mailed its alarms) after the item was deleted.
+TEST_F(RefusedWorkerTest, AnItemRefusedAtStartEditedToAnotherProtocolGetsItsOneWorker)
+{
+    MonitorItemSettings* item = AddItem("Refused page", ItemHttp);
+    item->getGeneral().port = 9;
+    RefusedAtStartThenEdited(item, "mainframe_28_refused_item_other_protocol", [](HWND& page) {
+        return std::vector<std::pair<std::string, orvtest::Script::Step>>{
+            {"focus", [&page] { return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, false); }},
+            {"Port", [&page] {
+                 ::SetFocus(::GetDlgItem(page, CItemPropertiesDlg::IDC_PROTOCOL));
+                 orvtest::pressKey(VK_END);
+                 return true;
+             }},
+            {"Port shown", [&page] {
+                 return wintest::TextOf(::GetDlgItem(page, CItemPropertiesDlg::IDC_PROTOCOL)) == "Port" &&
+                        wintest::ItemText(page, CItemPropertiesDlg::IDC_PORT) == "9";
+             }},
+        };
+    });
+    EXPECT_EQ(ItemPort, item->getGeneral().type);
 }
 
 // A right click on the tray button is the button's own: it opens nothing, while one on the

@@ -4,6 +4,7 @@
 // shell's tray and keys typed through the X server.
 #pragma once
 
+#include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
 #include "orv/XInput.h"
@@ -12,6 +13,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "ProgramDataFolder.h"
 #include "WineProgram.h"
@@ -156,6 +158,85 @@ inline bool painted(HWND frame)
     if (!unpainted)
         EnumChildWindows(frame, findUnpainted, reinterpret_cast<LPARAM>(&unpainted));
     return !unpainted;
+}
+
+// ---- the program's popup menus -------------------------------------------------------------------
+
+inline BOOL CALLBACK findPopupMenu(HWND hWnd, LPARAM lParam)
+{
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    const LONG style = GetWindowLongA(hWnd, GWL_STYLE);
+    const std::string cls = orvtest::className(hWnd);
+    RECT rc;
+    GetWindowRect(hWnd, &rc);
+    if (pid != s->pid || !IsWindowVisible(hWnd) || !(style & WS_POPUP) || (style & WS_CAPTION) ||
+        (cls.compare(0, 4, "Afx:") != 0 && cls.compare(0, 6, "OrvFw:") != 0) || rc.right - rc.left <= 40 ||
+        rc.bottom - rc.top <= 30 || GetWindowTextLengthA(hWnd) != 0)
+        return TRUE;
+    s->found = hWnd;
+    return FALSE;
+}
+
+// The program's shown popup menu (a captionless popup window of the UI library's menus), NULL
+// while none is open.
+inline HWND popupMenuOf(DWORD pid)
+{
+    WindowSearch search = {pid, NULL, NULL};
+    EnumWindows(findPopupMenu, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The rows of text in a shown menu, top to bottom, as screen ordinates of their middles: bands of
+// dark pixels in a picture of it (a separator is a light line and makes none).
+inline std::vector<int> menuRows(HWND menu, const std::string& pictureName)
+{
+    orvtest::Picture shot;
+    std::vector<int> rows;
+    RECT rc;
+    if (!GetWindowRect(menu, &rc) || !orvtest::screenshot(pictureName, &shot))
+        return rows;
+    int start = -1;
+    for (int y = rc.top + 2; y <= rc.bottom - 2; ++y) {
+        int dark = 0;
+        for (int x = rc.left + 2; x < rc.right - 2; ++x) {
+            const unsigned int c = shot.pixel(x, y);
+            if (c != 0xFFFFFFFFu && (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90)
+                ++dark;
+        }
+        if (dark > 0 && start < 0)
+            start = y;
+        if ((dark == 0 || y == rc.bottom - 2) && start >= 0) {
+            if (y - start >= 4)
+                rows.push_back((start + y) / 2);
+            start = -1;
+        }
+    }
+    return rows;
+}
+
+// A left click through the X server on a row (from 0; separators are no rows) of a shown menu of
+// count rows. The menu may show before it has painted its rows, and its opening may still move
+// them: the rows are taken once two pictures in a row find all of them at the same places.
+inline bool clickMenuRow(HWND menu, size_t row, size_t count, const std::string& pictureName)
+{
+    std::vector<int> rows, before;
+    orvtest::pumpUntil([&] {
+        before = rows;
+        rows = menuRows(menu, pictureName);
+        return rows.size() == count && rows == before;
+    }, 10000);
+    if (rows.size() != count || row >= count) {
+        ADD_FAILURE() << "the menu shows " << rows.size() << " rows, not " << count;
+        return false;
+    }
+    RECT rc;
+    GetWindowRect(menu, &rc);
+    if (!pointerTo(POINT{(rc.left + rc.right) / 2, rows[row]}))
+        return false;
+    orvtest::XInput& x = orvtest::XInput::Get();
+    return x.Button(1, true) && x.Button(1, false);
 }
 
 // ---- the shell's tray and the X server -----------------------------------------------------------

@@ -438,3 +438,114 @@ TEST(TrayProgram, AnAnnouncementOfAShellThatStillHoldsTheIconKeepsItAndTheEndRem
     EXPECT_EQ(0, gui.status()) << gui.describeEnd();
     EXPECT_FALSE(shellHoldsIcon(frame, kTrayIconId)) << "the icon outlived the program";
 }
+
+namespace {
+
+// A right click on the program's tray icon and a left click on a row of the menu that opens (from
+// 0; the separator is no row), through the X server; true once the menu has gone.
+bool trayMenuCommand(orvtest::WineProgram& gui, size_t row, const std::string& pictureName)
+{
+    if (!clickTrayIcon(3, 1))
+        return false;
+    HWND menu = NULL;
+    if (!orvtest::pumpUntil([&] { return (menu = popupMenuOf(gui.pid())) != NULL; }, 10000)) {
+        ADD_FAILURE() << "no tray menu opened";
+        return false;
+    }
+    if (!clickMenuRow(menu, row, 3, pictureName))
+        return false;
+    return orvtest::pumpUntil([&] { return popupMenuOf(gui.pid()) == NULL; }, 10000);
+}
+
+}  // namespace
+
+// A modal dialog runs (Item Properties over the shown frame, Application Preferences over the
+// frame hidden in the tray) and the user takes a command of the tray menu: each one leaves the
+// dialog in front, with the focus, taking the user's Esc. Restore shows a hidden frame under its
+// dialog, Run all now wakes the items, Close is refused while the dialog's command runs. Before,
+// Restore came after the menu's end had brought the dialog back and showed the disabled frame
+// over it, activated: the frame took no input and the program looked hung. The test raises
+// nothing itself.
+TEST(TrayProgram, WhileADialogRunsEveryTrayMenuCommandLeavesTheDialogInFront)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareDataFolder(1));
+    ProgramFolder program = makeProgramFolder("tray_menu_over_dialog");
+    orvtest::WineProgram gui;
+    const HWND frame = startInTray(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
+    OtherProgram other;
+
+    const char* const commands[] = {"restore", "run_all", "close"};   // the menu's rows, top to bottom
+    const struct {
+        const char* name;
+        bool byRow;   // Item Properties by a double click on the row over the shown frame, else
+                      // Preferences over the frame hidden in the tray
+    } dialogs[] = {
+        {"Item Properties", true},
+        {"Preferences over the hidden frame", false},
+    };
+    for (const auto& d : dialogs) {
+        for (size_t row = 0; row < 3; ++row) {
+            SCOPED_TRACE(std::string(d.name) + ", " + commands[row]);
+            const std::string picture = std::string("orvgui_tray_menu_") + (d.byRow ? "item_properties_" : "preferences_") +
+                                        commands[row];
+            DWORD_PTR answer = 0;
+            if (d.byRow) {
+                if (!IsWindowVisible(frame)) {
+                    ASSERT_TRUE(doubleClickTrayIcon());
+                    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000));
+                }
+                ASSERT_TRUE(programAnswers(frame));
+                ASSERT_TRUE(doubleClickFirstRow(frame));
+            } else {
+                // the tray caption button's command hides the frame in the tray
+                if (IsWindowVisible(frame)) {
+                    ASSERT_TRUE(SendMessageTimeoutA(frame, WM_SYSCOMMAND, 0xE000, 0, SMTO_NORMAL, 10000, &answer));
+                }
+                ASSERT_FALSE(IsWindowVisible(frame));
+                ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kPreferencesCommand, 0));
+            }
+            const HWND dialog = waitForDialog(frame);
+            ASSERT_NE(HWND(NULL), dialog) << "no dialog opened";
+            ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+            // the user has gone to another program (not with Item Properties: see above)
+            if (!d.byRow) {
+                ASSERT_TRUE(other.toFront()) << "the other program's window did not come to the front";
+            }
+
+            ASSERT_TRUE(trayMenuCommand(gui, row, picture + "_menu"));
+            // the command has been handled: the program waits for input again
+            ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+            ASSERT_TRUE(programAnswers(frame));
+            orvtest::pumpUntil([&] { return painted(dialog); }, 10000);
+            EXPECT_TRUE(orvtest::screenshot(picture));
+            EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog went";
+            EXPECT_EQ(dialog, GetForegroundWindow()) << "the foreground window is not the dialog";
+            EXPECT_EQ(dialog, higherOf(dialog, frame)) << "the disabled frame lies over its dialog";
+            EXPECT_FALSE(IsWindowEnabled(frame));
+            if (row == 0) {
+                EXPECT_TRUE(IsWindowVisible(frame)) << "Restore did not show the frame";
+            }
+
+            GUITHREADINFO thread = {};
+            thread.cbSize = sizeof thread;
+            ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &thread));
+            EXPECT_EQ(dialog, thread.hwndActive);
+            EXPECT_TRUE(thread.hwndFocus == dialog || IsChild(dialog, thread.hwndFocus)) << "the focus is not in the dialog";
+            // into the system's input, which gives it to the foreground window's focus (see above)
+            orvtest::pressKey(VK_ESCAPE);
+            EXPECT_TRUE(orvtest::pumpUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))
+                << "the dialog did not take Esc";
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 10000));
+            ASSERT_TRUE(programAnswers(frame));
+            if (HasFatalFailure() || (IsWindow(dialog) && IsWindowVisible(dialog)))
+                break;
+        }
+    }
+    EXPECT_TRUE(gui.running()) << "the tray menu's Close under a dialog ended the program";
+    EXPECT_THAT(program.logText(), HasSubstr("Close refused while a dialog of the program is open"));
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd();
+}

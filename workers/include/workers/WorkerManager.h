@@ -55,4 +55,9 @@ public:
     virtual void recreateWorker(MonitorItemSettings* item) = 0;
     // A started worker of the item has not yet ended: the item must not be freed.
     virtual bool isRunning(MonitorItemSettings* item) = 0;
+    // The manager holds a worker for the item, whatever its state: running, suspended, refused at
+    // its start (the descriptor budget) or not yet started. The one that wakeWorker,
+    // suspendWorker, stopWorker and recreateWorker reach; a worker forgotten by stopWorker, or one
+    // that has ended, is not held.
+    virtual bool hasWorker(MonitorItemSettings* item) = 0;
 };
