@@ -62,7 +62,7 @@ if "store_long_load_ms" in values:
     def bytes_of(key):
         x = v(key)
         return "n/a" if x is None else "%.0f B" % x
-    row("Item store, one item of %s history entries: load" % texts.get("store_long_entries", "?"), timed("store_long_load"),
+    row("Item store, one item of %d history entries: load" % (v("store_long_entries") or 0), timed("store_long_load"),
         "Win32 read of its statistics.cfg: " + timed("store_long_raw_read"), ratio(v("store_long_load_ms"), v("store_long_raw_read_ms")))
     row("  memory per entry at the load's peak", bytes_of("store_long_peak_per_entry_bytes"),
         "the file's bytes per entry: " + bytes_of("store_long_file_per_entry_bytes"),
