@@ -12,6 +12,7 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <cstdio>
 #include <string>
 
 #include "ProgramDataFolder.h"
@@ -31,6 +32,8 @@ const std::size_t kFileBytes = 32u << 20;
 // The program's peak working set: a quiet program with two items takes some 100-200 MB under
 // Wine; the file read once and parsed in place adds about its size. The old load took 3.8 GB.
 const SIZE_T kMostPeakBytes = SIZE_T(512) << 20;
+// A user's settings: the frame shown at start, the first run over.
+const char kUserProfile[] = "0|1|0|146~149~|1|0|1||0||||80|15|2|2|1|";
 
 struct FrameSearch {
     DWORD pid;
@@ -84,6 +87,7 @@ TEST(HostileStatisticsProgram, AHistoryOfNothingButEntryEndsNeitherStopsNorSwell
         store->release();
     }
     ASSERT_TRUE(writeFile(planted, "1|" + std::string(kFileBytes, ']') + "|0|1700000000|0|0||"));
+    ASSERT_TRUE(writeFile(data + "profile.cfg", kUserProfile));
 
     writeFile(program.log, "");
     orvtest::WineProgram gui;
@@ -92,12 +96,12 @@ TEST(HostileStatisticsProgram, AHistoryOfNothingButEntryEndsNeitherStopsNorSwell
                                        kStartMs);
     ASSERT_TRUE(up) << gui.describeEnd() << "\n" << program.logText();
     FrameSearch search{0, NULL};
-    orvtest::pumpUntil([&] {
+    const bool shown = orvtest::pumpUntil([&] {
         search = FrameSearch{gui.pid(), NULL};
         EnumWindows(findFrame, reinterpret_cast<LPARAM>(&search));
         return search.frame != NULL && IsWindowVisible(search.frame);
     }, kStartMs);
-    ASSERT_NE(HWND(NULL), search.frame) << "no main frame";
+    ASSERT_TRUE(shown) << "no main frame shown";
     // both items listed: the planted one loaded, not left out
     HWND list = NULL;
     orvtest::pumpUntil([&] {
@@ -111,6 +115,7 @@ TEST(HostileStatisticsProgram, AHistoryOfNothingButEntryEndsNeitherStopsNorSwell
     counters.cb = sizeof counters;
     ASSERT_TRUE(GetProcessMemoryInfo(gui.process(), &counters, sizeof counters));
     EXPECT_GT(counters.PeakWorkingSetSize, SIZE_T(0));
+    std::printf("the program's peak working set: %zu MiB\n", static_cast<std::size_t>(counters.PeakWorkingSetSize >> 20));
     EXPECT_LT(counters.PeakWorkingSetSize, kMostPeakBytes) << "peak working set " << (counters.PeakWorkingSetSize >> 20) << " MiB";
     EXPECT_TRUE(orvtest::screenshot("orvgui_hostile_statistics_started"));
 
