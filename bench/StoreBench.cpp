@@ -5,10 +5,19 @@
 // as they are, flushed file by file, and flushed by 8 threads at once) as the floors to compare
 // with.
 //
-//   orvbench_store --folder=WINDOWS_PATH --items=N --history=N
+// First, on its own while the process is still small: one item whose statistics.cfg holds a long
+// history (written straight to the file), loaded by the store: the load's time and the memory it
+// peaks at and keeps per history entry, beside a plain Win32 read of the same file and the file's
+// own bytes per entry.
+//
+//   orvbench_store --folder=WINDOWS_PATH --items=N --history=N --long-history=N
 #include <windows.h>
+#include <psapi.h>
+
+#include <malloc.h>
 
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,6 +128,92 @@ void report(const std::string& key, const Timed& t)
     bench::result(key + "_ws_cpu_ms", t.serverCpuMs);
 }
 
+struct WorkingSet {
+    double now;
+    double peak;
+};
+
+// What the process holds now (freed blocks handed back to the system first) and the most it held.
+WorkingSet workingSet()
+{
+    malloc_trim(0);
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return {static_cast<double>(counters.WorkingSetSize), static_cast<double>(counters.PeakWorkingSetSize)};
+}
+
+// One item with `entries` history entries in its statistics.cfg, as years of checks leave it:
+// written a megabyte at a time, so that the process peaks only at what the load takes.
+bool writeLongHistory(const std::string& folder, int entries)
+{
+    CreateDirectoryA(folder.c_str(), NULL);
+    const std::string item = folder + "\\Item_1";
+    CreateDirectoryA(item.c_str(), NULL);
+    std::string options = "long history|127.0.0.1|1|60|1|6|5000|";
+    for (int i = 7; i < 51; ++i)
+        options += i == 32 ? "8080|" : "|";
+    if (!writeWhole(item + "\\options.cfg", options, false))
+        return false;
+    HANDLE file = CreateFileA((item + "\\statistics.cfg").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::string chunk = std::to_string(entries) + "|";
+    bool ok = true;
+    const std::time_t start = 1700000000;
+    int failed = 0;
+    for (int h = 0; h <= entries && ok; ++h) {
+        if (h < entries) {
+            const bool success = h % 10 != 0;
+            failed += !success;
+            chunk += std::to_string(start + h * 60) + "^200^" +
+                     (success ? "Success" : "Connection failed with error code: 10061") + "^" +
+                     std::to_string(h % 50) + "^" + (success ? "1" : "0") + "^]";
+        } else {
+            chunk += "|" + std::to_string(failed) + "|" + std::to_string(start) + "|" +
+                     std::to_string(start + (entries - 1) * 60) + "|49|Success|";
+        }
+        if (chunk.size() >= (1u << 20) || h == entries) {
+            DWORD written = 0;
+            ok = WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, NULL) &&
+                 written == chunk.size();
+            chunk.clear();
+        }
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+// The long-history load; false when the item did not load whole.
+bool measureLongHistory(const std::string& folder, int entries)
+{
+    if (!writeLongHistory(folder, entries)) {
+        bench::note("store: the long history could not be written");
+        return false;
+    }
+    bench::result("store_long_entries", entries);
+    const WorkingSet before = workingSet();
+    bench::result("store_long_peak_before_mb", before.peak / 1048576);
+    MonitorItemManager* store = MonitorItemManager::instance();
+    report("store_long_load", timed([&] { store->load(folder); }));
+    const WorkingSet after = workingSet();
+    std::size_t loaded = 0;
+    for (auto it = store->begin(); it != store->end(); ++it)
+        loaded = static_cast<std::size_t>(std::distance((*it)->historyBegin(), (*it)->historyEnd()));
+    bench::result("store_long_loaded_entries", static_cast<double>(loaded));
+    bench::result("store_long_peak_per_entry_bytes", (after.peak - before.now) / entries);
+    bench::result("store_long_held_per_entry_bytes", (after.now - before.now) / entries);
+    store->unloadAll();
+    store->release();
+
+    // The peer: the same file read whole with plain Win32 calls, and its own bytes per entry.
+    std::string bytes;
+    report("store_long_raw_read", timed([&] { readWhole(folder + "\\Item_1\\statistics.cfg", bytes); }));
+    bench::result("store_long_file_per_entry_bytes", static_cast<double>(bytes.size()) / entries);
+    return loaded == static_cast<std::size_t>(entries);
+}
+
 }  // namespace
 
 static int run(int argc, char** argv)
@@ -126,10 +221,16 @@ static int run(int argc, char** argv)
     std::string folder = bench::textArg(argc, argv, "folder", "");
     int items = static_cast<int>(bench::intArg(argc, argv, "items", 10000));
     int history = static_cast<int>(bench::intArg(argc, argv, "history", 1000));
-    if (folder.empty() || items < 1 || history < 0) {
-        bench::note("usage: orvbench_store --folder=WINDOWS_PATH --items=N --history=N");
+    int longHistory = static_cast<int>(bench::intArg(argc, argv, "long-history", 1000000));
+    if (folder.empty() || items < 1 || history < 0 || longHistory < 1) {
+        bench::note("usage: orvbench_store --folder=WINDOWS_PATH --items=N --history=N --long-history=N");
         return 2;
     }
+    CreateDirectoryA(folder.c_str(), NULL);
+    const bool longLoaded = measureLongHistory(folder + "\\long", longHistory);
+    if (!longLoaded)
+        bench::note("store: the long history did not load whole");
+    folder += "\\items";
     CreateDirectoryA(folder.c_str(), NULL);
 
     // Items made in memory with their history, as a long-running host holds them.
@@ -269,7 +370,7 @@ static int run(int argc, char** argv)
         bench::note("store: loaded " + std::to_string(loaded) + " of " + std::to_string(items) + " items");
         return 1;
     }
-    return rawFailures ? 1 : 0;
+    return rawFailures || !longLoaded ? 1 : 0;
 }
 
 int main(int argc, char** argv)

@@ -58,6 +58,18 @@ if "store_save_all_ms" in values:
     row("  unload right after load (nothing changed)", timed("store_unload_after_load"), write,
         ratio(v("store_unload_after_load_ms"), v("store_raw_write_ms")))
     row("  resident memory per item with its history", "%.1f KB" % (v("store_rss_per_item_kb") or 0))
+if "store_long_load_ms" in values:
+    def bytes_of(key):
+        x = v(key)
+        return "n/a" if x is None else "%.0f B" % x
+    row("Item store, one item of %d history entries: load" % (v("store_long_entries") or 0), timed("store_long_load"),
+        "Win32 read of its statistics.cfg: " + timed("store_long_raw_read"), ratio(v("store_long_load_ms"), v("store_long_raw_read_ms")))
+    row("  memory per entry at the load's peak", bytes_of("store_long_peak_per_entry_bytes"),
+        "the file's bytes per entry: " + bytes_of("store_long_file_per_entry_bytes"),
+        ratio(v("store_long_peak_per_entry_bytes"), v("store_long_file_per_entry_bytes")))
+    row("  memory per entry held after the load", bytes_of("store_long_held_per_entry_bytes"),
+        "the file's bytes per entry: " + bytes_of("store_long_file_per_entry_bytes"),
+        ratio(v("store_long_held_per_entry_bytes"), v("store_long_file_per_entry_bytes")))
 
 def checks(kind, peer, goal_cpu):
     if "%s_checks" % kind not in values: return
@@ -147,7 +159,7 @@ if steps:
 
 if check:
     problems = [k for k in values if k.endswith("_rc") and values[k] != 0]
-    needed = {"store": ("store_save_all_ms", "store_unload_ms", "store_load_ms"),
+    needed = {"store": ("store_save_all_ms", "store_unload_ms", "store_load_ms", "store_long_load_ms"),
               "port": ("port_cpu_ms_per_check", "peer_tcp_cpu_ms_per_check", "threads_rss_kb_per_thread"),
               "http": ("http_cpu_ms_per_check", "peer_http_cpu_ms_per_check", "threads_rss_kb_per_thread"),
               "threads": ("threads_rss_kb_per_thread",),
@@ -161,6 +173,7 @@ if check:
     for key in ("port_failed", "http_failed", "peer_tcp_failed", "peer_http_failed"):
         if values.get(key, 0) != 0: problems.append("%s = %d" % (key, values[key]))
     if "store" in only and values.get("store_loaded_items") != values.get("store_items"): problems.append("store loaded a different number of items")
+    if "store" in only and values.get("store_long_loaded_entries") != values.get("store_long_entries"): problems.append("store loaded a different number of history entries")
     if problems:
         print("bench check failed: " + ", ".join(problems), file=sys.stderr)
         sys.exit(1)

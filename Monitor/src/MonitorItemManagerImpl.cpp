@@ -86,20 +86,29 @@ int MonitorItemManagerImpl::load(const std::string& dataFolder)
         folders.push_back(FileIo::join(dataFolder_, name));
     }
     std::vector<MonitorItemSettingsImpl*> built(folders.size(), nullptr);
-    try {
-        ParallelRun::forEach(
-            folders.size(), ParallelRun::threadsFor(folders.size(), kLoadThreads, true),
-            [&](std::size_t i) {
+    // Why an item could not be built at all (out of memory while reading its files, or any
+    // other failure): it is left out, the other items load.
+    std::vector<std::string> failures(folders.size());
+    ParallelRun::forEach(
+        folders.size(), ParallelRun::threadsFor(folders.size(), kLoadThreads, true),
+        [&](std::size_t i) {
+            try {
                 if (FileIo::isDirectory(folders[i]) &&
                     FileIo::exists(FileIo::join(folders[i], "options.cfg")))
                     built[i] = new MonitorItemSettingsImpl(folders[i]);
-            });
-    } catch (...) {
-        for (MonitorItemSettingsImpl* item : built)
-            delete item;
-        throw;
-    }
+            } catch (const std::exception& e) {
+                failures[i] = e.what();
+            } catch (...) {
+                failures[i] = "an unknown failure";
+            }
+        });
     for (std::size_t i = 0; i < built.size(); ++i) {
+        if (!failures[i].empty()) {
+            LOG4CXX_ERROR(logger_, (boost::format("Item %1% (%2%): its files cannot be loaded (%3%): the item is "
+                                                  "not loaded and its files are left as they are") %
+                                    names[i] % folders[i] % failures[i]).str());
+            continue;
+        }
         if (!built[i])
             continue;
         if (!built[i]->settingsDamage().empty()) {

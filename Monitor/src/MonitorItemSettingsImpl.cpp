@@ -132,10 +132,10 @@ std::string withTrailingBackslash(const std::string& folder)
 
 }  // namespace
 
-MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder)
+MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std::size_t maxStatisticsBytes)
     : folder_(withTrailingBackslash(folder)),
       options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes),
-      statistics_(folder_ + "statistics.cfg", statisticsDefaults(), ItemFileLimits::kMaxStatisticsBytes),
+      statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes),
       historyEncoded_(false), tooLargeLogged_(false)
 {
     keepDamagedFilesApart();
@@ -150,7 +150,11 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder)
     status_.failed = 0;
     status_.active = true;
     status_.nextRunTime = 0;
-    readRecords();
+    // An item left out is read no further.
+    if (!settingsDamage_.empty())
+        return;
+    readSettings();
+    readStatistics();
     historyEncoded_ = history_.empty() && statistics_.value(kHistory).empty();
     // The file's history text has been read into the entries; the first save writes them anew.
     if (!historyEncoded_)
@@ -176,7 +180,10 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart()
                                statistics_.path() % statistics_.readError()).str());
         return;
     }
-    if (statistics_.damage().empty())
+    std::string damage = statistics_.damage();
+    if (damage.empty())
+        damage = ValueCodec::historyDamage(statistics_.value(kHistory));
+    if (damage.empty())
         return;
     // Damaged statistics are set aside, never read or saved over: the settings run on with new
     // statistics, and the old file stays for the user.
@@ -186,14 +193,14 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart()
     if (MoveFileA(statistics_.path().c_str(), aside.c_str())) {
         LOG4CXX_ERROR(logger, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%): it is kept as "
                                              "%4% and the statistics start anew") %
-                               name % folder_ % statistics_.damage() % aside).str());
+                               name % folder_ % damage % aside).str());
         statistics_.forgetFile();
     } else {
         const DWORD error = GetLastError();
         LOG4CXX_ERROR(logger, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%) and cannot be "
                                              "moved aside (error %4%): the item shows no statistics and "
                                              "will not save over the file") %
-                               name % folder_ % statistics_.damage() % error).str());
+                               name % folder_ % damage % error).str());
         statistics_.forgetFile();
         statistics_.protect();
     }
@@ -209,6 +216,13 @@ void MonitorItemSettingsImpl::reportIncompleteFile(const ValueFile& file)
         LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% of its %5% values: the other "
                                                   "values take their defaults") %
                                     name % folder_ % file.path() % file.valuesRead() % file.positions()).str());
+    } else if (file.valuesBeyondLast() > 0) {
+        // The next save writes the file's positions only: what follows them is gone then.
+        LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% values after its last position "
+                                                  "(%5%) and %6% bytes after them: they are not taken, every "
+                                                  "value is") %
+                                    name % folder_ % file.path() % file.valuesBeyondLast() % file.positions() %
+                                    file.bytesAfterLastValue()).str());
     } else if (file.bytesAfterLastValue() > 0) {
         LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% bytes after its last value: "
                                                   "they are not taken, every value is") %
@@ -221,7 +235,7 @@ MonitorItemSettingsImpl::~MonitorItemSettingsImpl()
     save();
 }
 
-void MonitorItemSettingsImpl::readRecords()
+void MonitorItemSettingsImpl::readSettings()
 {
     for (const OptionField& field : kOptionFields) {
         const std::string& value = options_.value(field.position);
@@ -241,13 +255,35 @@ void MonitorItemSettingsImpl::readRecords()
             break;
         }
     }
+}
+
+void MonitorItemSettingsImpl::readStatistics()
+{
+    std::size_t skipped = 0;
+    try {
+        history_ = ValueCodec::decodeHistory(statistics_.value(kHistory), &skipped);
+    } catch (const std::bad_alloc&) {
+        // More than this process can hold now: not damage, the file stays as it is for a later
+        // start, and the item runs with no statistics (as when the file cannot be read).
+        History().swap(history_);
+        statistics_.forgetFile();
+        statistics_.protect();
+        LOG4CXX_ERROR(itemLogger(), (boost::format("Item %1% (%2%): the history of %3% is more than this process "
+                                                   "can hold now: the item shows no statistics and will not "
+                                                   "save over the file") %
+                                     general_.name % folder_ % statistics_.path()).str());
+        return;
+    }
+    if (skipped > 0)
+        LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% history entries without their "
+                                                  "fields: they are not taken") %
+                                    general_.name % folder_ % statistics_.path() % skipped).str());
     status_.totalChecks = ValueCodec::readInt(statistics_.get(kTotalChecks));
     status_.failedChecks = ValueCodec::readInt(statistics_.get(kFailedChecks));
     status_.lastFailureTime =
         static_cast<std::time_t>(ValueCodec::readDecimal(statistics_.get(kLastFailureTime)));
     status_.lastSuccessTime =
         static_cast<std::time_t>(ValueCodec::readDecimal(statistics_.get(kLastSuccessTime)));
-    history_ = ValueCodec::decodeHistory(statistics_.value(kHistory));
     status_.lastResponseMs = ValueCodec::readInt(statistics_.get(kLastResponseMs));
     status_.lastMessage = ValueCodec::decodeText(statistics_.get(kLastMessage));
 }
@@ -364,12 +400,23 @@ void MonitorItemSettingsImpl::resetStatistics()
     status_.lastMessage.clear();
 }
 
+std::string ItemFileLimits::refusedBySave(MonitorItemSettings* item)
+{
+    MonitorItemSettingsImpl* stored = dynamic_cast<MonitorItemSettingsImpl*>(item);
+    if (!stored)
+        return std::string();
+    MonitorItemLock hold(stored);
+    return stored->refusedFile();
+}
+
 void MonitorItemSettingsImpl::save()
 {
     MonitorItemLock hold(this);
     writeRecords();
     options_.save();
     statistics_.save();
+    refusedFile_ = options_.refusedBytes() ? options_.path()
+                   : statistics_.refusedBytes() ? statistics_.path() : std::string();
     // Refused so that the next start can still read the item (never written, never logged
     // again until it fits once more).
     for (const ValueFile* file : {&options_, &statistics_}) {

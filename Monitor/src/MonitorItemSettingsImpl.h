@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "Monitor/ItemFileLimits.h"
 #include "MonitorItemRecords.h"
 #include "ValueFile.h"
 
@@ -16,8 +17,10 @@ public:
     static const std::size_t kOptionCount = 51;
     static const std::size_t kStatisticsCount = 7;
 
-    // folder: the item folder; a trailing backslash is added when missing.
-    explicit MonitorItemSettingsImpl(const std::string& folder);
+    // folder: the item folder; a trailing backslash is added when missing. maxStatisticsBytes:
+    // the largest statistics.cfg read and written (the store's limit; tests give a small one).
+    explicit MonitorItemSettingsImpl(const std::string& folder,
+                                     std::size_t maxStatisticsBytes = ItemFileLimits::kMaxStatisticsBytes);
     // Saves first.
     ~MonitorItemSettingsImpl() override;
 
@@ -32,6 +35,9 @@ public:
     // damaged. Such an item writes none of its files; its owner leaves it out.
     const std::string& settingsDamage() const { return settingsDamage_; }
 
+    // The file the last save refused as too large ("" when none); read under the item's lock.
+    const std::string& refusedFile() const { return refusedFile_; }
+
     // The folder name ("Item_" and a number), also the item's internal name.
     std::string getName() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
@@ -40,7 +46,10 @@ private:
     void keepDamagedFilesApart();
     // Logs a file that lacks positions (cut right behind a separator) or has text after its last.
     void reportIncompleteFile(const ValueFile& file);
-    void readRecords();
+    // The records from options.cfg; the statistics and history from statistics.cfg (an item
+    // whose history cannot be held in memory runs without it).
+    void readSettings();
+    void readStatistics();
     void writeRecords();
 
     std::string folder_;
@@ -54,4 +63,5 @@ private:
     bool historyEncoded_;
     // A save refused a file as too large, and the log said so.
     bool tooLargeLogged_;
+    std::string refusedFile_;
 };

@@ -202,17 +202,51 @@ std::string ValueCodec::encodeHistory(const MonitorItemSettings::History& histor
     return out;
 }
 
-MonitorItemSettings::History ValueCodec::decodeHistory(const std::string& value)
+void ValueCodec::countHistory(const std::string& value, std::size_t& entries, std::size_t& skipped)
 {
-    // One pass over the text without copying pieces: a long history is most of what loading
-    // an item costs.
-    MonitorItemSettings::History history;
+    entries = 0;
+    skipped = 0;
     const char* text = value.data();
     const std::size_t size = value.size();
+    std::size_t start = 0;
+    while (start < size) {
+        const char* close = static_cast<const char*>(std::memchr(text + start, ']', size - start));
+        if (!close)
+            break;
+        const std::size_t end = static_cast<std::size_t>(close - text);
+        if (std::memchr(text + start, '^', end - start))
+            ++entries;
+        else
+            ++skipped;
+        start = end + 1;
+    }
+}
+
+std::string ValueCodec::historyDamage(const std::string& value)
+{
     std::size_t entries = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        entries += text[i] == ']';
+    std::size_t skipped = 0;
+    countHistory(value, entries, skipped);
+    if (entries > value.size() / kShortestHistoryEntry)
+        return "its history holds " + std::to_string(entries) + " entries in " + std::to_string(value.size()) +
+               " bytes, fewer bytes than a save writes for each";
+    return std::string();
+}
+
+MonitorItemSettings::History ValueCodec::decodeHistory(const std::string& value, std::size_t* skipped)
+{
+    // One pass over the text without copying pieces: a long history is most of what loading
+    // an item costs. The list is made as large as the entries the text holds (each of them at
+    // least two bytes of it) and no larger.
+    std::size_t entries = 0;
+    std::size_t withoutFields = 0;
+    countHistory(value, entries, withoutFields);
+    if (skipped)
+        *skipped = withoutFields;
+    MonitorItemSettings::History history;
     history.reserve(entries);
+    const char* text = value.data();
+    const std::size_t size = value.size();
     std::size_t start = 0;
     while (start < size) {
         const char* close = static_cast<const char*>(std::memchr(text + start, ']', size - start));
@@ -224,6 +258,7 @@ MonitorItemSettings::History ValueCodec::decodeHistory(const std::string& value)
         std::size_t fieldStart[5] = {end, end, end, end, end};
         std::size_t fieldEnd[5] = {end, end, end, end, end};
         std::size_t at = start;
+        int carets = 0;
         for (int field = 0; field < 5; ++field) {
             fieldStart[field] = at;
             const char* caret = static_cast<const char*>(std::memchr(text + at, '^', end - at));
@@ -231,8 +266,15 @@ MonitorItemSettings::History ValueCodec::decodeHistory(const std::string& value)
                 fieldEnd[field] = end;
                 break;
             }
+            ++carets;
             fieldEnd[field] = static_cast<std::size_t>(caret - text);
             at = fieldEnd[field] + 1;
+        }
+        // A piece without a caret holds no field: no save writes one, and taking it would
+        // write a record of zeros back at the next save.
+        if (carets == 0) {
+            start = end + 1;
+            continue;
         }
         history.emplace_back();
         ResultRecord& record = history.back();

@@ -40,9 +40,17 @@ public:
     static std::vector<std::string> decodeRecipients(const std::string& value);
 
     // time^code^message^responseMs^ok^] per entry, oldest first. Text after the last ']' is
-    // ignored; missing fields of an entry read as 0 or empty.
+    // ignored; missing fields of an entry read as 0 or empty. A piece without a single caret is
+    // no entry (no save writes one): it is skipped, and counted in skipped when given.
     static std::string encodeHistory(const MonitorItemSettings::History& history);
-    static MonitorItemSettings::History decodeHistory(const std::string& value);
+    static MonitorItemSettings::History decodeHistory(const std::string& value,
+                                                      std::size_t* skipped = nullptr);
+    // The shortest entry a save writes: "0^0^^0^0^]".
+    static const std::size_t kShortestHistoryEntry = 10;
+    // Why a history text cannot be one a save wrote, judged by its entries alone: "" when it
+    // can. Its entries take fewer bytes than a save writes each (a file made of empty entries
+    // would cost many times its size as records).
+    static std::string historyDamage(const std::string& value);
     // Appends one entry in the form above: a history written entry by entry is byte for byte
     // the history written whole.
     static void appendHistoryEntry(std::string& out, const ResultRecord& record);
@@ -50,5 +58,7 @@ public:
     static void appendInt(std::string& out, std::int64_t value);
 
 private:
+    // Entries of a history text (pieces with a caret), and pieces without one.
+    static void countHistory(const std::string& value, std::size_t& entries, std::size_t& skipped);
     static std::string escape(const std::string& text, const char* specials);
 };

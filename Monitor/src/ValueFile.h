@@ -16,9 +16,11 @@ public:
     ValueFile(const std::string& path, const std::vector<std::string>& defaults,
               std::size_t maxBytes = static_cast<std::size_t>(-1));
 
-    // Fills the list from the file: every value that ends in '|' (text after the last '|' is
-    // not taken), then the defaults of the positions the file did not reach. Values beyond the
-    // last position are kept in the list but never written. A file that exists but cannot be
+    // Fills the list from the file: the values of its positions, each ended by '|' (text after the
+    // last '|' is not taken), then the defaults of the positions the file did not reach. Values
+    // beyond the last position are counted (valuesBeyondLast()) and not kept: a file of nothing
+    // but separators costs nothing per separator. The file's text is parsed in place and freed:
+    // the load holds it once, with no copy of it as values. A file that exists but cannot be
     // read (or not held in memory) gives the defaults too, and marks the list unreadable: save()
     // then leaves the file alone, so the user's values are never replaced by defaults.
     void load();
@@ -34,9 +36,12 @@ public:
     // Bytes the last load found after the file's last '|' (text no save writes, such as the
     // line end an editor adds): not taken.
     std::size_t bytesAfterLastValue() const { return bytesAfterLast_; }
+    // Whole values (each ended by '|') the last load found after the last position: not taken.
+    std::size_t valuesBeyondLast() const { return valuesBeyond_; }
     // From now on save() leaves the file alone (its owner will not have it replaced).
     void protect() { unreadable_ = true; }
-    // The file was moved away: the list holds the defaults and the next save writes anew.
+    // The file was moved away: the list holds the defaults (the memory of its values is given
+    // back) and the next save writes anew.
     void forgetFile();
     // What a saved file of count positions can never hold (see damage()); "" for a sound one.
     static std::string damageOf(const std::string& bytes, std::size_t count);
@@ -45,7 +50,7 @@ public:
     std::string get(std::size_t position) const;
     // The same without a copy; valid until the list changes.
     const std::string& value(std::size_t position) const;
-    // Ignored for a position beyond the list.
+    // Ignored for a position beyond the list. The memory of the value replaced is given back.
     void set(std::size_t position, const std::string& value);
     void set(std::size_t position, std::string&& value);
     // Adds text to the end of a value; ignored for a position beyond the list.
@@ -56,7 +61,8 @@ public:
     // Replaces the file in one step; false (old file untouched) when it cannot be written, when
     // the last load could not read it, or when the text is larger than the load reads (then
     // refusedBytes() tells its size). When the text is byte for byte what the last load read or
-    // the last save wrote, nothing is written and the result is true.
+    // the last save wrote (told by its size and a 128-bit digest: the bytes are not kept),
+    // nothing is written and the result is true.
     bool save();
     // The size of the text the last save() refused as larger than the load reads; 0 otherwise.
     std::size_t refusedBytes() const { return refusedBytes_; }
@@ -77,9 +83,19 @@ private:
     std::string damage_;
     std::size_t valuesRead_;
     std::size_t bytesAfterLast_;
+    std::size_t valuesBeyond_;
     std::size_t refusedBytes_;
-    // The file's bytes as the last load read them or the last save wrote them; meaningful only
-    // when storedKnown_ (a missing file, or a failed save, leaves it unknown).
-    std::string stored_;
+    // The size and digest of the file's bytes as the last load read them or the last save wrote
+    // them; meaningful only when storedKnown_ (a missing file, or a failed save, leaves it
+    // unknown).
+    struct Digest {
+        std::size_t size;
+        unsigned long long a, b;
+        bool operator==(const Digest& other) const { return size == other.size && a == other.a && b == other.b; }
+    };
+    static Digest digestOf(const std::string& bytes);
+    // Takes the values of the file's text (which it uses up) into values_.
+    void takeValues(std::string& text);
+    Digest stored_;
     bool storedKnown_;
 };

@@ -208,8 +208,8 @@ std::vector<DamageCase> allCases()
 INSTANTIATE_TEST_SUITE_P(Files, DamagedItemFiles, ::testing::ValuesIn(allCases()), caseName);
 
 // Files that lose nothing of what they hold. One with text after its last value (the line end an
-// editor adds) keeps every value; one cut right behind a separator keeps the values before the cut
-// and reads defaults for the rest. Neither is damage: the item loads and nothing is set aside, and
+// editor adds) or whole values after its last position keeps every value of its positions; one
+// cut right behind a separator keeps the values before the cut and reads defaults for the rest. Neither is damage: the item loads and nothing is set aside, and
 // the log names the item, the file and what it held, once.
 TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
 {
@@ -228,6 +228,9 @@ TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
         {"options_text_and_crlf", false, options + "by hand\r\n", "options.cfg holds 9 bytes after its last value"},
         {"options_cut_behind_separator", false, options.substr(0, behindType), "options.cfg holds 6 of its 51 values"},
         {"statistics_newline", true, kStatistics + "\n", "statistics.cfg holds 1 bytes after its last value"},
+        // whole values past the last position: the next save writes none of them
+        {"options_values_after_last", false, options + "x|", "options.cfg holds 1 values after its last position (51) and 0 bytes after them"},
+        {"statistics_values_after_last", true, kStatistics + "x|y|z", "statistics.cfg holds 2 values after its last position (7) and 1 bytes after them"},
         {"statistics_cut_behind_separator", true, kStatistics.substr(0, kStatistics.find("]|") + 2),
          "statistics.cfg holds 2 of its 7 values"},
     };

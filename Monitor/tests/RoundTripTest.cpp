@@ -189,8 +189,9 @@ TEST(ValueFile, FillsDefaultsAndIgnoresPositionsBeyondTheList)
     const std::string path = folder + "\\values.cfg";
     writeBytes(path, "one|two|three|four|tail");
     ValueFile file(path, {"d0", "d1", "d2"});
-    EXPECT_EQ(4u, file.size());   // the extra value stays in the list
-    EXPECT_EQ("four", file.get(3));
+    EXPECT_EQ(3u, file.size());   // the extra value is counted, not kept
+    EXPECT_EQ(1u, file.valuesBeyondLast());
+    EXPECT_EQ("", file.get(3));
     file.set(1, "TWO");
     file.set(7, "ignored");
     EXPECT_EQ("one|TWO|three|", file.contents());

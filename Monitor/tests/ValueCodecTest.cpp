@@ -130,6 +130,35 @@ TEST(ValueCodec, ReadsHistoryEntries)
     EXPECT_FALSE(history[2].ok);
 }
 
+// A piece without a caret (no save writes one) is no entry: skipped and counted, never read as
+// an entry of zeros that the next save would write. A history whose entries take fewer bytes than
+// a save writes for each cannot be a saved one.
+TEST(ValueCodec, SkipsHistoryPiecesWithoutFieldsAndTellsHistoriesNoSaveWrote)
+{
+    std::size_t skipped = 99;
+    MonitorItemSettings::History history = ValueCodec::decodeHistory("]]5]1000^200^Success^312^1^]]x^]tail", &skipped);
+    ASSERT_EQ(2u, history.size());
+    EXPECT_EQ(1000, history[0].time);
+    EXPECT_EQ("Success", history[0].message);
+    EXPECT_EQ(0, history[1].time);   // "x^": a field, read by the decimal prefix
+    EXPECT_EQ(4u, skipped);
+
+    const struct {
+        std::string history;
+        bool damaged;
+    } cases[] = {
+        {"", false},
+        {"]]]]]]]]]]]]]]]]]]]]", false},   // no entries at all: skipped, not damage
+        {"0^0^^0^0^]", false},
+        {"0^0^^0^0^]0^0^^0^0^]", false},
+        {"^^^^^]", true},
+        {"0^0^^0^0^]^]", true},
+        {"1700000000^1^Timed out [peer]^0^0^]", false},   // an older file's ']' in a message
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.damaged, !ValueCodec::historyDamage(c.history).empty()) << c.history;
+}
+
 TEST(ValueCodec, HistoryMessagesWithSeparatorsReadBackAsWritten)
 {
     const std::string messages[] = {

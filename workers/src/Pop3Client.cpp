@@ -64,14 +64,17 @@ bool sendCommand(Connection& c, const std::string& command, const char* failure)
 }
 
 // Send, read the first line, and unless it is an "-ERR" read on to the terminating line.
-Pop3Text multiLineCommand(Connection& c, const std::string& command, const char* sendFailure)
+Pop3Text multiLineCommand(Connection& c, const std::string& command, const char* sendFailure,
+                          Pop3Cut* cut = nullptr)
 {
+    if (cut)
+        *cut = Pop3Whole;
     if (!sendCommand(c, command, sendFailure))
         return Pop3Text();
     Pop3Text reply = readReplyLine(c);
     if (!reply || reply->compare(0, 4, "-ERR") == 0)
         return reply;
-    if (!recv_rest(c, *reply))
+    if (!recv_rest(c, *reply, cut))
         return Pop3Text();
     return reply;
 }
@@ -291,8 +294,10 @@ Pop3Text pop3_list(Connection& c, int n)
     return multiLineCommand(c, "LIST\r\n", "pop3_list.send");
 }
 
-Pop3Text pop3_retr(Connection& c, int n)
+Pop3Text pop3_retr(Connection& c, int n, Pop3Cut* cut)
 {
+    if (cut)
+        *cut = Pop3Whole;
     if (!sendCommand(c, "RETR " + std::to_string(n) + "\r\n", "pop3_retr.send"))
         return Pop3Text();
     std::string line;
@@ -304,7 +309,7 @@ Pop3Text pop3_retr(Connection& c, int n)
     std::string reply = line + "\r\n";
     if (reply.compare(0, 4, "-ERR") == 0)
         return reply;
-    if (!recv_rest(c, reply))
+    if (!recv_rest(c, reply, cut))
         return Pop3Text();
     return reply;
 }
@@ -321,10 +326,10 @@ Pop3Text pop3_rset(Connection& c)
     return pop3_query(c, "RSET\r\n");
 }
 
-Pop3Text pop3_top(Connection& c, int n, int lines)
+Pop3Text pop3_top(Connection& c, int n, int lines, Pop3Cut* cut)
 {
     return multiLineCommand(c, "TOP " + std::to_string(n) + " " + std::to_string(lines) + "\r\n",
-                            "pop3_top.send");
+                            "pop3_top.send", cut);
 }
 
 Pop3Text pop3_uidl(Connection& c, int n)
@@ -334,8 +339,10 @@ Pop3Text pop3_uidl(Connection& c, int n)
     return multiLineCommand(c, "UIDL\r\n", "pop3_uidl.send");
 }
 
-bool recv_rest(Connection& c, std::string& text)
+bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
 {
+    if (cut)
+        *cut = Pop3Whole;
     // Line by line, so a terminator split over two receives, or a reply that ends exactly at a
     // receive's end, is found all the same.
     // The time-out bounds the whole reply, not each line: a server that sends a line now and then
@@ -360,6 +367,8 @@ bool recv_rest(Connection& c, std::string& text)
             if (overdue || c.lastErrorCode() == WSAETIMEDOUT) {
                 diagnose("timeout reached\n");
                 c.close();
+                if (cut)
+                    *cut = Pop3CutByTime;
                 return true;
             }
             diagnose("Socket Error\n");
@@ -375,6 +384,8 @@ bool recv_rest(Connection& c, std::string& text)
         if (text.size() > kLongestMultiLine) {
             diagnose("recv_rest.realloc\n");
             c.close();
+            if (cut)
+                *cut = Pop3CutBySize;
             return true;
         }
     }
@@ -424,29 +435,39 @@ Pop3Text pop3_message_text(const Pop3Text& reply)
 {
     if (pop3_reply_failed(reply))
         return Pop3Text();
-    const std::string& r = *reply;
+    std::string text = *reply;
+    if (!pop3_take_message_text(text))
+        return Pop3Text();
+    return text;
+}
+
+bool pop3_take_message_text(std::string& r)
+{
+    if (r.compare(0, 4, "-ERR") == 0)
+        return false;
     size_t p = 0;
     while (r.compare(p, 3, "+OK") != 0) {
         p = r.find('\n', p);
         if (p == std::string::npos)
-            return Pop3Text();
+            return false;
         ++p;
     }
     p = r.find('\n', p);
-    std::string text;
+    // Dot-stuffing undone in place: the text only ever shrinks, so what is written never
+    // overtakes what is still to be read.
+    size_t out = 0;
     if (p != std::string::npos) {
         bool lineStart = true;
-        text.reserve(r.size() - p);
         for (++p; p < r.size(); ++p) {
             char ch = r[p];
             if (!(lineStart && ch == '.'))
-                text += ch;
+                r[out++] = ch;
             lineStart = ch == '\n';
         }
     }
     // The terminating "." line has become an empty line: drop its CR LF.
-    text.resize(text.size() >= 2 ? text.size() - 2 : 0);
-    return text;
+    r.resize(out >= 2 ? out - 2 : 0);
+    return true;
 }
 
 std::optional<Pop3SizeList> pop3_parse_list(const Pop3Text& reply, int maxNumber)
@@ -513,23 +534,21 @@ Pop3Text pop3_session_head(pop3_session* s, int n)
 {
     if (!inRange(s, n))
         return Pop3Text();
-    Pop3Text reply = pop3_top(s->connection, n, 0);
-    if (pop3_reply_failed(reply))
+    Pop3Text reply = pop3_top(s->connection, n, 0, &s->lastFetch);
+    if (pop3_reply_failed(reply) || s->lastFetch != Pop3Whole)
         return Pop3Text();
-    Pop3Text text = pop3_message_text(reply);
-    return text ? text : reply;
+    pop3_take_message_text(*reply);
+    return reply;
 }
 
 Pop3Text pop3_session_message(pop3_session*& s, int n)
 {
     if (!inRange(s, n))
         return Pop3Text();
-    Pop3Text reply = pop3_retr(s->connection, n);
-    if (pop3_reply_failed(reply))
+    Pop3Text reply = pop3_retr(s->connection, n, &s->lastFetch);
+    if (pop3_reply_failed(reply) || s->lastFetch != Pop3Whole)
         return Pop3Text();
-    Pop3Text text = pop3_message_text(reply);
-    if (text)
-        reply = text;
+    pop3_take_message_text(*reply);
     if (s->deleteAfterRetrieve)
         pop3_session_delete(s, n);
     return reply;

@@ -38,6 +38,11 @@ const int kPop3MaxListed = 100000;
 // POP3's own port, used whenever 0 is given.
 const int kPop3Port = 110;
 
+// How a multi-line reply ended: whole (its "." line read), or cut because it outlasted its
+// time-out (or the session's deadline) or grew past the largest reply kept. A cut reply closed
+// the connection.
+enum Pop3Cut { Pop3Whole, Pop3CutByTime, Pop3CutBySize };
+
 struct Pop3Options {
     int timeoutMs = 15000;                // every connect, send and reply wait
     // One limit for the whole session, counted from its connect (0: none): a server that answers
@@ -56,6 +61,7 @@ struct pop3_session {
     int octets = 0;
     int count = 0;                        // message numbers 1..count are valid
     int deleteAfterRetrieve = 0;
+    Pop3Cut lastFetch = Pop3Whole;        // how the last TOP or RETR reply of the session ended
 };
 
 // Commands: send one command and read its reply. Nothing is sent for a text that would not fit a
@@ -66,17 +72,18 @@ Pop3Text pop3_pass(Connection& c, const std::string& password);
 Pop3Text pop3_quit(Connection& c);
 Pop3Text pop3_stat(Connection& c);
 Pop3Text pop3_list(Connection& c, int n);     // n <= 0: the whole multi-line listing
-Pop3Text pop3_retr(Connection& c, int n);
+Pop3Text pop3_retr(Connection& c, int n, Pop3Cut* cut = nullptr);
 Pop3Text pop3_dele(Connection& c, int n);     // nothing sent for n <= 0
 Pop3Text pop3_rset(Connection& c);
-Pop3Text pop3_top(Connection& c, int n, int lines);
+Pop3Text pop3_top(Connection& c, int n, int lines, Pop3Cut* cut = nullptr);
 Pop3Text pop3_uidl(Connection& c, int n);     // n <= 0: the whole multi-line listing
 
 // Reads the rest of a multi-line reply whose first line is already in text, up to the lone "."
 // line, within the connection's time-out for the whole reply. A reply that stalls or outlasts it
-// ends with what arrived ("timeout reached"); a broken connection or
-// a cancel gives false.
-bool recv_rest(Connection& c, std::string& text);
+// ends with what arrived ("timeout reached"), as does one larger than the largest reply kept;
+// cut tells which (when given), and the connection is closed. A broken connection or a cancel
+// gives false.
+bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut = nullptr);
 
 // Connects to host:port (0: port 110) within the options' time-out and returns the greeting (not
 // examined).
@@ -95,6 +102,9 @@ int pop3_stat_octets(const Pop3Text& reply);
 // Text of a TOP or RETR reply after its "+OK" line, dot-stuffing undone, ending with the last
 // line's CR LF; empty for a failed reply or one without a "+OK" line.
 Pop3Text pop3_message_text(const Pop3Text& reply);
+// The same in the reply's own buffer (no copy of a message of megabytes): false, and the reply
+// untouched, when no text can be taken from it.
+bool pop3_take_message_text(std::string& reply);
 // LIST and UIDL replies (multi-line, or the single-line form for one message). Entries numbered
 // outside 1..maxNumber are dropped. Empty for a failed reply.
 std::optional<Pop3SizeList> pop3_parse_list(const Pop3Text& reply, int maxNumber);
@@ -108,8 +118,9 @@ std::optional<Pop3IdList> pop3_parse_uidl(const Pop3Text& reply, int maxNumber);
 // no QUIT.
 Pop3Text pop3_session_open(const char* host, const char* user, const char* password,
                            pop3_session*& out, const Pop3Options& options = Pop3Options());
-// Header (TOP n 0) or whole text (RETR n) of message n; empty for n outside 1..count or a
-// failed reply. The raw reply when no message text can be taken from it.
+// Header (TOP n 0) or whole text (RETR n) of message n; empty for n outside 1..count, a failed
+// reply, or one cut by time or size (s->lastFetch tells which: a part of a message is never
+// searched as if it were all of it). The raw reply when no message text can be taken from it.
 Pop3Text pop3_session_head(pop3_session* s, int n);
 Pop3Text pop3_session_message(pop3_session*& s, int n);
 // 0 or -1. When the STAT that follows fails, the session is closed, freed and s set to null.

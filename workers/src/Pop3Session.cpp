@@ -35,22 +35,44 @@ bool Pop3Session::openMailbox(const std::string& host, const std::string& user,
     return true;
 }
 
+namespace {
+
+std::string cutText(Pop3Cut cut)
+{
+    switch (cut) {
+    case Pop3CutByTime:
+        return "the reply did not end within the time-out";
+    case Pop3CutBySize:
+        return "the reply is larger than the largest message read";
+    default:
+        return std::string();
+    }
+}
+
+}  // namespace
+
 std::string Pop3Session::getLastMessageHeader()
 {
+    fetchFailure_.clear();
     if (!session_ || session_->count == 0)
         return std::string();
     DWORD start = GetTickCount();
     Pop3Text text = pop3_session_head(session_, session_->count);
     headerTime_ = static_cast<int>(GetTickCount() - start);
-    return text ? *text : std::string();
+    fetchFailure_ = cutText(session_->lastFetch);
+    return text ? std::move(*text) : std::string();
 }
 
 std::string Pop3Session::getLastMessageBody()
 {
+    fetchFailure_.clear();
     if (!session_ || session_->count == 0)
         return std::string();
     DWORD start = GetTickCount();
     Pop3Text text = pop3_session_message(session_, session_->count);
     bodyTime_ = static_cast<int>(GetTickCount() - start);
-    return text ? *text : std::string();
+    // (a delete after the fetch may have ended the session)
+    if (session_)
+        fetchFailure_ = cutText(session_->lastFetch);
+    return text ? std::move(*text) : std::string();
 }

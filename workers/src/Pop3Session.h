@@ -25,6 +25,10 @@ public:
     // the mailbox is empty or the server gave nothing.
     std::string getLastMessageHeader();
     std::string getLastMessageBody();
+    // Why the last fetch gave no text although the server was answering: its reply was cut at
+    // the time-out (or the check's deadline) or at the largest reply kept. "" when it was not.
+    // A cut reply has closed the session's connection: nothing more can be fetched.
+    const std::string& getFetchFailure() const { return fetchFailure_; }
     // Ends the session now (RSET, QUIT); the destructor does it otherwise.
     void close();
 
@@ -35,4 +39,5 @@ private:
     int headerTime_;
     int bodyTime_;
     std::string lastError_;
+    std::string fetchFailure_;
 };

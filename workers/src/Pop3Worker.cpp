@@ -60,25 +60,38 @@ void Pop3Worker::check(const ItemGeneralSettings& general, CheckResult& result)
             total = session.getConnectTime();
             result.ok = true;
             say(millisecondsText("Sucesfully connected to server in %1% miliseconds", total));
+            // A reply cut at the time-out or at the largest message read is not searched (a part
+            // of a message is not the message): the step that ran out fails the check, and the
+            // connection it closed fetches nothing more.
+            bool cut = false;
             if (!pop3.headerSearchText.empty()) {
                 std::string header = session.getLastMessageHeader();
                 total += session.getHeaderTime();
-                say(millisecondsText("Sucesfully retrieved last message header in %1% miliseconds",
-                                     session.getHeaderTime()));
-                if (header.find(pop3.headerSearchText) == std::string::npos)
-                    failWith("Search string not found in message headers");
-                else
-                    say("Search string sucesfully found in message headers");
+                if (!session.getFetchFailure().empty()) {
+                    cut = true;
+                    failWith("Failed to retrieve last message header: " + session.getFetchFailure());
+                } else {
+                    say(millisecondsText("Sucesfully retrieved last message header in %1% miliseconds",
+                                         session.getHeaderTime()));
+                    if (header.find(pop3.headerSearchText) == std::string::npos)
+                        failWith("Search string not found in message headers");
+                    else
+                        say("Search string sucesfully found in message headers");
+                }
             }
-            if (!pop3.headerOnly && !pop3.bodySearchText.empty()) {
+            if (!cut && !pop3.headerOnly && !pop3.bodySearchText.empty()) {
                 std::string body = session.getLastMessageBody();
                 total += session.getBodyTime();
-                say(millisecondsText("Sucesfully retrieved last message body in %1% miliseconds",
-                                     session.getBodyTime()));
-                if (body.find(pop3.bodySearchText) == std::string::npos)
-                    failWith("Search string not found in message body");
-                else
-                    say("Search string found in message body");
+                if (!session.getFetchFailure().empty()) {
+                    failWith("Failed to retrieve last message body: " + session.getFetchFailure());
+                } else {
+                    say(millisecondsText("Sucesfully retrieved last message body in %1% miliseconds",
+                                         session.getBodyTime()));
+                    if (body.find(pop3.bodySearchText) == std::string::npos)
+                        failWith("Search string not found in message body");
+                    else
+                        say("Search string found in message body");
+                }
             }
             say(millisecondsText("Total work time: %1% miliseconds", total));
             if (total > general.timeoutMs) {

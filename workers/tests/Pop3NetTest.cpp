@@ -242,15 +242,18 @@ TEST(Pop3Client, MessageRepliesThatMisbehave)
         std::string fetch;      // script of the TOP reply
         Pop3Text head;
         bool sessionUsable;     // the next command still gets its own reply
+        Pop3Cut cut;            // how the reply ended
     };
     const Case cases[] = {
-        {"refused", "recv\nline -ERR no such message\n", std::nullopt, true},
-        {"no status line", "recv\nline Subject: x\nline .\n", std::string("Subject: x\r\n.\r\n"), true},
-        {"stalls after the status line", "recv\nline +OK\nline Subject: part\nsilent\n", std::string("Subject: part"),
-         false},
-        {"silent", "recv\nsilent\n", std::nullopt, false},
-        {"closes midway", "recv\nline +OK\nline Subject: x\nclose\n", std::nullopt, false},
-        {"line longer than any message line", "recv\nline +OK\nbytes 1100000 y\nline \nline .\n", std::nullopt, false},
+        {"refused", "recv\nline -ERR no such message\n", std::nullopt, true, Pop3Whole},
+        {"no status line", "recv\nline Subject: x\nline .\n", std::string("Subject: x\r\n.\r\n"), true, Pop3Whole},
+        // a part of a header is not the header: nothing to search
+        {"stalls after the status line", "recv\nline +OK\nline Subject: part\nsilent\n", std::nullopt, false,
+         Pop3CutByTime},
+        {"silent", "recv\nsilent\n", std::nullopt, false, Pop3Whole},
+        {"closes midway", "recv\nline +OK\nline Subject: x\nclose\n", std::nullopt, false, Pop3Whole},
+        {"line longer than any message line", "recv\nline +OK\nbytes 1100000 y\nline \nline .\n", std::nullopt, false,
+         Pop3Whole},
     };
     for (const Case& c : cases) {
         ScriptServer server(kHost, 110, loginScript(c.fetch + "recv\nline +OK still here\n"));
@@ -260,6 +263,7 @@ TEST(Pop3Client, MessageRepliesThatMisbehave)
         DWORD start = GetTickCount();
         EXPECT_EQ(c.head, pop3_session_head(s, 2)) << c.what;
         EXPECT_LT(GetTickCount() - start, 3500u) << c.what;
+        EXPECT_EQ(c.cut, s->lastFetch) << c.what;
         // A reply that did not end properly leaves no stale bytes to be read as the next reply.
         Pop3Text next = pop3_rset(s->connection);
         if (c.sessionUsable) {
@@ -529,6 +533,41 @@ TEST(Pop3WorkerTest, SlowWorkFailsOnTheTotalOfTheTimedCalls)
     EXPECT_FALSE(history[0].ok);
     EXPECT_GE(history[0].responseMs, 390);
     EXPECT_EQ("Total work time higher than the designated timeout of 300 miliseconds", history[0].message);
+}
+
+// A reply cut at the check's deadline or at the largest message read is never searched as if it
+// were the whole message (a header cut right behind the search text would be "found"): the step
+// that ran out fails the check, and is what the history records.
+TEST(Pop3WorkerTest, ACutReplyFailsTheCheckWithTheStepThatRanOut)
+{
+    const struct {
+        const char* what;
+        std::string fetch;   // script of the fetch
+        Pop3Item item;
+        std::string failure;
+    } cases[] = {
+        {"header stalls past the deadline", "recv\nline +OK\nline Subject: part\nsilent\n",
+         [] { Pop3Item p; p.header = "Subject: part"; p.body = "part"; p.limitMs = 1000; return p; }(),
+         "Failed to retrieve last message header: the reply did not end within the time-out"},
+        {"body larger than any message read", "recv\nline +OK\nline Subject: big\nflood 70000000 needle in a haystack\\r\\n\n",
+         [] { Pop3Item p; p.body = "needle"; p.limitMs = 60000; return p; }(),
+         "Failed to retrieve last message body: the reply is larger than the largest message read"},
+    };
+    for (const auto& c : cases) {
+        ScriptServer server(kHost, 110, loginScript(c.fetch));
+        ASSERT_TRUE(server.running()) << server.error();
+        MonitorItemSettings* item = pop3Item(c.item);
+        const std::vector<Event> events = withoutTimes(testRun(item));
+        EXPECT_NE(events.end(), std::find(events.begin(), events.end(), Event(2, c.failure))) << c.what;
+        for (const Event& e : events) {
+            EXPECT_EQ(std::string::npos, e.second.find("Search string")) << c.what << ": nothing was searched";
+            EXPECT_EQ(std::string::npos, e.second.find("Sucesfully retrieved")) << c.what;
+        }
+        std::vector<ResultRecord> history = workertest::historyOf(item);
+        ASSERT_EQ(1u, history.size()) << c.what;
+        EXPECT_FALSE(history[0].ok) << c.what;
+        EXPECT_EQ(c.failure, history[0].message) << c.what;
+    }
 }
 
 TEST(Pop3WorkerTest, EveryCycleEndsItsSessionBeforeTheSleep)

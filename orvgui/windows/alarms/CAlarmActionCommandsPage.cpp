@@ -3,6 +3,7 @@
 #include <CFileDialog.h>
 
 #include "ContextHelpMap.h"
+#include "Monitor/ItemFileLimits.h"
 
 BEGIN_MESSAGE_MAP(CAlarmActionCommandsPage, CAlarmActionPage)
     ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
@@ -28,7 +29,9 @@ void CAlarmActionCommandsPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_PROGRAM_RUN, cmdRun);
     DDX_Check(pDX, IDC_URL_RUN, urlRun);
     DDX_Text(pDX, IDC_PROGRAM, program);
+    DDV_MaxChars(pDX, program, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_URL, url);
+    DDV_MaxChars(pDX, url, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 BOOL CAlarmActionCommandsPage::OnInitDialog()

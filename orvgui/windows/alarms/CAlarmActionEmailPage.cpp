@@ -1,6 +1,7 @@
 #include "CAlarmActionEmailPage.h"
 
 #include "ContextHelpMap.h"
+#include "Monitor/ItemFileLimits.h"
 
 BEGIN_MESSAGE_MAP(CAlarmActionEmailPage, CAlarmActionPage)
     ON_BN_CLICKED(IDC_ACTIVE, OnMarkModified)
@@ -27,6 +28,7 @@ void CAlarmActionEmailPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_REPORT, mailReport);
     DDX_Check(pDX, IDC_SMS, mailSms);
     DDX_Text(pDX, IDC_ADDRESSES, addresses);
+    DDV_MaxChars(pDX, addresses, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 void CAlarmActionEmailPage::OnAddressesChanged()

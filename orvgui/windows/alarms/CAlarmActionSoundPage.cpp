@@ -3,6 +3,7 @@
 #include <CFileDialog.h>
 
 #include "ContextHelpMap.h"
+#include "Monitor/ItemFileLimits.h"
 
 BEGIN_MESSAGE_MAP(CAlarmActionSoundPage, CAlarmActionPage)
     ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
@@ -24,6 +25,7 @@ void CAlarmActionSoundPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_ACTIVE, soundActive);
     DDX_Check(pDX, IDC_LOOP, soundLoop);
     DDX_Text(pDX, IDC_FILE, soundFile);
+    DDV_MaxChars(pDX, soundFile, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 void CAlarmActionSoundPage::OnFileChanged()

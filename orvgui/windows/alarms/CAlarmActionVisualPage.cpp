@@ -1,6 +1,7 @@
 #include "CAlarmActionVisualPage.h"
 
 #include "ContextHelpMap.h"
+#include "Monitor/ItemFileLimits.h"
 
 const char CAlarmActionVisualPage::kDefaultText[] = "Your website <%WEBSITE_NAME%> is down.";
 
@@ -19,6 +20,7 @@ void CAlarmActionVisualPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_ACTIVE, m_active);
     DDX_Check(pDX, IDC_ACTIVE, visualActive);
     DDX_Text(pDX, IDC_TEXT, visualText);
+    DDV_MaxChars(pDX, visualText, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 void CAlarmActionVisualPage::OnTextChanged()

@@ -3,6 +3,7 @@
 #include <afxdlgs.h>
 
 #include "ContextHelpMap.h"
+#include "Monitor/ItemFileLimits.h"
 
 const char CFtpSettingsDlg::kNoUser[] = "Please enter a username";
 const char CFtpSettingsDlg::kNoPassword[] = "Please enter a password";
@@ -30,11 +31,17 @@ void CFtpSettingsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDOK, m_ok);
     DDX_Control(pDX, IDCANCEL, m_cancel);
     DDX_Text(pDX, IDC_USER, user);
+    DDV_MaxChars(pDX, user, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_PASSWORD, password);
+    DDV_MaxChars(pDX, password, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_DOWNLOAD_LOCAL, downloadLocal);
+    DDV_MaxChars(pDX, downloadLocal, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_DOWNLOAD_REMOTE, downloadRemote);
+    DDV_MaxChars(pDX, downloadRemote, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_UPLOAD_LOCAL, uploadLocal);
+    DDV_MaxChars(pDX, uploadLocal, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_UPLOAD_REMOTE, uploadRemote);
+    DDV_MaxChars(pDX, uploadRemote, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 BOOL CFtpSettingsDlg::OnInitDialog()

@@ -3,6 +3,7 @@
 #include "CTestViewDlg.h"
 #include "ContextHelpMap.h"
 #include "ItemSettingsRules.h"
+#include "Monitor/ItemFileLimits.h"
 #include "Monitor/MonitorItemLock.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
@@ -11,6 +12,9 @@
 #include "workers/WorkerManager.h"
 
 const char CItemPropertiesDlg::kNoAddress[] = "Please enter an address for your watch item";
+const char CItemPropertiesDlg::kSaveRefused[] =
+    "The settings of this item are too large to be saved: %s keeps what was last saved, and the "
+    "changes are lost when the program ends. Please shorten the item's texts.";
 const char CItemPropertiesDlg::kAddressTaken[] = "A watch item with this address already exists.\nPlease choose another address.";
 
 BEGIN_MESSAGE_MAP(CItemPropertiesDlg, CExtResizablePropertyPage)
@@ -113,7 +117,9 @@ void CItemPropertiesDlg::DoDataExchange(CDataExchange* pDX)
         m_protocolCombo.SetCurSel(type >= ItemPing && type <= ItemPort ? type : -1);
     }
     DDX_Text(pDX, IDC_NAME, name);
+    DDV_MaxChars(pDX, name, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_ADDRESS, address);
+    DDV_MaxChars(pDX, address, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Check(pDX, IDC_ACTIVE, active);
     DDX_Text(pDX, IDC_FREQUENCY, frequency);
     DDV_MinMaxInt(pDX, frequency, 0, 65535);
@@ -208,6 +214,9 @@ BOOL CItemPropertiesDlg::OnApply()
             WriteProtocol(item);
         }
         ApplyActive(item);
+        // on disk at once, so that a save the file cannot take is told now, not lost unseen
+        item->save();
+        TellRefusedSave(item);
     }
     addressAtOpen = address;
     return CExtResizablePropertyPage::OnApply();
@@ -217,6 +226,16 @@ void CItemPropertiesDlg::OnOK()
 {
     UpdateData(TRUE);
     CExtResizablePropertyPage::OnOK();
+}
+
+void CItemPropertiesDlg::TellRefusedSave(MonitorItemSettings* item)
+{
+    const std::string file = ItemFileLimits::refusedBySave(item);
+    if (file.empty())
+        return;
+    CString text;
+    text.Format(kSaveRefused, file.c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
 void CItemPropertiesDlg::WriteGeneral(MonitorItemSettings* item) const

@@ -51,6 +51,11 @@ public:
     };
     static const char kNoAddress[];      // "Please enter an address for your watch item"
     static const char kAddressTaken[];   // "A watch item with this address already exists.\nPlease choose another address."
+    static const char kSaveRefused[];    // a save refused as too large: the file keeps what was last saved
+
+    // Tells the user (once, in a message box) when the item's last save was refused as larger
+    // than a load reads: the log alone would leave the user's edits lost at the next start.
+    static void TellRefusedSave(MonitorItemSettings* item);
 
     CItemPropertiesDlg();
 

@@ -2,6 +2,7 @@
 
 #include "CWaitDlg.h"
 #include "ContextHelpMap.h"
+#include "Monitor/ItemFileLimits.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "MonitorItemWrapper.h"
 #include "workers/HtmlText.h"
@@ -39,6 +40,7 @@ void CPageSettingsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDOK, m_ok);
     DDX_Control(pDX, IDCANCEL, m_cancel);
     DDX_Text(pDX, IDC_SEARCH, searchText);
+    DDV_MaxChars(pDX, searchText, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Check(pDX, IDC_CASE, caseSensitive);
     DDX_Check(pDX, IDC_SAVE_SUCCESSFUL, saveSuccessful);
     DDX_Check(pDX, IDC_SAVE_FAILED, saveFailed);

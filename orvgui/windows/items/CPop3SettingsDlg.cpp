@@ -1,6 +1,7 @@
 #include "CPop3SettingsDlg.h"
 
 #include "ContextHelpMap.h"
+#include "Monitor/ItemFileLimits.h"
 
 const char CPop3SettingsDlg::kNoUser[] = "Please enter a username";
 const char CPop3SettingsDlg::kNoPassword[] = "Please enter a password";
@@ -27,9 +28,13 @@ void CPop3SettingsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDCANCEL, m_cancel);
     DDX_Check(pDX, IDC_HEADER_ONLY, headerOnly);
     DDX_Text(pDX, IDC_BODY_SEARCH, bodySearch);
+    DDV_MaxChars(pDX, bodySearch, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_PASSWORD, password);
+    DDV_MaxChars(pDX, password, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_USER, user);
+    DDV_MaxChars(pDX, user, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_HEADER_SEARCH, headerSearch);
+    DDV_MaxChars(pDX, headerSearch, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 BOOL CPop3SettingsDlg::OnInitDialog()

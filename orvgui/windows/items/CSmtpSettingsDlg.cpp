@@ -1,6 +1,7 @@
 #include "CSmtpSettingsDlg.h"
 
 #include "ContextHelpMap.h"
+#include "Monitor/ItemFileLimits.h"
 
 const char CSmtpSettingsDlg::kNoTo[] = "Please enter a to address";
 const char CSmtpSettingsDlg::kNoFrom[] = "Please enter a from address";
@@ -23,11 +24,17 @@ void CSmtpSettingsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDOK, m_ok);
     DDX_Control(pDX, IDCANCEL, m_cancel);
     DDX_Text(pDX, IDC_BODY, body);
+    DDV_MaxChars(pDX, body, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_FROM, from);
+    DDV_MaxChars(pDX, from, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_PASSWORD, password);
+    DDV_MaxChars(pDX, password, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_SUBJECT, subject);
+    DDV_MaxChars(pDX, subject, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_TO, to);
+    DDV_MaxChars(pDX, to, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_USER, user);
+    DDV_MaxChars(pDX, user, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 BOOL CSmtpSettingsDlg::OnInitDialog()

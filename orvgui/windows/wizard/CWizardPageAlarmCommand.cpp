@@ -1,5 +1,6 @@
 #include "CWizardPageAlarmCommand.h"
 
+#include "Monitor/ItemFileLimits.h"
 #include <CFileDialog.h>
 
 const char CWizardPageAlarmCommand::kNoProgram[] = "Please enter a program to execute";
@@ -18,7 +19,9 @@ void CWizardPageAlarmCommand::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_URL, m_urlEdit);
     DDX_Control(pDX, IDC_BROWSE, m_browse);
     DDX_Text(pDX, IDC_PROGRAM, program);
+    DDV_MaxChars(pDX, program, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_URL, url);
+    DDV_MaxChars(pDX, url, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 const char* CWizardPageAlarmCommand::refusal()

@@ -1,6 +1,7 @@
 #include "CWizardPageAlarmEmail.h"
 
 #include "AlarmRecipients.h"
+#include "Monitor/ItemFileLimits.h"
 
 const char CWizardPageAlarmEmail::kNoAddress[] = "Please enter at least one email address";
 
@@ -11,6 +12,7 @@ void CWizardPageAlarmEmail::DoDataExchange(CDataExchange* pDX)
     CWizardPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ADDRESSES, m_addressesEdit);
     DDX_Text(pDX, IDC_ADDRESSES, addresses);
+    DDV_MaxChars(pDX, addresses, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Check(pDX, IDC_REPORT, mailReport);
     DDX_Check(pDX, IDC_SMS, mailSms);
 }

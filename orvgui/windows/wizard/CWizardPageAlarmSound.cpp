@@ -1,5 +1,6 @@
 #include "CWizardPageAlarmSound.h"
 
+#include "Monitor/ItemFileLimits.h"
 #include <CFileDialog.h>
 
 const char CWizardPageAlarmSound::kNoFile[] = "Please enter a sound file";
@@ -17,6 +18,7 @@ void CWizardPageAlarmSound::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_LOOP, m_loop);
     DDX_Control(pDX, IDC_BROWSE, m_browse);
     DDX_Text(pDX, IDC_FILE, soundFile);
+    DDV_MaxChars(pDX, soundFile, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Check(pDX, IDC_LOOP, soundLoop);
 }
 

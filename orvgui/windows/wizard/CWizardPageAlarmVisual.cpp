@@ -1,6 +1,7 @@
 #include "CWizardPageAlarmVisual.h"
 
 #include "CAlarmActionVisualPage.h"
+#include "Monitor/ItemFileLimits.h"
 
 const char CWizardPageAlarmVisual::kNoText[] = "Please enter a text to show";
 
@@ -14,6 +15,7 @@ void CWizardPageAlarmVisual::DoDataExchange(CDataExchange* pDX)
     CWizardPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TEXT, m_textEdit);
     DDX_Text(pDX, IDC_TEXT, visualText);
+    DDV_MaxChars(pDX, visualText, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 const char* CWizardPageAlarmVisual::refusal()

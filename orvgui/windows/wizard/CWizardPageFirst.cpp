@@ -1,5 +1,6 @@
 #include "CWizardPageFirst.h"
 
+#include "Monitor/ItemFileLimits.h"
 #include "MonitorItemWrapperManager.h"
 #include "WizardRules.h"
 
@@ -18,7 +19,9 @@ void CWizardPageFirst::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_ADDRESS, m_addressEdit);
     DDX_Control(pDX, IDC_NAME, m_nameEdit);
     DDX_Text(pDX, IDC_ADDRESS, address);
+    DDV_MaxChars(pDX, address, ItemFileLimits::kMaxOptionsTextChars);
     DDX_Text(pDX, IDC_NAME, name);
+    DDV_MaxChars(pDX, name, ItemFileLimits::kMaxOptionsTextChars);
 }
 
 BOOL CWizardPageFirst::OnSetActive()

@@ -1,6 +1,7 @@
 #include "NewItemWizard.h"
 
 #include "AlarmRecipients.h"
+#include "CItemPropertiesDlg.h"
 #include "ItemSettingsRules.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
@@ -91,6 +92,7 @@ MonitorItemWrapper* NewItemWizard::createItem()
     item->unlock();
     // on disk at once: the periodic saving would leave a new item unsaved for up to two minutes
     item->save();
+    CItemPropertiesDlg::TellRefusedSave(item);
     return wrapper;
 }
 

@@ -22,6 +22,7 @@
 #include "ContextHelpMap.h"
 #include "GuiTestSupport.h"
 #include "ItemSettingsRules.h"
+#include "Monitor/ItemFileLimits.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "MonitorItemWrapper.h"
@@ -962,6 +963,58 @@ TEST(ProtocolSettings, SmtpRequiresBothAddresses)
         EXPECT_EQ(c.boxes, script.boxes.texts);
         EXPECT_EQ(c.closed ? IDOK : IDCANCEL, result);
         EXPECT_EQ("Probe", std::string((LPCTSTR)dialog.subject));
+    }
+}
+
+// A text longer than an item's files take is refused where it is entered: the edit takes no more
+// than that many characters, and one that holds more (an older file's) is refused at OK with the
+// framework's message, the dialog staying open, so a save is never refused afterwards and the
+// item's other changes are never lost with it.
+TEST(ProtocolSettings, ATextLongerThanTheItemFilesTakeIsRefusedWhereItIsEntered)
+{
+    App();
+    const int most = ItemFileLimits::kMaxOptionsTextChars;
+    const std::string refusal = "Please enter no more than " + std::to_string(most) + " characters.";
+    // a mail body of short lines (an edit wraps one endless line slowly)
+    std::string lines;
+    while (lines.size() < static_cast<std::size_t>(most) + 1)
+        lines += "A line of the test mail's body.\r\n";
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> boxes;
+        bool closed;
+    } cases[] = {
+        {"as long as an item's text may be", lines.substr(0, most), {}, true},
+        {"one character longer", lines.substr(0, most + 1), {refusal}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSmtpSettingsDlg dialog;
+        dialog.to = "you@example.com";
+        dialog.from = "me@example.com";
+        dialog.body = c.body.c_str();
+        HWND box = NULL;
+        LRESULT limit = 0;
+        orvtest::Script* running = nullptr;
+        std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {
+            {"shown", [&] { return Ready(box = dialog.m_hWnd); }},
+            {"OK", [&] {
+                 limit = ::SendDlgItemMessageA(box, CSmtpSettingsDlg::IDC_BODY, EM_GETLIMITTEXT, 0, 0);
+                 return QueueClickItem(box, IDOK);
+             }},
+        };
+        if (!c.closed) {
+            steps.push_back({"answered", [&] { return running->boxes.texts.size() >= c.boxes.size() && Ready(box); }});
+            steps.push_back({"Cancel", [&] { return ClickItem(box, IDCANCEL); }});
+        }
+        orvtest::Script script(steps);
+        running = &script;
+        const INT_PTR result = dialog.DoModal();
+        EXPECT_TRUE(script.finished()) << script.failure;
+        EXPECT_EQ(c.boxes, script.boxes.texts);
+        EXPECT_EQ(c.closed ? IDOK : IDCANCEL, result);
+        EXPECT_EQ(most, limit) << "typing stops at the limit";
     }
 }
 
