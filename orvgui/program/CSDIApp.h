@@ -34,6 +34,8 @@ public:
     static constexpr DWORD kSessionWorkersMs = 1500;
     static constexpr DWORD kSessionMailDrainMs = 1000;
     static constexpr DWORD kSessionFeedbackJoinMs = 500;
+    // ...and how long it waits while the background service starts again.
+    static constexpr DWORD kSessionRestartMs = 2000;
 
     CSDIApp();
 
@@ -50,8 +52,8 @@ public:
     // Stops the background service and waits for it (bounded); tells the user once when it
     // still runs. Failures of the service manager are silent.
     void StopMonitorService();
-    // Starts the background service and waits while it starts.
-    void RestartMonitorService();
+    // Starts the background service and waits while it starts, at most boundMs.
+    void RestartMonitorService(DWORD boundMs);
     // The built-in reports write into the data folder's Reports\ folder.
     static void SetUpReports(const std::string& dataFolder);
 
