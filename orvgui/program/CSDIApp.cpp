@@ -57,7 +57,10 @@ BEGIN_MESSAGE_MAP(CSDIApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
-CSDIApp::CSDIApp() : m_hSavedResource(NULL), m_bRunAsService(false), m_bServiceStopped(false) {}
+CSDIApp::CSDIApp()
+    : m_hSavedResource(NULL), m_bRunAsService(false), m_bServiceStopped(false), m_bEndsProcess(false)
+{
+}
 
 std::string CSDIApp::GetExeFolder()
 {
@@ -296,6 +299,11 @@ int CSDIApp::ExitInstance()
     g_CmdManager.Terminate();
     g_PaintManager.Terminate();
     LOG4CXX_INFO(m_logger, "Application ended");
+    // Everything is saved and logged: the program's process ends here, with nothing of the
+    // framework's unwinding (the wait box's and the application's objects, the run loop's return)
+    // between its last line and its end.
+    if (m_bEndsProcess)
+        ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
     return code;
 }
 

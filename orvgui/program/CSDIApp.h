@@ -39,6 +39,10 @@ public:
 
     CSDIApp();
 
+    // The program's own application object ends its process at the end of a shut-down that ran
+    // (after "Application ended"); one made in another process (a test's) returns as usual.
+    void SetEndsProcess(bool bEnds) { m_bEndsProcess = bEnds; }
+
     BOOL InitInstance() override;
     int ExitInstance() override;
 
@@ -94,5 +98,6 @@ private:
     HINSTANCE m_hSavedResource;
     bool m_bRunAsService;
     bool m_bServiceStopped;   // stopped before the mutex was taken
+    bool m_bEndsProcess;
     Progress m_progress;
 };
