@@ -409,7 +409,11 @@ LRESULT CFrameWnd::OnEndSession(WPARAM wParam, LPARAM)
     pThread->m_msgCur = MSG();
     pThread->m_msgCur.message = WM_QUIT;
     const int nCode = pThread->ExitInstanceOnce();
-    ::ExitProcess(static_cast<UINT>(nCode));
+    // Everything is saved and logged by now. ExitProcess would run the destructors of every
+    // library's statics after the last thread has ended, and the wineserver kills a process
+    // (SIGKILL) that has not ended a second after its last thread: on a busy machine the program
+    // then ended with the kill's status instead of its own. The process ends here, at once.
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(nCode));
     return 0;
 }
 

@@ -280,13 +280,16 @@ bool ProfileStore::save() const
         columns << id << '~';
     std::vector<std::string> base = values_;
     bool keepOld = damaged_;
+    bool stillUnreadable = false;
     if (unreadable_) {
         // Read at last: the settings changed here go into what the file holds, the rest stays.
+        // One that still cannot be read holds the user's settings for all the program knows.
         std::vector<std::string> stored;
         DWORD error = 0;
         bool damagedValues = false;
         const ReadOutcome now = readValues(stored, false, damagedValues, error);
-        keepOld = keepOld || now == ReadNothingUsable || now == ReadTooLarge;
+        stillUnreadable = now == ReadFailed;
+        keepOld = keepOld || now == ReadNothingUsable || now == ReadTooLarge || stillUnreadable;
         if (now == ReadDone) {
             keepOld = keepOld || damagedValues || stored.size() < ProfileValueCount;
             while (stored.size() < ProfileValueCount)
@@ -299,21 +302,29 @@ bool ProfileStore::save() const
     std::string text;
     for (int i = 0; i < ProfileValueCount; ++i)
         text += (i == ProfileColumns && (!unreadable_ || changedAt_[i]) ? columns.str() : base[i]) + "|";
-    // What a damaged file held is the user's to look at: it is kept beside before it is replaced.
+    // What a damaged or unreadable file holds is the user's to look at: it is moved aside whole
+    // before it is replaced (a copy cannot be made of a file that cannot be read), and a file that
+    // cannot be moved aside is not written over.
+    std::string kept;
     if (keepOld && FileIo::exists(path_)) {
-        const std::string kept = FileIo::asideName(path_);
-        if (CopyFileA(path_.c_str(), kept.c_str(), FALSE))
-            LOG4CXX_WARN(logger(), (boost::format("%1% was damaged: it is kept as %2%, and the settings are "
-                                                  "written in its place") % path_ % kept).str());
-        else
-            LOG4CXX_WARN(logger(), (boost::format("%1% was damaged and could not be kept as %2% (error %3%): "
-                                                  "the settings are written in its place") %
-                                    path_ % kept % GetLastError()).str());
+        kept = FileIo::asideName(path_);
+        const char* const what = stillUnreadable ? "could not be read" : "was damaged";
+        if (!MoveFileExA(path_.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            LOG4CXX_ERROR(logger(), (boost::format("%1% %2% and could not be kept as %3% (error %4%): the "
+                                                   "settings are not written") %
+                                     path_ % what % kept % GetLastError()).str());
+            return false;
+        }
+        LOG4CXX_WARN(logger(), (boost::format("%1% %2%: it is kept as %3%, and the settings are written in its "
+                                              "place") % path_ % what % kept).str());
     }
     if (!FileIo::replaceContents(path_, text)) {
         const DWORD error = GetLastError();
         LOG4CXX_ERROR(logger(), (boost::format("%1% could not be written (error %2%)") % path_ %
                                  error).str());
+        // the user's file goes back in its place rather than leave none (a first run at the next start)
+        if (!kept.empty() && !FileIo::exists(path_))
+            MoveFileExA(kept.c_str(), path_.c_str(), 0);
         return false;
     }
     damaged_ = false;

@@ -17,8 +17,10 @@
 // settings are not replaced by defaults. A file larger than kMaxFileBytes is not taken at all and
 // left alone the same way. A file cut short is logged, and the settings it lacks take their
 // defaults; a damaged value (text where a number belongs) falls back to its default alone, and is
-// logged. A damaged file that is written over is kept beside it first, as profile.cfg.damaged. A
-// folder in the file's place is not the program's: it is logged and never touched. The program's
+// logged. A damaged file that is written over, or one still unreadable when a changed setting is
+// saved, is moved aside whole first, as profile.cfg.damaged; one that cannot be moved aside (held
+// open by another program) is not written over. Both are logged. A folder in the file's place is
+// not the program's: it is logged and never touched. The program's
 // shut-down writes the file only when a value changed (or there was none): saveChanges.
 //
 // Column ids that name no column are left out of the column list when it is read (logged); a list

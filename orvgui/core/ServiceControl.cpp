@@ -37,7 +37,7 @@ ServiceControl::Result ServiceControl::stop(ServiceManager& manager, DWORD bound
     return result;
 }
 
-ServiceControl::Result ServiceControl::restart(ServiceManager& manager)
+ServiceControl::Result ServiceControl::restart(ServiceManager& manager, DWORD boundMs)
 {
     if (!manager.open())
         return Result::NotInstalled;
@@ -48,10 +48,17 @@ ServiceControl::Result ServiceControl::restart(ServiceManager& manager)
         if (!manager.query(status)) {
             result = Result::QueryFailed;
         } else {
-            DWORD since = manager.nowMs();
+            const DWORD started = manager.nowMs();
+            DWORD since = started;
             DWORD checkPoint = status.dwCheckPoint;
             while (status.dwCurrentState == SERVICE_START_PENDING) {
-                manager.sleep(pollInterval(status.dwWaitHint));
+                const DWORD waited = manager.nowMs() - started;
+                if (waited >= boundMs) {
+                    result = Result::StillRunning;
+                    break;
+                }
+                const DWORD pause = pollInterval(status.dwWaitHint);
+                manager.sleep(pause < boundMs - waited ? pause : boundMs - waited);
                 if (!manager.query(status)) {
                     result = Result::QueryFailed;
                     break;

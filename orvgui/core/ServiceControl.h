@@ -2,7 +2,8 @@
 // before the GUI loads its items and started again after the GUI let the start-up mutex go. Both
 // waits poll the service's status at its own wait hint, held to 1..10 seconds. The stop wait ends
 // when the service reports stopped, when a status query fails, or after a bound; the start wait
-// ends when the service leaves the start-pending state, stops making progress, or a query fails.
+// ends when the service leaves the start-pending state, stops making progress, a query fails, or
+// after its own bound (a service that reports progress for ever does not hold the program).
 #pragma once
 
 #include <windows.h>
@@ -14,6 +15,7 @@ public:
     static const char kServiceName[];       // "Orvane"
     static const char kStillRunning[];      // told once when the stop wait ran out
     static constexpr DWORD kStopBoundMs = 60000;
+    static constexpr DWORD kStartBoundMs = 60000;
 
     enum class Result {
         NotInstalled,   // the manager or the service could not be opened
@@ -26,5 +28,7 @@ public:
     // The pause between two status queries for a wait hint: at least 1 s, at most 10 s.
     static DWORD pollInterval(DWORD waitHintMs);
     static Result stop(ServiceManager& manager, DWORD boundMs = kStopBoundMs);
-    static Result restart(ServiceManager& manager);
+    // Starts the service and waits at most boundMs while it starts (StillRunning past it); the
+    // last pause is cut to what is left of the bound.
+    static Result restart(ServiceManager& manager, DWORD boundMs = kStartBoundMs);
 };

@@ -57,7 +57,10 @@ BEGIN_MESSAGE_MAP(CSDIApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
-CSDIApp::CSDIApp() : m_hSavedResource(NULL), m_bRunAsService(false), m_bServiceStopped(false) {}
+CSDIApp::CSDIApp()
+    : m_hSavedResource(NULL), m_bRunAsService(false), m_bServiceStopped(false), m_bEndsProcess(false)
+{
+}
 
 std::string CSDIApp::GetExeFolder()
 {
@@ -254,7 +257,7 @@ int CSDIApp::ExitInstance()
     if (!m_progress.mutexHeld) {
         // ...except that a service it stopped to take over is not left stopped
         if (m_bServiceStopped)
-            RestartMonitorService();
+            RestartMonitorService(ServiceControl::kStartBoundMs);
         if (m_progress.comInitialised)
             ::CoUninitialize();
         return CWinApp::ExitInstance();
@@ -267,6 +270,11 @@ int CSDIApp::ExitInstance()
     if (m_progress.xmlInitialised)
         XERCES_CPP_NAMESPACE::XMLPlatformUtils::Terminate();
     const bool bSessionEnds = CMainFrame::SessionEnds();
+    // The settings are written first, with the items (the process's end does not run the store's
+    // destructor), and only when one was changed: a file nothing changed, damaged or not, stays as
+    // it is. Nothing the shut-down waits for afterwards can cost them.
+    if (m_progress.profileRead)
+        ProfileStore::instance()->saveChanges();
     if (m_progress.itemsLoaded)
         StopMonitoring(bSessionEnds);
     ThreadSendFeedback::joinAll(bSessionEnds ? kSessionFeedbackJoinMs : kFeedbackJoinMs);
@@ -274,11 +282,7 @@ int CSDIApp::ExitInstance()
     m_instance.release();
     m_progress.mutexHeld = false;
     if (m_progress.profileRead && m_bRunAsService)
-        RestartMonitorService();
-    // The settings are written now (the process's end does not run the store's destructor under
-    // Wine), and only when one was changed: a file nothing changed, damaged or not, stays as it is.
-    if (m_progress.profileRead)
-        ProfileStore::instance()->saveChanges();
+        RestartMonitorService(bSessionEnds ? kSessionRestartMs : ServiceControl::kStartBoundMs);
 
     if (m_progress.comInitialised)
         ::CoUninitialize();
@@ -295,6 +299,11 @@ int CSDIApp::ExitInstance()
     g_CmdManager.Terminate();
     g_PaintManager.Terminate();
     LOG4CXX_INFO(m_logger, "Application ended");
+    // Everything is saved and logged: the program's process ends here, with nothing of the
+    // framework's unwinding (the wait box's and the application's objects, the run loop's return)
+    // between its last line and its end.
+    if (m_bEndsProcess)
+        ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
     return code;
 }
 
@@ -322,11 +331,11 @@ void CSDIApp::StopMonitorService()
     }
 }
 
-void CSDIApp::RestartMonitorService()
+void CSDIApp::RestartMonitorService(DWORD boundMs)
 {
     WindowsServiceManager manager(ServiceControl::kServiceName);
     LOG4CXX_INFO(m_logger, "Starting the background service");
-    switch (ServiceControl::restart(manager)) {
+    switch (ServiceControl::restart(manager, boundMs)) {
     case ServiceControl::Result::NotInstalled:
         LOG4CXX_INFO(m_logger, "No background service is installed");
         break;

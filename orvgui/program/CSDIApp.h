@@ -34,8 +34,14 @@ public:
     static constexpr DWORD kSessionWorkersMs = 1500;
     static constexpr DWORD kSessionMailDrainMs = 1000;
     static constexpr DWORD kSessionFeedbackJoinMs = 500;
+    // ...and how long it waits while the background service starts again.
+    static constexpr DWORD kSessionRestartMs = 2000;
 
     CSDIApp();
+
+    // The program's own application object ends its process at the end of a shut-down that ran
+    // (after "Application ended"); one made in another process (a test's) returns as usual.
+    void SetEndsProcess(bool bEnds) { m_bEndsProcess = bEnds; }
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -50,8 +56,8 @@ public:
     // Stops the background service and waits for it (bounded); tells the user once when it
     // still runs. Failures of the service manager are silent.
     void StopMonitorService();
-    // Starts the background service and waits while it starts.
-    void RestartMonitorService();
+    // Starts the background service and waits while it starts, at most boundMs.
+    void RestartMonitorService(DWORD boundMs);
     // The built-in reports write into the data folder's Reports\ folder.
     static void SetUpReports(const std::string& dataFolder);
 
@@ -92,5 +98,6 @@ private:
     HINSTANCE m_hSavedResource;
     bool m_bRunAsService;
     bool m_bServiceStopped;   // stopped before the mutex was taken
+    bool m_bEndsProcess;
     Progress m_progress;
 };

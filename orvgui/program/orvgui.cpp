@@ -5,6 +5,7 @@ CSDIApp theApp;
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
+    theApp.SetEndsProcess(true);
     const int code = AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
     // Everything is saved and logged by now. Returning would run the destructors of every
     // library's statics after the last thread has ended, and the wineserver kills a process

@@ -46,5 +46,10 @@ int main(int argc, char** argv)
     LOG4CXX_INFO(logger, (boost::format("Exiting ORV service with code %1%") % code).str());
     NTService::setInstance(nullptr);
     delete service;
+    // Everything is saved and logged by now. Returning would run the destructors of every
+    // library's statics after the last thread has ended, and the wineserver kills a process
+    // (SIGKILL) that has not ended a second after its last thread: on a busy machine the service
+    // then ended with the kill's status instead of its own.
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
     return code;
 }

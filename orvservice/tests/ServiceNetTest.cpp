@@ -8,6 +8,10 @@
 
 #include <windows.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -17,6 +21,8 @@
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+extern char** environ;
 
 namespace {
 
@@ -123,27 +129,39 @@ ProgramFolder makeProgramFolder(const std::string& relative, const std::string& 
     return p;
 }
 
-// Runs the program with the arguments; its exit code, or -1 when it could not start or run out.
+// Runs the program with the arguments through Wine's launcher, as a Unix child of the test, so
+// that how the process really ended shows: its exit code, 128 + the signal that killed it (the
+// wineserver kills a process that has not ended a second after its last thread, and a Windows
+// handle of such a process still reads the code it had told), or -1 when it could not start or
+// ran out of time.
 long runProgram(const ProgramFolder& program, const std::string& arguments, DWORD timeoutMs = 60000)
 {
-    std::string command = "\"" + program.exe + "\"" + (arguments.empty() ? "" : " " + arguments);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
+    std::vector<std::string> args = {"wine", program.exe};
+    if (!arguments.empty())
+        args.push_back(arguments);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, "wine", nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
-    long code = -1;
-    if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0) {
-        DWORD exitCode = 0;
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        code = static_cast<long>(exitCode);
-    } else {
-        TerminateProcess(process.hProcess, 1);
+    const DWORD started = GetTickCount();
+    for (;;) {
+        int raw = 0;
+        const pid_t done = waitpid(child, &raw, WNOHANG);
+        if (done == child)
+            return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+        if (done < 0)
+            return -1;
+        if (GetTickCount() - started > timeoutMs) {
+            kill(child, SIGKILL);
+            waitpid(child, &raw, 0);
+            return -1;
+        }
+        // no event tells a Unix child's end to a Wine thread: the status is polled
+        Sleep(20);
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
 }
 
 // ---- the service control manager ---------------------------------------------------------

@@ -296,11 +296,16 @@ bool ReportManager::flushReports()
             out << "\r\n";
         }
     }
-    keepDamaged(path);
+    std::string kept;
+    if (!keepDamaged(path, kept))
+        return false;
     if (!FileIo::replaceContents(path, out.str())) {
         const DWORD error = GetLastError();
         LOG4CXX_ERROR(logger(), (boost::format("%1% could not be written (error %2%)") % path %
                                  error).str());
+        // the user's file goes back in its place rather than leave none
+        if (!kept.empty() && !FileIo::exists(path))
+            MoveFileExA(kept.c_str(), path.c_str(), 0);
         return false;
     }
     ScopedLock guard(lock_);
@@ -308,23 +313,31 @@ bool ReportManager::flushReports()
     return true;
 }
 
-void ReportManager::keepDamaged(const std::string& path)
+bool ReportManager::keepDamaged(const std::string& path, std::string& kept)
 {
+    bool unreadable = false;
     {
         ScopedLock guard(lock_);
-        if (!damaged_)
-            return;
+        if (!damaged_ && !unreadable_)
+            return true;
+        unreadable = unreadable_ && !damaged_;
     }
-    // What a damaged file held is the user's to look at: it is kept beside before it is replaced.
+    // What a damaged or unreadable file holds is the user's to look at: it is moved aside whole
+    // before it is replaced (a copy cannot be made of a file that cannot be read), and a file that
+    // cannot be moved aside is not written over.
     if (!FileIo::exists(path) || FileIo::isDirectory(path))
-        return;
-    const std::string kept = FileIo::asideName(path);
-    if (CopyFileA(path.c_str(), kept.c_str(), FALSE))
-        LOG4CXX_WARN(logger(), (boost::format("%1% was damaged: it is kept as %2%, and the reports are written in "
-                                              "its place") % path % kept).str());
-    else
-        LOG4CXX_WARN(logger(), (boost::format("%1% was damaged and could not be kept as %2% (error %3%): the "
-                                              "reports are written in its place") % path % kept % GetLastError()).str());
+        return true;
+    const char* const what = unreadable ? "could not be read" : "was damaged";
+    const std::string aside = FileIo::asideName(path);
+    if (!MoveFileExA(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        LOG4CXX_ERROR(logger(), (boost::format("%1% %2% and could not be kept as %3% (error %4%): the reports are "
+                                               "not written") % path % what % aside % GetLastError()).str());
+        return false;
+    }
+    kept = aside;
+    LOG4CXX_WARN(logger(), (boost::format("%1% %2%: it is kept as %3%, and the reports are written in its place") %
+                            path % what % aside).str());
+    return true;
 }
 
 size_t ReportManager::size()

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,86 @@ TEST_F(ReportStoreTest, AFileThatCannotBeReadIsKeptUntilAReportChanges)
     ReportManager next;
     ASSERT_TRUE(next.setDataFolder(folder_));
     EXPECT_EQ(next.getReport("Summary report"), next.getDefaultReport());
+}
+
+// A changed definition is written over a file that could not be read at the load, or a damaged
+// one, only once the old file is moved aside whole (reports.cfg.damaged): one that cannot be read
+// cannot be copied, and one held open against moves cannot be kept at all, so it is not written
+// over. Either way is logged. Before, an unreadable file was written over without a kept copy,
+// and a damaged one whose copy failed was written over all the same.
+TEST_F(ReportStoreTest, AFileUnreadableOrDamagedIsMovedAsideBeforeAFlushOrNotWrittenOver)
+{
+    const DWORD kNoHold = 0xFFFFFFFF;
+    const std::string stored = "default|Weekly\r\nreport|Weekly||0|1|1|0|0~0|61209~\r\n";
+    const std::string damaged = "default|Weekly\r\n\x01\x02 not a report\r\nreport|Weekly||0|1|1|0|0~0|61209~\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        DWORD shareAtLoad;   // how another program holds the file from before the load (kNoHold: not)
+        DWORD shareAtFlush;  // ...and from before the flush on
+        bool written;
+        const char* logged;
+    } cases[] = {
+        {"held against reads at the load", stored, 0, kNoHold, true,
+         "WARN %s could not be read: it is kept as %s.damaged, and the reports are written in its place"},
+        {"held against reads from the load to the flush", stored, FILE_SHARE_DELETE, FILE_SHARE_DELETE, true,
+         "WARN %s could not be read: it is kept as %s.damaged, and the reports are written in its place"},
+        {"held against reads and moves from the load to the flush", stored, 0, 0, false,
+         "ERROR %s could not be read and could not be kept as %s.damaged (error 32): the reports are not written"},
+        {"damaged, held against reads at the flush", damaged, kNoHold, FILE_SHARE_WRITE | FILE_SHARE_DELETE, true,
+         "WARN %s was damaged: it is kept as %s.damaged, and the reports are written in its place"},
+        {"damaged, held against moves at the flush", damaged, kNoHold, FILE_SHARE_READ, false,
+         "ERROR %s was damaged and could not be kept as %s.damaged (error 32): the reports are not written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA((path_ + ".damaged").c_str());
+        ASSERT_TRUE(writeBytes(path_, c.file));
+        const std::string logPath = orvtest::fixtureDir() + "/report-store-kept-aside.log";
+        log4cxx::AppenderPtr appender(
+            new log4cxx::FileAppender(log4cxx::LayoutPtr(new log4cxx::PatternLayout("%p %m%n")), logPath, false));
+        log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("reports.ReportManager");
+        logger->addAppender(appender);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        auto hold = [&](DWORD share) {
+            CloseHandle(held);
+            held = share == kNoHold ? INVALID_HANDLE_VALUE
+                                    : CreateFileA(path_.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+            EXPECT_TRUE(share == kNoHold || held != INVALID_HANDLE_VALUE);
+        };
+        hold(c.shareAtLoad);
+        bool flushed = false;
+        std::string name;
+        {
+            ReportManager manager;
+            manager.setDataFolder(folder_);
+            hold(c.shareAtFlush);
+            ASSERT_NE(manager.beginReports(), manager.endReports());
+            name = manager.beginReports()->first;
+            // the user's choice
+            manager.editReport(name, [](Report& r) { r.outputPath = "C:\\chosen.html"; });
+            flushed = manager.flushReports();
+        }
+        hold(kNoHold);
+        logger->removeAppender(appender);
+        appender->close();
+        EXPECT_EQ(c.written, flushed);
+        if (c.written) {
+            EXPECT_EQ(c.file, orvtest::readFile(path_ + ".damaged", "(missing)")) << "the old file is kept whole";
+            ReportManager next;
+            ASSERT_TRUE(next.setDataFolder(folder_));
+            ASSERT_NE(nullptr, next.getReport(name));
+            EXPECT_EQ("C:\\chosen.html", next.getReport(name)->outputPath) << "the choice is written";
+        } else {
+            EXPECT_EQ(c.file, orvtest::readFile(path_)) << "not written over";
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path_ + ".damaged").c_str()));
+        }
+        const std::string log = orvtest::readFile(orvtest::windowsPath(logPath));
+        char expected[512];
+        snprintf(expected, sizeof expected, c.logged, path_.c_str(), path_.c_str());
+        EXPECT_NE(std::string::npos, log.find(expected)) << expected << "\n" << log;
+    }
 }
 
 TEST_F(ReportStoreTest, ALoadReadsAtMostItsBoundAndAnOversizedFileIsNotWrittenBack)

@@ -5,6 +5,7 @@
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "GuiTestSupport.h"
@@ -344,6 +345,71 @@ TEST_F(ProfileStoreTest, AFileHeldAtStartUpIsNeverOverwrittenWithDefaults)
     store->setColumns(store->getColumns());
     EXPECT_TRUE(store->saveChanges());
     EXPECT_EQ("0|0|0|146~149~|0|0|0||1|proxy.example.test|me|pw|3128|20|1|3|1|", orvtest::readFile(path_));
+}
+
+// A changed setting is saved over a file that is still unreadable (held by another program since
+// the start) or damaged only once the old file is moved aside whole: a file that cannot be read
+// cannot be copied, and one held open against moves cannot be kept at all, so it is not written
+// over. Either way is logged. Before, such a file was written over without a kept copy (and,
+// still unreadable, without a word).
+TEST_F(ProfileStoreTest, AFileStillUnreadableOrDamagedIsMovedAsideBeforeASaveOrNotWrittenOver)
+{
+    const DWORD kNoHold = 0xFFFFFFFF;
+    const std::string random = guitest::randomBytes(300);
+    const struct {
+        const char* what;
+        std::string file;
+        DWORD shareAtLoad;   // how another program holds the file from before the load (kNoHold: not)
+        DWORD shareAtSave;   // ...and from before the save on
+        bool written;
+        const char* logged;
+    } cases[] = {
+        {"held against reads from start to save", kUserFile, FILE_SHARE_DELETE, FILE_SHARE_DELETE, true,
+         "WARN %s could not be read: it is kept as %s.damaged, and the settings are written in its place"},
+        {"held against reads and moves from start to save", kUserFile, 0, 0, false,
+         "ERROR %s could not be read and could not be kept as %s.damaged (error 32): the settings are not written"},
+        {"damaged, held against reads at the save", random, kNoHold, FILE_SHARE_WRITE | FILE_SHARE_DELETE, true,
+         "WARN %s was damaged: it is kept as %s.damaged, and the settings are written in its place"},
+        {"damaged, held against moves at the save", random, kNoHold, FILE_SHARE_READ, false,
+         "ERROR %s was damaged and could not be kept as %s.damaged (error 32): the settings are not written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA((path_ + ".damaged").c_str());
+        ASSERT_TRUE(writeFile(path_, c.file));
+        guitest::LogCapture log("orv.ProfileStore", "profile-kept-aside.log");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        auto hold = [&](DWORD share) {
+            held = CreateFileA(path_.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        };
+        if (c.shareAtLoad != kNoHold) {
+            ASSERT_NO_FATAL_FAILURE(hold(c.shareAtLoad));
+        }
+        bool saved = false;
+        {
+            ProfileStore store(path_);
+            EXPECT_TRUE(store.unreadable() || store.damaged());
+            if (held == INVALID_HANDLE_VALUE) {
+                ASSERT_NO_FATAL_FAILURE(hold(c.shareAtSave));
+            }
+            EXPECT_TRUE(store.setInt(ProfileTheme, 3));
+            saved = store.saveChanges();
+        }
+        CloseHandle(held);
+        EXPECT_EQ(c.written, saved);
+        if (c.written) {
+            EXPECT_EQ(c.file, orvtest::readFile(path_ + ".damaged", "(missing)")) << "the old file is kept whole";
+            EXPECT_EQ(3, ProfileStore(path_).getInt(ProfileTheme)) << "the setting is written";
+        } else {
+            EXPECT_EQ(c.file, orvtest::readFile(path_)) << "not written over";
+            EXPECT_FALSE(FileIo::exists(path_ + ".damaged"));
+        }
+        const std::string text = log.text();
+        char expected[512];
+        snprintf(expected, sizeof expected, c.logged, path_.c_str(), path_.c_str());
+        EXPECT_THAT(text, ::testing::HasSubstr(expected)) << text;
+    }
 }
 
 TEST_F(ProfileStoreTest, ALoadReadsAtMostItsCapAndLeavesAnOversizedFileAlone)

@@ -1,19 +1,24 @@
 // The real program against its own settings files damaged, as a user's disk or another program
 // leaves them: profile.cfg, gui_profile.cfg and reports.cfg each missing, empty, cut to one byte,
 // cut in half, replaced by random bytes, replaced by a folder, or held open by another program
-// while the program starts. Each kind of damage is done to the three files at once (a missing
-// profile.cfg, the first run, has a start of its own); every start is the staged orvgui.exe in a
-// folder of its own on the test's own display and prefix, closed from outside as `scripts/run`
-// closes it. Each start must come up and end with status 0, log the damage of each file, leave
-// every other file as it was (above all the user's report settings and service_helper.txt: a
-// damaged profile is no first run), and keep each damaged file: a settings file nothing changed is
-// not written, and the bar layout, which every close writes, keeps the damaged one beside it.
+// while the program starts or for its whole run. One file is damaged at a time, so that what the
+// damage of one does to another shows (a damaged profile taken for a first run would reset the
+// report settings); a missing profile.cfg, the first run, has a start of its own. Every start is
+// the staged orvgui.exe in a folder of its own on the test's own display and prefix, closed from
+// outside as `scripts/run` closes it. Each start must come up and end with status 0 within seconds
+// of its last line, log the damage, leave every other file byte for byte as it was (above all the
+// user's report settings and service_helper.txt: a damaged profile is no first run), and keep the
+// damaged file: a settings file nothing changed is not written; one written (the bar layout at
+// every close, the profile when a setting changed) keeps the damaged one beside it, and one held
+// open against that is not written at all.
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,6 +41,9 @@ using programtest::writeFile;
 namespace {
 
 const DWORD kStartMs = 90000;   // a program up, a program ended
+// From the shut-down's last line to the process's end: nothing is left to do by then.
+const DWORD kEndAfterLastLineMs = 10000;
+const UINT kMillisecondsCommand = 32819;   // response times in milliseconds (a profile setting)
 const char kProfile[] = "profile.cfg";
 const char kLayout[] = "gui_profile.cfg";
 const char kReports[] = "reports.cfg";
@@ -147,9 +155,11 @@ BOOL CALLBACK findFrame(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
-// Starts the program, waits for its start-up to end (calling started then), closes its frame from
-// outside as `scripts/run` does, and waits for its end; the log of that run.
-std::string startAndClose(const ProgramFolder& program, const std::function<void()>& started = {})
+// Starts the program, waits for its start-up to end (calling started then), finds its frame
+// (calling beforeClose with it), closes it from outside as `scripts/run` does, and waits for its
+// end, which must come with status 0 within seconds of "Application ended"; the log of that run.
+std::string startAndClose(const ProgramFolder& program, const std::function<void()>& started = {},
+                          const std::function<void(HWND)>& beforeClose = {})
 {
     writeFile(program.log, "");
     orvtest::WineProgram gui;
@@ -168,9 +178,19 @@ std::string startAndClose(const ProgramFolder& program, const std::function<void
         return search.frame != NULL;
     }, kStartMs);
     EXPECT_NE(HWND(NULL), search.frame) << "no main frame";
+    if (beforeClose)
+        beforeClose(search.frame);
     PostMessageA(search.frame, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
-    EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << program.logText();
+    const bool ended = orvtest::pumpUntil(
+        [&] { return program.logText().find("Application ended") != std::string::npos || !gui.running(); }, kStartMs);
+    EXPECT_TRUE(ended) << "no end of the shut-down in the log\n" << program.logText();
+    const long long lastLine = orvtest::nowMs();
+    EXPECT_TRUE(gui.waitForEnd(kEndAfterLastLineMs))
+        << "still running " << kEndAfterLastLineMs / 1000 << " s after \"Application ended\"\n" << program.logText();
+    if (!gui.waitForEnd(kStartMs - kEndAfterLastLineMs))
+        gui.kill();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd() << " " << (orvtest::nowMs() - lastLine) << " ms after the last "
+                               << "line\n" << program.logText();
     const std::string log = program.logText();
     EXPECT_THAT(log, HasSubstr("Application ended"));
     return log;
@@ -178,7 +198,7 @@ std::string startAndClose(const ProgramFolder& program, const std::function<void
 
 // ---- the damage ------------------------------------------------------------------------------
 
-enum Kind { Empty, OneByte, Half, Random, Folder, Held };
+enum Kind { Empty, OneByte, Half, Random, Folder, Held, HeldThroughout };
 
 struct Damage {
     Kind kind;
@@ -196,7 +216,14 @@ const Damage kDamages[] = {
     {Random, "random bytes", " holds no usable setting", " is damaged", ": "},
     {Folder, "a folder in its place", " is a folder, not a settings file", " cannot be read", " could not be read"},
     {Held, "held open at start", " could not be read (error 32)", " cannot be read", " could not be read (error 32)"},
+    {HeldThroughout, "held open for the whole run", " could not be read (error 32)", " cannot be read",
+     " could not be read (error 32)"},
 };
+
+const char* logOf(const Damage& d, const std::string& file)
+{
+    return file == kProfile ? d.profileLog : file == kLayout ? d.layoutLog : d.reportsLog;
+}
 
 // Damages the file that holds good (its sound content); a held file is left whole here.
 void damage(const std::string& path, const std::string& good, Kind kind)
@@ -211,7 +238,8 @@ void damage(const std::string& path, const std::string& good, Kind kind)
         ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
         ASSERT_TRUE(writeFile(path + "\\the user's.txt", "kept"));
         break;
-    case Held: break;
+    case Held:
+    case HeldThroughout: break;
     }
 }
 
@@ -287,55 +315,99 @@ TEST(DamagedFilesProgram, EveryDamagedSettingsFileIsLoggedAndKeptAndNoOtherFileC
     ASSERT_EQ('\n', good[kReports].back());
     ASSERT_NE('\n', good[kReports][good[kReports].size() / 2 - 1]) << "half the file ends inside a line";
 
-    // -- each kind of damage, to the three files at once
-    for (const Damage& d : kDamages) {
-        SCOPED_TRACE(d.what);
+    // -- each kind of damage, to one file at a time
+    for (const char* file : kFiles) {
+        for (const Damage& d : kDamages) {
+            SCOPED_TRACE(std::string(file) + " " + d.what);
+            const std::string path = data + file;
+            ASSERT_NO_FATAL_FAILURE(restore(program, good));
+            ASSERT_NO_FATAL_FAILURE(damage(path, good[file], d.kind));
+            const std::string damaged = isFolder(path) ? "" : orvtest::readFile(path);
+            setAllLongAgo(program);
+            auto before = snapshot(program.folder);
+            // a backup or a scanner, sharing nothing, until the program has read the file or to
+            // the program's end
+            HANDLE held = INVALID_HANDLE_VALUE;
+            if (d.kind == Held || d.kind == HeldThroughout) {
+                held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                ASSERT_NE(INVALID_HANDLE_VALUE, held);
+            }
+            const std::string log = startAndClose(program, [&] {
+                if (d.kind == Held)
+                    CloseHandle(held);
+            });
+            if (d.kind == HeldThroughout)
+                CloseHandle(held);
+            auto after = snapshot(program.folder);
+
+            EXPECT_THAT(log, HasSubstr(path + logOf(d, file)));
+            // The bar layout is written at every close (the bars as they are, which need not be the
+            // bytes it was): a damaged one is kept beside it first, one that could not be read is
+            // left as it is and stays in the comparison.
+            if (file == std::string(kLayout) && d.kind != Folder && d.kind != Held && d.kind != HeldThroughout) {
+                EXPECT_TRUE(orvtest::readFile(path + ".damaged", "(missing)") == damaged) << "the damaged layout is kept";
+                EXPECT_NE(std::string::npos, after[kLayout].find("<written>")) << "the layout is written anew";
+                EXPECT_THAT(log, HasSubstr("is kept as " + path + ".damaged"));
+                after.erase(std::string(kLayout) + ".damaged");
+            }
+            if (file != std::string(kLayout) || (d.kind != Folder && d.kind != Held && d.kind != HeldThroughout)) {
+                before.erase(kLayout);
+                after.erase(kLayout);
+            }
+            // Everything else is byte for byte as it was: the damaged file not written, the user's
+            // other settings and service_helper.txt untouched (no first run).
+            EXPECT_EQ("", differences(before, after)) << log;
+        }
+    }
+
+    // -- a setting changed in a run with a damaged profile.cfg: the new profile is written, the
+    //    damaged one kept beside it; the other files as they were
+    {
+        SCOPED_TRACE("profile.cfg of random bytes, a setting changed");
+        const std::string path = data + kProfile;
         ASSERT_NO_FATAL_FAILURE(restore(program, good));
-        for (const char* file : kFiles)
-            ASSERT_NO_FATAL_FAILURE(damage(data + file, good[file], d.kind));
-        const std::string damagedLayout = orvtest::readFile(data + kLayout);
+        ASSERT_NO_FATAL_FAILURE(damage(path, good[kProfile], Random));
+        const std::string damaged = orvtest::readFile(path);
         setAllLongAgo(program);
         auto before = snapshot(program.folder);
-        std::vector<HANDLE> holds;
-        for (const char* file : kFiles) {
-            if (d.kind != Held)
-                break;
-            // a backup or a scanner, sharing nothing
-            holds.push_back(CreateFileA((data + file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-            ASSERT_NE(INVALID_HANDLE_VALUE, holds.back()) << file;
-        }
-        // the files are let go once the program has read them
-        const std::string log = startAndClose(program, [&] {
-            for (HANDLE held : holds)
-                CloseHandle(held);
+        const std::string log = startAndClose(program, {}, [](HWND frame) {
+            PostMessageA(frame, WM_COMMAND, kMillisecondsCommand, 0);
         });
         auto after = snapshot(program.folder);
-
-        EXPECT_THAT(log, HasSubstr(data + kProfile + d.profileLog));
-        EXPECT_THAT(log, HasSubstr(data + kLayout + d.layoutLog));
-        EXPECT_THAT(log, HasSubstr(data + kReports + d.reportsLog));
-        // The bar layout is written at every close: a damaged one is kept beside it first, one
-        // that could not be read is left as it is.
-        if (d.kind != Folder && d.kind != Held) {
-            EXPECT_EQ(damagedLayout, orvtest::readFile(data + kLayout + ".damaged", "(missing)"))
-                << "the damaged layout is kept as it was";
-            EXPECT_NE(std::string::npos, after[kLayout].find("<written>")) << "the layout is written anew";
-            EXPECT_THAT(log, HasSubstr("is kept as " + data + kLayout + ".damaged"));
-            before.erase(kLayout);
-            after.erase(kLayout);
-            after.erase(std::string(kLayout) + ".damaged");
+        EXPECT_EQ(damaged, orvtest::readFile(path + ".damaged", "(missing)")) << "the damaged profile is kept";
+        EXPECT_THAT(log, HasSubstr(path + " was damaged: it is kept as " + path + ".damaged"));
+        ProfileStore profile(path);
+        EXPECT_FALSE(profile.damaged());
+        EXPECT_EQ(1, profile.getInt(ProfileTimeUnit)) << "the setting is written";
+        EXPECT_EQ(0, profile.getInt(ProfileFirstRun));
+        for (auto* files : {&before, &after}) {
+            files->erase(kLayout);
+            files->erase(kProfile);
+            files->erase(std::string(kProfile) + ".damaged");
         }
-        // Everything else is as it was: the damaged profile and report files not written, the
-        // user's report settings and service_helper.txt untouched (no first run).
         EXPECT_EQ("", differences(before, after)) << log;
+    }
 
-        // a later start with the files whole again finds the user's settings
-        if (d.kind == Held) {
-            ASSERT_NO_FATAL_FAILURE(restore(program, good));
-            ProfileStore profile(data + kProfile);
-            EXPECT_EQ(2, profile.getInt(ProfileTheme));
-        }
+    // -- a setting changed in a run while profile.cfg is held open for the whole run: the user's
+    //    file cannot be kept, so it is not written over; the program ends as ever
+    {
+        SCOPED_TRACE("profile.cfg held open for the whole run, a setting changed");
+        const std::string path = data + kProfile;
+        ASSERT_NO_FATAL_FAILURE(restore(program, good));
+        setAllLongAgo(program);
+        auto before = snapshot(program.folder);
+        HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        const std::string log = startAndClose(program, {}, [](HWND frame) {
+            PostMessageA(frame, WM_COMMAND, kMillisecondsCommand, 0);
+        });
+        CloseHandle(held);
+        auto after = snapshot(program.folder);
+        EXPECT_THAT(log, HasSubstr("ERROR orv.ProfileStore - " + path + " could not be read and could not be kept as " +
+                                   path + ".damaged (error 32): the settings are not written"));
+        before.erase(kLayout);
+        after.erase(kLayout);
+        EXPECT_EQ("", differences(before, after)) << log;
     }
 
     // -- profile.cfg missing: the first run writes service_helper.txt and points the built-in
@@ -352,4 +424,36 @@ TEST(DamagedFilesProgram, EveryDamagedSettingsFileIsLoggedAndKeptAndNoOtherFileC
         EXPECT_EQ(0, profile.getInt(ProfileFirstRun));
         EXPECT_EQ("<missing>", stateOf(data + kProfile + ".damaged"));
     }
+}
+
+// Starts and closes one after another, as a new user tries the program, each with a damaged file
+// (in turn each file and each kind of damage) and a service_helper.txt of random bytes: every one
+// ends with status 0 within seconds of its last line. The number of cycles is ORV_CLOSE_CYCLES
+// (12 when unset); run it beside a loaded machine, where one end in sixty stalled.
+TEST(DamagedFilesProgram, EveryStartAndCloseEndsWithinSecondsOfItsLastLine)
+{
+    const std::string wanted = orvtest::env("ORV_CLOSE_CYCLES");
+    const int cycles = wanted.empty() ? 12 : std::atoi(wanted.c_str());
+    ProgramFolder program = makeProgramFolder("start_close_cycles");
+    const std::string data = dataFolder();
+    ASSERT_TRUE(programtest::freshDataFolderWithOneItem()) << data;
+    ASSERT_TRUE(writeFile(data + kProfile, kUserProfile));
+    startAndClose(program);
+    std::map<std::string, std::string> good;
+    for (const char* file : kFiles)
+        good[file] = orvtest::readFile(data + file);
+    const std::string helper = guitest::randomBytes(200);
+    int ended = 0;
+    for (int cycle = 0; cycle < cycles && !::testing::Test::HasFailure(); ++cycle) {
+        const char* file = kFiles[cycle % 3];
+        const Damage& d = kDamages[cycle % 5];   // the kinds that need no other program
+        SCOPED_TRACE("cycle " + std::to_string(cycle + 1) + ": " + file + " " + d.what);
+        ASSERT_NO_FATAL_FAILURE(restore(program, good));
+        ASSERT_NO_FATAL_FAILURE(damage(data + file, good[file], d.kind));
+        ASSERT_TRUE(writeFile(program.folder + "service_helper.txt", helper));
+        startAndClose(program);
+        ended += ::testing::Test::HasFailure() ? 0 : 1;
+    }
+    std::printf("%d of %d starts and closes ended with status 0 within %u s of their last line\n", ended, cycles,
+                static_cast<unsigned>(kEndAfterLastLineMs / 1000));
 }

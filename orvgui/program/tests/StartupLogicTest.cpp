@@ -213,6 +213,15 @@ TEST(ServiceControl, TheStopWaitEndsWhenStoppedOnAFailingQueryOrAtItsBound)
     }
 }
 
+// A service that starts for ever, each status with a new check point.
+std::vector<SERVICE_STATUS> steadyProgress(DWORD waitHint, int count)
+{
+    std::vector<SERVICE_STATUS> statuses;
+    for (int i = 1; i <= count; ++i)
+        statuses.push_back(Status(SERVICE_START_PENDING, waitHint, static_cast<DWORD>(i)));
+    return statuses;
+}
+
 TEST(ServiceControl, TheStartWaitEndsWhenRunningWithoutProgressOrOnAFailingQuery)
 {
     typedef ServiceControl::Result R;
@@ -223,20 +232,26 @@ TEST(ServiceControl, TheStartWaitEndsWhenRunningWithoutProgressOrOnAFailingQuery
         size_t failAt;
         R result;
         std::vector<DWORD> sleeps;
+        DWORD boundMs;   // 0: the default bound
     } cases[] = {
-        {"not installed", false, true, {}, 0, R::NotInstalled, {}},
-        {"start refused", true, false, {}, 0, R::Refused, {}},
-        {"running at once", true, true, {Status(SERVICE_RUNNING)}, 0, R::Done, {}},
+        {"not installed", false, true, {}, 0, R::NotInstalled, {}, 0},
+        {"start refused", true, false, {}, 0, R::Refused, {}, 0},
+        {"running at once", true, true, {Status(SERVICE_RUNNING)}, 0, R::Done, {}, 0},
         {"progress then running", true, true,
          {Status(SERVICE_START_PENDING, 0, 1), Status(SERVICE_START_PENDING, 30000, 2),
           Status(SERVICE_START_PENDING, 30000, 3), Status(SERVICE_RUNNING)},
-         0, R::Done, {1000, 10000, 10000}},
+         0, R::Done, {1000, 10000, 10000}, 0},
         // the check point stands still longer than the hint: no more waiting
-        {"no progress", true, true, {Status(SERVICE_START_PENDING, 2500, 4)}, 0, R::StillRunning, {2500, 2500}},
-        {"the first query fails", true, true, {}, 1, R::QueryFailed, {}},
-        {"a later query fails", true, true, {Status(SERVICE_START_PENDING, 0, 1)}, 2, R::QueryFailed, {1000}},
+        {"no progress", true, true, {Status(SERVICE_START_PENDING, 2500, 4)}, 0, R::StillRunning, {2500, 2500}, 0},
+        {"the first query fails", true, true, {}, 1, R::QueryFailed, {}, 0},
+        {"a later query fails", true, true, {Status(SERVICE_START_PENDING, 0, 1)}, 2, R::QueryFailed, {1000}, 0},
         {"stopped while starting", true, true, {Status(SERVICE_START_PENDING, 0, 1), Status(SERVICE_STOPPED)}, 0,
-         R::Done, {1000}},
+         R::Done, {1000}, 0},
+        // progress at every query: the wait ends at its bound, 60 s, or the one given
+        {"progress for ever", true, true, steadyProgress(30000, 20), 0, R::StillRunning,
+         {10000, 10000, 10000, 10000, 10000, 10000}, 0},
+        {"progress for ever, a bound of 2.5 s", true, true, steadyProgress(1000, 20), 0, R::StillRunning,
+         {1000, 1000, 500}, 2500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +260,8 @@ TEST(ServiceControl, TheStartWaitEndsWhenRunningWithoutProgressOrOnAFailingQuery
         manager.startAccepted = c.accepted;
         manager.statuses = c.statuses;
         manager.failAt = c.failAt;
-        EXPECT_EQ(c.result, ServiceControl::restart(manager));
+        EXPECT_EQ(c.result, c.boundMs == 0 ? ServiceControl::restart(manager)
+                                           : ServiceControl::restart(manager, c.boundMs));
         EXPECT_EQ(c.sleeps, manager.sleeps);
         EXPECT_EQ(manager.opened, manager.closed);
     }

@@ -15,8 +15,9 @@
 // reports.cfg is written through a new file put in place of the old one; a load reads at most
 // kMaxFileBytes of it. A file that holds no definition (empty or damaged) gives the built-in ones
 // again, and a file that exists but cannot be read is not written back until a definition changes.
-// Damaged lines and a last line cut short are logged; a damaged file that is written over is kept
-// beside it first, as reports.cfg.damaged.
+// Damaged lines and a last line cut short are logged; a damaged or unreadable file that is written
+// over is moved aside whole first, as reports.cfg.damaged, and one that cannot be moved aside (held
+// open by another program) is not written over. Both are logged.
 #pragma once
 
 #include <windows.h>
@@ -90,8 +91,10 @@ private:
     void refreshNames();                     // with lock_ held
     void addBuiltIns();                      // with lock_ held
     void clear();                            // with lock_ held
-    // Copies a damaged reports.cfg to reports.cfg.damaged before it is written over.
-    void keepDamaged(const std::string& path);
+    // Moves a damaged or unreadable reports.cfg aside (reports.cfg.damaged) before it is written
+    // over; the name it was kept under ("" when there was nothing to keep), false when it could
+    // not be kept.
+    bool keepDamaged(const std::string& path, std::string& kept);
 
     CRITICAL_SECTION lock_;
     std::vector<Report*> reports_;
