@@ -56,7 +56,9 @@ start_shared() {
   # find no server start the same one.
   mkdir -p "$ROOT/asan"
   ( ulimit -c unlimited
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-log_path=$ROOT/asan/wineserver:detect_leaks=0}"
+    # (a signal that ends it leaves a core file, as with the installed server: AddressSanitizer
+    # reports the faults it catches itself, and leaves the rest to the system)
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-log_path=$ROOT/asan/wineserver:detect_leaks=0:handle_segv=0:disable_coredump=0}"
     exec timeout 20 setsid "${WINESERVER:-wineserver}" -p ) >>"$log" 2>&1 </dev/null
   case $? in
     0|2) ;;   # started, or one is running already

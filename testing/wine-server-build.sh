@@ -49,15 +49,16 @@ if [ ! -f "$SRC/configure" ]; then
     ./tools/make_requests
     sed -n 's/^\t\(ln -sf \.\.\/\.\.\/.*\)$/\1/p' debian/rules | sh
     autoreconf -fi )
-  # Other generated sources (Unicode tables, thunks, code pages) are made by downloads the server
-  # does not need; empty stand-ins let configure write the makefiles. None is the server's.
-  python3 - "$SRC" <<'EOF'
+fi
+# Other generated sources (Unicode tables, thunks, code pages) are made by downloads the server
+# does not need; empty stand-ins let configure write the makefiles. None is the server's.
+python3 - "$SRC" <<'EOF'
 import glob, os, re, sys
 os.chdir(sys.argv[1])
 for mf in glob.glob('**/Makefile.in', recursive=True):
     text = open(mf).read().replace('\\\n', ' ')
-    m = re.search(r'^SOURCES\s*=(.*)$', text, re.M)
-    for f in (m.group(1).split() if m else []):
+    for m in re.finditer(r'^\w*(?:SRCS|SOURCES)\s*=(.*)$', text, re.M):
+      for f in m.group(1).split():
         p = os.path.join(os.path.dirname(mf), f)
         if not os.path.exists(p) and not p.startswith('server/'):
             os.makedirs(os.path.dirname(p) or '.', exist_ok=True)
@@ -67,21 +68,21 @@ for h in ('vulkan.h', 'vulkan_driver.h', 'wgl.h', 'wgl_driver.h'):
     if not os.path.exists(p):
         open(p, 'w').close()
 EOF
-fi
 
 # debian/rules' flags for a 64-bit build; libraries that only other parts use are left out
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all,-fortify,-stackprotector,-format optimize=-lto"
 export DEB_CFLAGS_MAINT_APPEND="-Wno-array-bounds -Wno-unused-function -Wno-format"
 CFLAGS_DEB="$(dpkg-buildflags --get CFLAGS)"
 JOBS="${JOBS:-6}"
-if [ ! -f "$DIR/build-plain/Makefile" ]; then
+# (a configure that failed may have left a Makefile without the server)
+if ! grep -qs "^server/wineserver:" "$DIR/build-plain/Makefile"; then
   mkdir -p "$DIR/build-plain"
   ( cd "$DIR/build-plain"
     "$SRC/configure" --enable-win64 --without-x --without-freetype --without-mingw --without-gnutls \
       --without-oss --without-sane --without-netapi --disable-tests \
       --libdir=/usr/lib/x86_64-linux-gnu/wine --bindir=/usr/lib/wine \
       LDFLAGS="" CFLAGS="$CFLAGS_DEB" >configure.log 2>&1 ) ||
-    { echo "wine-server-build.sh: configure failed; see $DIR/build-plain/configure.log" >&2; exit 1; }
+    { rm -f "$DIR/build-plain/Makefile"; echo "wine-server-build.sh: configure failed; see $DIR/build-plain/configure.log" >&2; exit 1; }
 fi
 make -C "$DIR/build-plain" -j"$JOBS" server/wineserver >"$DIR/build-plain/make.log" 2>&1 ||
   { echo "wine-server-build.sh: the build failed; see $DIR/build-plain/make.log" >&2; exit 1; }
