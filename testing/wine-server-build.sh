@@ -57,9 +57,13 @@ import glob, os, re, sys
 os.chdir(sys.argv[1])
 for mf in glob.glob('**/Makefile.in', recursive=True):
     text = open(mf).read().replace('\\\n', ' ')
+    parent = re.search(r'^PARENTSRC\s*=\s*(\S+)', text, re.M)
     for m in re.finditer(r'^\w*(?:SRCS|SOURCES)\s*=(.*)$', text, re.M):
       for f in m.group(1).split():
         p = os.path.join(os.path.dirname(mf), f)
+        # (a source may lie in the folder PARENTSRC names)
+        if parent and os.path.exists(os.path.join(os.path.dirname(mf), parent.group(1), f)):
+            continue
         if not os.path.exists(p) and not p.startswith('server/'):
             os.makedirs(os.path.dirname(p) or '.', exist_ok=True)
             open(p, 'w').close()
