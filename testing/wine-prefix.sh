@@ -50,8 +50,16 @@ start_shared() {
   # to the desktop keeps it, and with it the server, for the whole run; being a client, it also
   # keeps a server that some process started without persistence.
   local log="$ROOT/shared-processes.log" t0=$SECONDS
-  # a server that crashes leaves a core file (reported by isolate.sh after the test it ended)
-  ( ulimit -c unlimited; exec timeout 20 setsid wineserver -p ) >>"$log" 2>&1 </dev/null
+  # a server that crashes leaves a core file (reported by isolate.sh after the test it ended).
+  # WINESERVER, where set, names the server program (testing/wine-server-build.sh makes one with
+  # symbols or with AddressSanitizer, whose reports go to $ROOT/asan); the Wine programs that
+  # find no server start the same one.
+  mkdir -p "$ROOT/asan"
+  ( ulimit -c unlimited
+    # (a signal that ends it leaves a core file, as with the installed server: AddressSanitizer
+    # reports the faults it catches itself, and leaves the rest to the system)
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-log_path=$ROOT/asan/wineserver:detect_leaks=0:handle_segv=0:disable_coredump=0}"
+    exec timeout 20 setsid "${WINESERVER:-wineserver}" -p ) >>"$log" 2>&1 </dev/null
   case $? in
     0|2) ;;   # started, or one is running already
     *) echo "wine-prefix.sh: cannot start the wineserver" >&2; return 1 ;;

@@ -27,6 +27,9 @@
 set -u
 . "$ORV_TESTING/wine-server.sh"
 wine_layout_fixed "$0" "$@"
+# What this checks is the installed server (its name, its core files): a server chosen for the
+# suite (WINESERVER, testing/wine-server-build.sh) is not the one tried here
+unset WINESERVER
 if [ -z "${ORV_HARNESS_NS:-}" ]; then
   export ORV_HARNESS_NS=1
   exec unshare --pid --mount --fork --kill-child --mount-proc "$0" "$@"

@@ -173,33 +173,28 @@ TEST(ProxySettings, TheProfileReachesTheWorkers)
     WorkerManager::instance()->setProxy(false, "", "", "");
 }
 
-// The handles this process holds, from the system's handle table; -1 when it cannot be read.
+// The handles this process holds, counted by asking about each handle value of its own table
+// (the system gives out the lowest free value first, so the values in use lie together at the
+// start; the count stops after a long run of values not in use). Not from the system's handle
+// table (NtQuerySystemInformation's SystemHandleInformation): Wine's server, asked for that,
+// walks every process's table, and a process that has just connected and holds no handle yet
+// makes it read past the end of its heap and crash; the shared prefix starts such a process
+// with every test.
 int OwnHandles()
 {
-    struct Entry {
-        ULONG ownerPid;
-        BYTE objectType;
-        BYTE flags;
-        USHORT value;
-        PVOID object;
-        ULONG access;
-    };
-    struct Table {
-        ULONG count;
-        Entry entries[1];
-    };
-    typedef LONG(WINAPI * Query)(ULONG, PVOID, ULONG, PULONG);
-    const Query query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-    std::vector<char> buffer(4 << 20);
-    ULONG length = 0;
-    const ULONG kSystemHandleInformation = 16;
-    if (query == nullptr || query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &length) != 0)
-        return -1;
-    const Table* table = reinterpret_cast<const Table*>(buffer.data());
+    const ULONG_PTR kStep = 4;
+    const int kFreeRun = 1024;
     int own = 0;
-    for (ULONG i = 0; i < table->count; ++i)
-        own += table->entries[i].ownerPid == ::GetCurrentProcessId();
+    int freeRun = 0;
+    for (ULONG_PTR value = kStep; freeRun < kFreeRun; value += kStep) {
+        DWORD flags = 0;
+        if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++own;
+            freeRun = 0;
+        } else {
+            ++freeRun;
+        }
+    }
     return own;
 }
 
