@@ -160,24 +160,6 @@ ItemStatus storedStatus(const std::string& name)
     return status;
 }
 
-// Wine's taskkill without /f, as scripts/run runs it: a close posted to every top-level window of
-// every orvgui.exe; its exit code.
-long taskkill()
-{
-    std::string command = "taskkill.exe /im orvgui.exe";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return -1;
-    DWORD code = 1;
-    if (WaitForSingleObject(info.hProcess, kProgramMs) == WAIT_OBJECT_0)
-        GetExitCodeProcess(info.hProcess, &code);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return static_cast<long>(code);
-}
-
 // The program started on the prepared folder, its start-up over with its frame shown and its
 // first check's alarm raised; the frame.
 HWND startProgram(const ProgramFolder& program, orvtest::WineProgram& gui, const std::string& firstAlarm)

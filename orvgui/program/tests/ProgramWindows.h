@@ -29,6 +29,24 @@ inline bool waitForLog(const ProgramFolder& program, const std::string& text, DW
 
 // ---- the program's windows, seen from outside ----------------------------------------------------
 
+// Wine's taskkill without /f, as scripts/run runs it: a close posted to every top-level window of
+// every orvgui.exe; its exit code.
+inline long taskkill()
+{
+    std::string command = "taskkill.exe /im orvgui.exe";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return -1;
+    DWORD code = 1;
+    if (WaitForSingleObject(info.hProcess, kProgramMs) == WAIT_OBJECT_0)
+        GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return static_cast<long>(code);
+}
+
 inline BOOL CALLBACK findListChild(HWND hWnd, LPARAM found)
 {
     if (orvtest::className(hWnd) != "SysListView32")
