@@ -154,6 +154,28 @@ std::string Picture::lightAreaProblem(int left, int top, int right, int bottom, 
     return std::string();
 }
 
+std::vector<int> Picture::textRows(int left, int top, int right, int bottom) const
+{
+    std::vector<int> rows;
+    int start = -1;
+    for (int y = top; y < bottom; ++y) {
+        int dark = 0;
+        for (int x = left; x < right; ++x) {
+            const unsigned int c = pixel(x, y);
+            if (c != 0xFFFFFFFFu && (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90)
+                ++dark;
+        }
+        if (dark > 0 && start < 0)
+            start = y;
+        if ((dark == 0 || y == bottom - 1) && start >= 0) {
+            if (y - start >= 4)
+                rows.push_back((start + y) / 2);
+            start = -1;
+        }
+    }
+    return rows;
+}
+
 // Writes an 8-bit RGB picture as a PNG file (Windows path).
 static bool writePng(const std::string& windowsPath, int width, int height, const unsigned char* rgb)
 {

@@ -211,27 +211,10 @@ inline HWND popupMenuOf(DWORD pid)
 inline std::vector<int> menuRows(HWND menu, const std::string& pictureName)
 {
     orvtest::Picture shot;
-    std::vector<int> rows;
     RECT rc;
     if (!GetWindowRect(menu, &rc) || !orvtest::screenshot(pictureName, &shot))
-        return rows;
-    int start = -1;
-    for (int y = rc.top + 2; y <= rc.bottom - 2; ++y) {
-        int dark = 0;
-        for (int x = rc.left + 2; x < rc.right - 2; ++x) {
-            const unsigned int c = shot.pixel(x, y);
-            if (c != 0xFFFFFFFFu && (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90)
-                ++dark;
-        }
-        if (dark > 0 && start < 0)
-            start = y;
-        if ((dark == 0 || y == rc.bottom - 2) && start >= 0) {
-            if (y - start >= 4)
-                rows.push_back((start + y) / 2);
-            start = -1;
-        }
-    }
-    return rows;
+        return std::vector<int>();
+    return shot.textRows(rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 1);
 }
 
 // A left click through the X server on a row (from 0; separators are no rows) of a shown menu of

@@ -60,6 +60,10 @@ struct Picture {
     // least minDark dark ones. "" when it does, else what is wrong with it. An area painted
     // black, or one whose text is lost in its background, fails.
     std::string lightAreaProblem(int left, int top, int right, int bottom, int minDark = 20) const;
+    // The rows of text in [left, right) x [top, bottom), top to bottom, as the ordinates of their
+    // middles: bands of at least 4 lines holding a dark pixel (each channel under 90), so that a
+    // light separator makes none.
+    std::vector<int> textRows(int left, int top, int right, int bottom) const;
 };
 
 // Takes a picture of what the X server shows on the test's display (its root window, with
