@@ -104,13 +104,7 @@ void logOff(const std::string& data)
     LogSetup::configure(data + "\\off.cfg");
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
+using orvtest::countOf;
 
 class DamagedItemFiles : public ::testing::TestWithParam<DamageCase> {};
 
@@ -265,9 +259,9 @@ TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
 
         EXPECT_FALSE(pathExists(path + ".damaged")) << "nothing is set aside";
         const std::string log = readBytes(data + "\\store.log");
-        EXPECT_EQ(1u, occurrences(log, "WARN")) << log;
-        EXPECT_EQ(0u, occurrences(log, "ERROR")) << log;
-        EXPECT_EQ(1u, occurrences(log, "Item Item_2 (" + folder + "): " + folder + c.logged)) << log;
+        EXPECT_EQ(1u, countOf(log, "WARN")) << log;
+        EXPECT_EQ(0u, countOf(log, "ERROR")) << log;
+        EXPECT_EQ(1u, countOf(log, "Item Item_2 (" + folder + "): " + folder + c.logged)) << log;
         logOff(data);
     }
 }

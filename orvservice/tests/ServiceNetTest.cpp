@@ -73,13 +73,7 @@ size_t filesIn(const std::string& folder)
     return files;
 }
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using orvtest::countOf;
 
 // ---- the program, copied into a folder of its own -----------------------------------------
 

@@ -112,6 +112,14 @@ std::string makeScratchFolder(const std::string& name)
     return path;
 }
 
+size_t countOf(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
 unsigned int Picture::pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFFu;

@@ -35,13 +35,7 @@ const char kQuietItem[] = "quiet port";
 const char kMailItem[] = "mail port";
 const char kSlowItem[] = "slow page";
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using orvtest::countOf;
 
 // A TCP listener that takes connections into its backlog and never answers: a client connects,
 // sends, and waits for its own time-out.

@@ -36,13 +36,7 @@ const int kSettingsButton = 1009;        // the item properties' Settings
 const int kDownloadLocalEdit = 1041;     // the FTP settings' local file to download
 const char kItemName[] = "asked item";
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using orvtest::countOf;
 
 // A fresh data folder with a frame shown at start, the first run over, and one item: a Port item
 // on a port nothing listens on (checked once at start, then hourly), or an FTP item with its

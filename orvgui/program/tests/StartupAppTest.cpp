@@ -77,13 +77,7 @@ bool writeFile(const std::string& path, const std::string& text)
     return ok;
 }
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using orvtest::countOf;
 
 class StartupApp : public ::testing::Test {
 protected:

@@ -43,13 +43,7 @@ bool exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using orvtest::countOf;
 
 // Where the first occurrence of the text is, npos when it is not there.
 size_t at(const std::string& text, const std::string& what)

@@ -42,6 +42,9 @@ private:
     void* handle_;
 };
 
+// How many times what stands in text (overlapping ones counted).
+size_t countOf(const std::string& text, const std::string& what);
+
 // A fresh empty sub-folder of the scratch folder, as a Windows path with no trailing '\'.
 std::string makeScratchFolder(const std::string& name);
 
