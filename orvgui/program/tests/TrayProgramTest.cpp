@@ -321,6 +321,28 @@ private:
 
 int OtherProgram::s_keys = 0;
 
+// The program's modal dialog is in front of its disabled frame, holds the keyboard (its focus is
+// one of its controls) and takes the user's Esc.
+void expectDialogInFrontTakingEsc(HWND dialog, HWND frame)
+{
+    EXPECT_EQ(dialog, GetForegroundWindow()) << "the foreground window is not the dialog";
+    EXPECT_EQ(dialog, higherOf(dialog, frame)) << "the disabled frame lies over its dialog";
+    EXPECT_FALSE(IsWindowEnabled(frame));
+
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &thread));
+    EXPECT_EQ(dialog, thread.hwndActive);
+    EXPECT_TRUE(thread.hwndFocus == dialog || IsChild(dialog, thread.hwndFocus)) << "the focus is not in the dialog";
+    // The key goes into the system's input, which gives it to the foreground window's focus as a
+    // keyboard's key. Not typed through the X server: without a window manager the X input focus
+    // may stay on the window clicked last (the other program's), and the X server's keys then go
+    // to that program, whose thread, no longer in the foreground, drops them.
+    orvtest::pressKey(VK_ESCAPE);
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))
+        << "the dialog did not take Esc";
+}
+
 }  // namespace
 
 // A modal dialog runs (Application Preferences over the frame hidden in the tray and over the
@@ -382,23 +404,7 @@ TEST(TrayProgram, WhileADialogRunsADoubleClickOnTheTrayIconBringsTheDialogToTheF
         ASSERT_TRUE(programAnswers(frame));
         orvtest::pumpUntil([&] { return painted(dialog); }, 10000);
         EXPECT_TRUE(orvtest::screenshot(c.picture));
-        EXPECT_EQ(dialog, GetForegroundWindow()) << "the foreground window is not the dialog";
-        EXPECT_EQ(dialog, higherOf(dialog, frame)) << "the disabled frame lies over its dialog";
-        EXPECT_FALSE(IsWindowEnabled(frame));
-
-        // the dialog has the keyboard: its focus is one of its controls, and it takes the user's Esc
-        GUITHREADINFO thread = {};
-        thread.cbSize = sizeof thread;
-        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &thread));
-        EXPECT_EQ(dialog, thread.hwndActive);
-        EXPECT_TRUE(thread.hwndFocus == dialog || IsChild(dialog, thread.hwndFocus)) << "the focus is not in the dialog";
-        // The key goes into the system's input, which gives it to the foreground window's focus as
-        // a keyboard's key. Not typed through the X server: without a window manager the X input
-        // focus may stay on the window clicked last (the other program's), and the X server's keys
-        // then go to that program, whose thread, no longer in the foreground, drops them.
-        orvtest::pressKey(VK_ESCAPE);
-        EXPECT_TRUE(orvtest::pumpUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))
-            << "the dialog did not take Esc";
+        ASSERT_NO_FATAL_FAILURE(expectDialogInFrontTakingEsc(dialog, frame));
         EXPECT_EQ(0, OtherProgram::keys()) << "the keys went to the other program";
         EXPECT_TRUE(orvtest::pumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 10000));
         if (HasFatalFailure() || (IsWindow(dialog) && IsWindowVisible(dialog)))
@@ -520,22 +526,10 @@ TEST(TrayProgram, WhileADialogRunsEveryTrayMenuCommandLeavesTheDialogInFront)
             orvtest::pumpUntil([&] { return painted(dialog); }, 10000);
             EXPECT_TRUE(orvtest::screenshot(picture));
             EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog went";
-            EXPECT_EQ(dialog, GetForegroundWindow()) << "the foreground window is not the dialog";
-            EXPECT_EQ(dialog, higherOf(dialog, frame)) << "the disabled frame lies over its dialog";
-            EXPECT_FALSE(IsWindowEnabled(frame));
             if (row == 0) {
                 EXPECT_TRUE(IsWindowVisible(frame)) << "Restore did not show the frame";
             }
-
-            GUITHREADINFO thread = {};
-            thread.cbSize = sizeof thread;
-            ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, NULL), &thread));
-            EXPECT_EQ(dialog, thread.hwndActive);
-            EXPECT_TRUE(thread.hwndFocus == dialog || IsChild(dialog, thread.hwndFocus)) << "the focus is not in the dialog";
-            // into the system's input, which gives it to the foreground window's focus (see above)
-            orvtest::pressKey(VK_ESCAPE);
-            EXPECT_TRUE(orvtest::pumpUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))
-                << "the dialog did not take Esc";
+            ASSERT_NO_FATAL_FAILURE(expectDialogInFrontTakingEsc(dialog, frame));
             ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 10000));
             ASSERT_TRUE(programAnswers(frame));
             if (HasFatalFailure() || (IsWindow(dialog) && IsWindowVisible(dialog)))
