@@ -2,10 +2,12 @@
 // tracks a context menu at the cursor with the modal-loop and show-all flags, as the GUI does,
 // driven by real keys and mouse moves and clicks (steps on a thread timer, which go on inside the
 // menu's modal loop). After every way a menu ends, no hook is installed and no capture is held.
+#include "orv/TestEnv.h"
 #include "orv/UiTest.h"
 #include "afxcmn.h"
 #include "CExtCmdItem.h"
 #include "CExtCmdManager.h"
+#include "CExtPaintManagerHolder.h"
 #include "CExtPopupMenuWnd.h"
 #include "ExtBarMenuTracking.h"
 #include "menus_track_resources.h"
@@ -422,8 +424,12 @@ TEST_F(TrackTest, KeysChooseCommands)
             } else if (vk == kParentTakesInput) {
                 steps.push_back({"the menu takes the input, its submenu open", [this] {
                                      frame->pMenu->CaptureInput();
-                                     return CapturedMenu() == frame->pMenu && ChildShown(frame->pMenu, kSubmenu) &&
-                                            frame->pMenu->GetCurIndex() == kSubmenu;
+                                     if (CapturedMenu() != frame->pMenu || !ChildShown(frame->pMenu, kSubmenu) ||
+                                         frame->pMenu->GetCurIndex() != kSubmenu)
+                                         return false;
+                                     orvtest::screenshot(std::string("menus_track_enter_submenu_shown_") +
+                                                         (CExtPaintManager::GetScreenBitsPerPixel() > 8 ? "24" : "8"));
+                                     return true;
                                  }});
             } else if (vk == kWaitNext) {
                 steps.push_back({"the next menu asked for", [this] { return frame->nPopupNext > 0; }});

@@ -658,6 +658,13 @@ TEST_F(PopupWindowTest, AShadowWhoseBitsCannotBeKeptReportsTheFailureAndRendersA
     EXPECT_FALSE(bFirst) << "bits that could not be saved are a failure";
     EXPECT_FALSE(shadow.HasKeptBits());
     EXPECT_GT(darkened(), 0) << "the shadow is drawn all the same";
+    std::vector<unsigned int> shot;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const COLORREF cr = dc.GetPixel(x, y);
+            shot.push_back((unsigned)GetRValue(cr) << 16 | (unsigned)GetGValue(cr) << 8 | GetBValue(cr));
+        }
+    orvtest::savePicture(std::string("menus_shadow_unkept_") + (Is24() ? "24" : "8"), 100, 80, shot.data());
     fill();
     EXPECT_TRUE(shadow.Paint(dc, rcBody, CRect(0, 0, 0, 0), CRect(0, 0, 0, 0), s));
     EXPECT_TRUE(shadow.HasKeptBits()) << "rendered again and kept";
