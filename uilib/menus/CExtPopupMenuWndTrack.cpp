@@ -940,14 +940,21 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
             return true;
         }
         if (m_pWndParentMenu->GetSafeHwnd() != NULL) {
+            CExtPopupMenuWnd* pParent = m_pWndParentMenu;
             CPoint ptParent(ptScreen);
-            m_pWndParentMenu->ScreenToClient(&ptParent);
+            pParent->ScreenToClient(&ptParent);
             bool bParentPass = false;
             const HWND hWndSelf = m_hWnd;
-            if (m_pWndParentMenu->HandleMouseClick(nMsg, ptParent, bParentPass)) {
+            if (pParent->HandleMouseClick(nMsg, ptParent, bParentPass)) {
                 // the parent may have ended the whole tree (this menu deleted with it)
-                if (!bParentPass && ::IsWindow(hWndSelf) && !site.IsEmpty())
+                if (!bParentPass && ::IsWindow(hWndSelf) && !site.IsEmpty()) {
                     CloseMenuTree(false);
+                    // This menu held the input and gave it up: the parent that took the click
+                    // goes on with it (with none, the tree would answer neither keys nor mouse).
+                    if (!site.IsEmpty() && !site.IsShutdownMode() && site.GetCapturedMenu() == NULL &&
+                        ::IsWindow(pParent->GetSafeHwnd()))
+                        pParent->CaptureInput();
+                }
                 return !bParentPass;
             }
         }

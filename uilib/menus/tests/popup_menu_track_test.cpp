@@ -509,6 +509,22 @@ TEST_F(TrackTest, HoverLeftBeforeTheDelayOpensNothing)
     });
 }
 
+// A click on the parent's item of the open submenu closes the submenu; the parent goes on
+// answering the keys.
+TEST_F(TrackTest, AClickOnTheItemOfTheOpenSubmenuLeavesTheParentTheInput)
+{
+    Run({
+        Key('U', "open the submenu"),
+        {"submenu ready", [this] { return Ready(ChildOf(frame->pMenu, kSubmenu)); }},
+        {"onto its item in the parent", [this] { return MoveOnto(ItemPoint(frame->pMenu, kSubmenu)); }},
+        Click("click it"),
+        {"the submenu closed", [this] { return !ChildShown(frame->pMenu, kSubmenu); }},
+        Key(VK_DOWN, "down"), WaitCur(kRename, "the parent moved on"),
+        Key(VK_ESCAPE, "esc"), WaitReturned(),
+    });
+    EXPECT_EQ(0u, frame->nResult);
+}
+
 TEST_F(TrackTest, AReleaseOverASeparatorOrADisabledItemClosesTheTree)
 {
     for (int nItem : {kSep1, kDisabled}) {
