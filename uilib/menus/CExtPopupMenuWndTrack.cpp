@@ -940,14 +940,21 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
             return true;
         }
         if (m_pWndParentMenu->GetSafeHwnd() != NULL) {
+            CExtPopupMenuWnd* pParent = m_pWndParentMenu;
             CPoint ptParent(ptScreen);
-            m_pWndParentMenu->ScreenToClient(&ptParent);
+            pParent->ScreenToClient(&ptParent);
             bool bParentPass = false;
             const HWND hWndSelf = m_hWnd;
-            if (m_pWndParentMenu->HandleMouseClick(nMsg, ptParent, bParentPass)) {
+            if (pParent->HandleMouseClick(nMsg, ptParent, bParentPass)) {
                 // the parent may have ended the whole tree (this menu deleted with it)
-                if (!bParentPass && ::IsWindow(hWndSelf) && !site.IsEmpty())
+                if (!bParentPass && ::IsWindow(hWndSelf) && !site.IsEmpty()) {
                     CloseMenuTree(false);
+                    // This menu held the input and gave it up: the parent that took the click
+                    // goes on with it (with none, the tree would answer neither keys nor mouse).
+                    if (!site.IsEmpty() && !site.IsShutdownMode() && site.GetCapturedMenu() == NULL &&
+                        ::IsWindow(pParent->GetSafeHwnd()))
+                        pParent->CaptureInput();
+                }
                 return !bParentPass;
             }
         }
@@ -1053,10 +1060,25 @@ bool CExtPopupMenuWnd::HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, b
             return !bPass;
         }
     }
-    // Enter (or a chosen mnemonic) on the item at nPos.
-    auto choose = [&](int nPos) -> bool {
-        if (nPos < 0 || nPos >= GetItemCount())
+    // Right: the current item's sub-menu opens when it is not shown; otherwise the tool bar
+    // that tracks its menus moves on to its next one.
+    auto right = [&]() -> bool {
+        if (m_nCurIndex >= 0 && m_nCurIndex < GetItemCount() && m_items_all[m_nCurIndex].IsPopup() &&
+            m_items_all[m_nCurIndex].m_pWndChild != NULL && m_items_all[m_nCurIndex].m_pWndChild->GetSafeHwnd() == NULL) {
+            ItemFocusDelay(-1);
+            ItemFocusSet(m_nCurIndex, true, true, true);
             return true;
+        }
+        if (ExtBarMenuTracking::g_bMenuTracking && ::IsWindow(m_hWndCmdReceiver))
+            ::PostMessageA(m_hWndCmdReceiver, g_nMsgPopupNext, 0, (LPARAM)this);
+        return true;
+    };
+    // Enter (or a chosen mnemonic) on the item at nPos. What Enter cannot choose (no item, a
+    // disabled one, a sub-menu) it takes as Right: a closed sub-menu opens, a tracking tool bar
+    // moves on to its next menu.
+    auto choose = [&](int nPos, bool bElseAsRight) -> bool {
+        if (nPos < 0 || nPos >= GetItemCount())
+            return bElseAsRight ? right() : true;
         MENUITEMDATA& mi = m_items_all[nPos];
         if (mi.IsInplaceEdit() && !mi.IsPopup()) {
             if (mi.m_pInplaceEditWnd != NULL && ::IsWindowVisible(mi.m_pInplaceEditWnd->GetSafeHwnd())) {
@@ -1084,15 +1106,11 @@ bool CExtPopupMenuWnd::HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, b
             EndTracking(mi.GetCmdDeliverID(), mi.m_hWndCmdTarget);
             return true;
         }
-        if (mi.IsPopup() && mi.m_pWndChild != NULL && mi.m_pWndChild->GetSafeHwnd() == NULL) {
-            ItemFocusDelay(-1);
-            ItemFocusSet(nPos, true, true, true);
-        }
-        return true;
+        return bElseAsRight ? right() : true;
     };
     switch (nVirtKey) {
     case VK_RETURN:
-        return choose(m_nCurIndex);
+        return choose(m_nCurIndex, true);
     case VK_MENU:
     case VK_ESCAPE:
         EndTracking(0);
@@ -1138,15 +1156,7 @@ bool CExtPopupMenuWnd::HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, b
             ::PostMessageA(m_hWndCmdReceiver, g_nMsgPopupPrev, 0, (LPARAM)this);
         return true;
     case VK_RIGHT:
-        if (m_nCurIndex >= 0 && m_nCurIndex < GetItemCount() && m_items_all[m_nCurIndex].IsPopup() &&
-            m_items_all[m_nCurIndex].m_pWndChild != NULL && m_items_all[m_nCurIndex].m_pWndChild->GetSafeHwnd() == NULL) {
-            ItemFocusDelay(-1);
-            ItemFocusSet(m_nCurIndex, true, true, true);
-            return true;
-        }
-        if (ExtBarMenuTracking::g_bMenuTracking && ::IsWindow(m_hWndCmdReceiver))
-            ::PostMessageA(m_hWndCmdReceiver, g_nMsgPopupNext, 0, (LPARAM)this);
-        return true;
+        return right();
     default:
         break;
     }
@@ -1164,7 +1174,7 @@ bool CExtPopupMenuWnd::HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, b
         // only the current item carries it
         if (m_nCurIndex >= 0 && m_nCurIndex < GetItemCount() &&
             m_items_all[m_nCurIndex].m_cAccessChar == (TCHAR)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)ch))
-            return choose(m_nCurIndex);
+            return choose(m_nCurIndex, true);
         return true;
     }
     const int nOther = ItemFindByAccessChar(ch, nFound);
@@ -1180,7 +1190,7 @@ bool CExtPopupMenuWnd::HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, b
         return true;
     }
     ItemFocusSet(nFound, false, true);
-    return choose(nFound);
+    return choose(nFound, false);
 }
 
 bool CExtPopupMenuWnd::IsPointInMenu(CPoint ptClient)

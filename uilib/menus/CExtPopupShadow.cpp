@@ -20,12 +20,14 @@ HBITMAP CreateDib32(int cx, int cy, DWORD** ppBits)
     return hBmp;
 }
 
+CExtPopupShadow::CreateBitmapFn g_pfnCreateSaveBitmap = ::CreateCompatibleBitmap;
+
 // Copies a part of the DC into a new bitmap compatible with it; NULL on failure.
 HBITMAP SaveArea(HDC hdc, int x, int y, int cx, int cy)
 {
     if (cx <= 0 || cy <= 0)
         return NULL;
-    HBITMAP hBmp = ::CreateCompatibleBitmap(hdc, cx, cy);
+    HBITMAP hBmp = g_pfnCreateSaveBitmap(hdc, cx, cy);
     HDC hdcMem = hBmp != NULL ? ::CreateCompatibleDC(hdc) : NULL;
     if (hdcMem == NULL) {
         if (hBmp != NULL)
@@ -112,10 +114,15 @@ bool CExtPopupShadow::RestoreBits(CDC& dc)
     return true;
 }
 
-void CExtPopupShadow::KeepBits(CDC& dc)
+void CExtPopupShadow::SetSaveBitmapCall(CreateBitmapFn pfn)
+{
+    g_pfnCreateSaveBitmap = pfn != NULL ? pfn : ::CreateCompatibleBitmap;
+}
+
+bool CExtPopupShadow::KeepBits(CDC& dc)
 {
     if ((m_dwFlags & FLAG_KEEP_BITS) == 0)
-        return;
+        return true;
     const CRect& r = m_rcWndArea;
     const int s = m_nShadowSize;
     HBITMAP hRight = SaveArea(dc.GetSafeHdc(), r.right, r.top, s, r.Height() + s);
@@ -123,13 +130,14 @@ void CExtPopupShadow::KeepBits(CDC& dc)
     if (hRight != NULL && hBottom != NULL) {
         m_bmpRight.Attach(hRight);
         m_bmpBottom.Attach(hBottom);
-        return;
+        return true;
     }
     // Not kept: rendered again on the next paint.
     if (hRight != NULL)
         ::DeleteObject(hRight);
     if (hBottom != NULL)
         ::DeleteObject(hBottom);
+    return false;
 }
 
 bool CExtPopupShadow::RenderDib(CDC& dc)
@@ -193,8 +201,7 @@ bool CExtPopupShadow::RenderDib(CDC& dc)
     ::DeleteDC(hdcMem);
     ::DeleteObject(hDib);
     m_pBits = NULL;
-    KeepBits(dc);
-    return true;
+    return KeepBits(dc);
 }
 
 bool CExtPopupShadow::RenderPattern(CDC& dc)
@@ -244,6 +251,5 @@ bool CExtPopupShadow::RenderPattern(CDC& dc)
     ::DeleteObject(hBmp);
     if (hBrush == NULL)
         return false;
-    KeepBits(dc);
-    return true;
+    return KeepBits(dc);
 }

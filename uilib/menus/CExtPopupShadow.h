@@ -22,11 +22,16 @@ public:
     // are the owner areas the popup joins (the trims apply only when both are non-empty).
     // Percents run from nDarkest at the popup's edge to nLightest outwards. With bKeepBits the
     // first rendering is kept and later calls copy it back. bMemoryDC: the DC is an off-screen
-    // one (its palette is not realised). False when nothing could be rendered (it is tried
-    // again on the next call).
+    // one (its palette is not realised). False when nothing could be rendered, or when the
+    // bits to keep could not be saved (the shadow is drawn, and rendered again on the next call).
     bool Paint(CDC& dc, const CRect& rcWndArea, const CRect& rcExcludeArea = CRect(0, 0, 0, 0),
                const CRect& rcExcludeArea2 = CRect(0, 0, 0, 0), int nShadowSize = 4, int nDarkest = 75,
                int nLightest = 100, bool bKeepBits = true, bool bUseTint = true, bool bMemoryDC = false);
+    // The call that makes the bitmaps the kept bits are saved in (CreateCompatibleBitmap by
+    // default; NULL puts it back). A test replaces it to see a save that fails.
+    typedef HBITMAP(WINAPI* CreateBitmapFn)(HDC hdc, int cx, int cy);
+    static void SetSaveBitmapCall(CreateBitmapFn pfn);
+
     // Forgets the kept bits and the region, empties the rectangle, clears the flags.
     void Destroy();
 
@@ -39,7 +44,7 @@ private:
     bool RenderDib(CDC& dc);
     bool RenderPattern(CDC& dc);
     bool RestoreBits(CDC& dc);
-    void KeepBits(CDC& dc);
+    bool KeepBits(CDC& dc);
 
     CBitmap m_bmpRight;    // size x (height + size)
     CBitmap m_bmpBottom;   // (width + size) x size

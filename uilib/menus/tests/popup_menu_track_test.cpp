@@ -2,11 +2,14 @@
 // tracks a context menu at the cursor with the modal-loop and show-all flags, as the GUI does,
 // driven by real keys and mouse moves and clicks (steps on a thread timer, which go on inside the
 // menu's modal loop). After every way a menu ends, no hook is installed and no capture is held.
+#include "orv/TestEnv.h"
 #include "orv/UiTest.h"
 #include "afxcmn.h"
 #include "CExtCmdItem.h"
 #include "CExtCmdManager.h"
+#include "CExtPaintManagerHolder.h"
 #include "CExtPopupMenuWnd.h"
+#include "ExtBarMenuTracking.h"
 #include "menus_track_resources.h"
 #include <algorithm>
 #include <functional>
@@ -182,6 +185,7 @@ public:
     std::vector<UINT> commands;   // every WM_COMMAND id
     bool bDropQuit = false;
     std::vector<LPARAM> closed;   // the menus whose closing reached the frame
+    int nPopupNext = 0;           // asks to move on to the next menu of a bar tracking its menus
 
     bool Make()
     {
@@ -207,6 +211,8 @@ public:
     {
         if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
             closed.push_back(lParam);
+        if (message == CExtPopupMenuWnd::g_nMsgPopupNext)
+            ++nPopupNext;
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
     afx_msg void OnTrkCommand(UINT nID) { handled.push_back(nID); }
@@ -257,6 +263,7 @@ struct TrackTest : ::testing::Test {
     }
     void TearDown() override
     {
+        ExtBarMenuTracking::g_bMenuTracking = false;
         CExtPopupMenuWnd::CancelMenuTracking();
         EXPECT_TRUE(Closed()) << "no hook left behind";
         EXPECT_EQ(NULL, ::GetCapture()) << "no capture left held";
@@ -363,33 +370,78 @@ TEST_F(TrackTest, RightOpensTheSubmenuLeftClosesIt)
     EXPECT_EQ(std::vector<LPARAM>{reinterpret_cast<LPARAM>(frame->pOpened)}, frame->closed);
 }
 
+// Steps of the key table that are not keys.
+enum : WORD {
+    kWaitSubmenu = 0x1000,      // until the submenu has opened and holds the input
+    kHighlightDisabled,         // the menu's highlight put on its disabled item
+    kParentTakesInput,          // the menu takes the input back from its open submenu
+    kWaitNext,                  // until the owner was asked for the bar's next menu
+};
+
+// Keys by real input; while a tool bar tracks its menus (the flag set here, the frame standing
+// in for the bar), what no item takes moves on to the bar's next menu.
 TEST_F(TrackTest, KeysChooseCommands)
 {
     const struct {
         const char* name;
         std::vector<WORD> keys;
         UINT chosen;
+        bool barsTracking;
+        int nPopupNext;
     } cases[] = {
-        {"a mnemonic chooses its item", {'O'}, ID_TRK_OPEN},
-        {"a mnemonic two items share moves between them", {'R', 'R', VK_RETURN}, ID_TRK_PROPERTIES},
-        {"Enter chooses the highlighted item", {VK_DOWN, VK_DOWN, VK_RETURN}, ID_TRK_SAVE},
-        {"a mnemonic opens a submenu, another chooses in it", {'U', 'E'}, ID_TRK_SUB_SECOND},
-        {"Esc in a submenu ends the whole tree", {'U', VK_ESCAPE}, 0},
-        {"the disabled item's mnemonic finds nothing", {'D', VK_ESCAPE}, 0},
+        {"a mnemonic chooses its item", {'O'}, ID_TRK_OPEN, false, 0},
+        {"a mnemonic two items share moves between them", {'R', 'R', VK_RETURN}, ID_TRK_PROPERTIES, false, 0},
+        {"Enter chooses the highlighted item", {VK_DOWN, VK_DOWN, VK_RETURN}, ID_TRK_SAVE, false, 0},
+        {"a mnemonic opens a submenu, another chooses in it", {'U', 'E'}, ID_TRK_SUB_SECOND, false, 0},
+        {"Esc in a submenu ends the whole tree", {'U', VK_ESCAPE}, 0, false, 0},
+        {"the disabled item's mnemonic finds nothing", {'D', VK_ESCAPE}, 0, false, 0},
+        // Enter on what it cannot choose does what Right does
+        {"Enter on a submenu item opens the submenu, Enter in it chooses",
+         {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, kWaitSubmenu, VK_RETURN}, ID_TRK_SUB_FIRST, true, 0},
+        {"Enter with nothing highlighted", {VK_RETURN, VK_ESCAPE}, 0, false, 0},
+        {"Enter with nothing highlighted, bars tracking", {VK_RETURN, kWaitNext, VK_ESCAPE}, 0, true, 1},
+        {"Enter on the disabled item", {kHighlightDisabled, VK_RETURN, VK_ESCAPE}, 0, false, 0},
+        {"Enter on the disabled item, bars tracking", {kHighlightDisabled, VK_RETURN, kWaitNext, VK_ESCAPE}, 0, true, 1},
+        {"Enter on a submenu item whose submenu is shown, bars tracking",
+         {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, kWaitSubmenu, kParentTakesInput, VK_RETURN, kWaitNext, VK_ESCAPE}, 0, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         frame->handled.clear();
         frame->commands.clear();
+        frame->nPopupNext = 0;
+        ExtBarMenuTracking::g_bMenuTracking = c.barsTracking;
         std::vector<std::pair<std::string, orvtest::Script::Step>> steps;
         for (size_t i = 0; i < c.keys.size(); i++) {
             const WORD vk = c.keys[i];
-            steps.push_back({"key " + std::to_string(vk), [vk] { return PressKeyInTurn(vk); }});
-            if (vk == 'U')
+            if (vk == kWaitSubmenu) {
                 steps.push_back({"submenu ready", [this] { return Ready(ChildOf(frame->pMenu, kSubmenu)); }});
+            } else if (vk == kHighlightDisabled) {
+                steps.push_back({"the disabled item highlighted", [this] {
+                                     frame->pMenu->ItemFocusSet(kDisabled, false, true);
+                                     return frame->pMenu->GetCurIndex() == kDisabled;
+                                 }});
+            } else if (vk == kParentTakesInput) {
+                steps.push_back({"the menu takes the input, its submenu open", [this] {
+                                     frame->pMenu->CaptureInput();
+                                     if (CapturedMenu() != frame->pMenu || !ChildShown(frame->pMenu, kSubmenu) ||
+                                         frame->pMenu->GetCurIndex() != kSubmenu)
+                                         return false;
+                                     orvtest::screenshot(std::string("menus_track_enter_submenu_shown_") +
+                                                         (CExtPaintManager::GetScreenBitsPerPixel() > 8 ? "24" : "8"));
+                                     return true;
+                                 }});
+            } else if (vk == kWaitNext) {
+                steps.push_back({"the next menu asked for", [this] { return frame->nPopupNext > 0; }});
+            } else {
+                steps.push_back({"key " + std::to_string(vk), [vk] { return PressKeyInTurn(vk); }});
+                if (vk == 'U')
+                    steps.push_back({"submenu ready", [this] { return Ready(ChildOf(frame->pMenu, kSubmenu)); }});
+            }
         }
         steps.push_back(WaitReturned());
         Run(steps);
+        ExtBarMenuTracking::g_bMenuTracking = false;
         EXPECT_EQ(c.chosen, frame->nResult) << "the result pointer";
         orvtest::pumpUntil([this] { return !frame->commands.empty(); });
         EXPECT_EQ(std::vector<UINT>{c.chosen}, frame->commands);
@@ -398,6 +450,7 @@ TEST_F(TrackTest, KeysChooseCommands)
         } else {
             EXPECT_TRUE(frame->handled.empty());
         }
+        EXPECT_EQ(c.nPopupNext, frame->nPopupNext) << "asks for the bar's next menu";
         EXPECT_TRUE(Closed());
     }
 }
@@ -454,6 +507,22 @@ TEST_F(TrackTest, HoverLeftBeforeTheDelayOpensNothing)
          }},
         Key(VK_ESCAPE, "esc"), WaitReturned(),
     });
+}
+
+// A click on the parent's item of the open submenu closes the submenu; the parent goes on
+// answering the keys.
+TEST_F(TrackTest, AClickOnTheItemOfTheOpenSubmenuLeavesTheParentTheInput)
+{
+    Run({
+        Key('U', "open the submenu"),
+        {"submenu ready", [this] { return Ready(ChildOf(frame->pMenu, kSubmenu)); }},
+        {"onto its item in the parent", [this] { return MoveOnto(ItemPoint(frame->pMenu, kSubmenu)); }},
+        Click("click it"),
+        {"the submenu closed", [this] { return !ChildShown(frame->pMenu, kSubmenu); }},
+        Key(VK_DOWN, "down"), WaitCur(kRename, "the parent moved on"),
+        Key(VK_ESCAPE, "esc"), WaitReturned(),
+    });
+    EXPECT_EQ(0u, frame->nResult);
 }
 
 TEST_F(TrackTest, AReleaseOverASeparatorOrADisabledItemClosesTheTree)

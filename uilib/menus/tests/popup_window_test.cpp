@@ -624,6 +624,58 @@ TEST_F(PopupWindowTest, ShadowInEveryLook)
     g_PaintManager.InstallPaintManager(NULL);
 }
 
+HBITMAP WINAPI NoBitmap(HDC, int, int) { return NULL; }
+
+// A shadow whose bits cannot be kept is still drawn, but its paint says it failed, and the next
+// paint renders it again and keeps it. (Both ways of drawing: the bands on a 24-bit display, the
+// halftone on the palette one.)
+TEST_F(PopupWindowTest, AShadowWhoseBitsCannotBeKeptReportsTheFailureAndRendersAgain)
+{
+    HDC hdcScreen = ::GetDC(NULL);
+    CDC dc;
+    ASSERT_TRUE(dc.Attach(::CreateCompatibleDC(hdcScreen)));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.Attach(::CreateCompatibleBitmap(hdcScreen, 100, 80)));
+    ::ReleaseDC(NULL, hdcScreen);
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    const CRect rcBody(10, 10, 60, 50);
+    const int s = 4;
+    const CRect rcBottom(rcBody.left, rcBody.bottom, rcBody.right + s, rcBody.bottom + s);
+    const COLORREF crFill = dc.GetNearestColor(kStripeB);
+    auto fill = [&] { dc.FillSolidRect(0, 0, 100, 80, crFill); };
+    auto darkened = [&] {   // pixels of the bottom band the shadow changed
+        int n = 0;
+        for (int y = rcBottom.top; y < rcBottom.bottom; y++)
+            for (int x = rcBottom.left; x < rcBottom.right; x++)
+                n += dc.GetPixel(x, y) != crFill;
+        return n;
+    };
+    CExtPopupShadow shadow;
+    fill();
+    CExtPopupShadow::SetSaveBitmapCall(NoBitmap);
+    const bool bFirst = shadow.Paint(dc, rcBody, CRect(0, 0, 0, 0), CRect(0, 0, 0, 0), s);
+    CExtPopupShadow::SetSaveBitmapCall(NULL);
+    EXPECT_FALSE(bFirst) << "bits that could not be saved are a failure";
+    EXPECT_FALSE(shadow.HasKeptBits());
+    EXPECT_GT(darkened(), 0) << "the shadow is drawn all the same";
+    std::vector<unsigned int> shot;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const COLORREF cr = dc.GetPixel(x, y);
+            shot.push_back((unsigned)GetRValue(cr) << 16 | (unsigned)GetGValue(cr) << 8 | GetBValue(cr));
+        }
+    orvtest::savePicture(std::string("menus_shadow_unkept_") + (Is24() ? "24" : "8"), 100, 80, shot.data());
+    fill();
+    EXPECT_TRUE(shadow.Paint(dc, rcBody, CRect(0, 0, 0, 0), CRect(0, 0, 0, 0), s));
+    EXPECT_TRUE(shadow.HasKeptBits()) << "rendered again and kept";
+    const int nDarkened = darkened();
+    EXPECT_GT(nDarkened, 0);
+    fill();
+    EXPECT_TRUE(shadow.Paint(dc, rcBody, CRect(0, 0, 0, 0), CRect(0, 0, 0, 0), s));
+    EXPECT_EQ(nDarkened, darkened()) << "the kept shadow is copied back";
+    dc.SelectObject(pOld);
+}
+
 TEST_F(PopupWindowTest, ClickOnThePopupLeavesTheOwnerActive)
 {
     ::SetForegroundWindow(m_owner.hWnd);
