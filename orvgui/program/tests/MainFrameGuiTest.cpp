@@ -29,6 +29,7 @@
 #include "CMainFrame.h"
 #include "DescriptorLimit.h"
 #include "GuiTestSupport.h"
+#include "ItemNotifier.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "MonitorItemWrapper.h"
@@ -1152,6 +1153,9 @@ TEST_F(RefusedWorkerTest, AnItemRefusedAtStartEditedToAnotherPortGetsItsOneWorke
 {
     MonitorItemSettings* item = AddItem("Refused port", ItemPort);
     item->getGeneral().port = 9;
+    // refused beside it, and deleted as it is
+    MonitorItemSettings* deleted = AddItem("Refused, deleted", ItemPort);
+    deleted->getGeneral().port = 9;
     RefusedAtStartThenEdited(item, "mainframe_27_refused_item_other_port", [](HWND& page) {
         return std::vector<std::pair<std::string, orvtest::Script::Step>>{
             {"port", [&page] {
@@ -1161,6 +1165,36 @@ TEST_F(RefusedWorkerTest, AnItemRefusedAtStartEditedToAnotherPortGetsItsOneWorke
         };
     });
     EXPECT_EQ(7, item->getGeneral().port);
+
+    // The other refused item deleted: its worker, which never ran, goes with its notifiers. Before,
+    // the stop asked of it was never carried out, and it was kept for the rest of the run.
+    WorkerManager* workers = WorkerManager::instance();
+    ASSERT_FALSE(workers->isRunning(deleted));
+    Thread* refused = dynamic_cast<Thread*>(static_cast<WorkerManagerImpl*>(workers)->findWorker(deleted));
+    ASSERT_NE(nullptr, refused);
+    const std::string refusedEvent = refused->events().names()[ThreadEvents::Wake];
+    const int notifiers = ItemNotifier::liveCount(frame->GetListView()->m_hWnd);
+    const int notChecked = frame->GetNotCheckedCount();
+    EXPECT_GE(notChecked, 1);
+    Select(deleted);
+    {
+        orvtest::Script script({
+            {"delete", [&] { return orvtest::queueClick(ButtonPoint(ID_DELETE_TB), ToolBar().m_hWnd); }},
+            {"asked", [&] { return script_boxes_seen(1); }},
+            {"gone", [&] { return RowOf(deleted) < 0; }},
+        }, 10000);
+        boxes = &script.boxes;
+        script.boxes.answers = {IDYES};
+        ASSERT_TRUE(script.run()) << script.failure;
+        boxes = NULL;
+    }
+    EXPECT_FALSE(workers->hasWorker(deleted));
+    HANDLE stale = ::OpenEventA(SYNCHRONIZE, FALSE, refusedEvent.c_str());
+    EXPECT_EQ(HANDLE(NULL), stale) << "the deleted item's worker that never ran is still there";
+    if (stale != NULL)
+        ::CloseHandle(stale);
+    EXPECT_EQ(notifiers - 1, ItemNotifier::liveCount(frame->GetListView()->m_hWnd)) << "its row notifier was kept";
+    EXPECT_EQ(notChecked - 1, frame->GetNotCheckedCount());
 }
 
 // The same item edited to another protocol (a page check to a port check): its one worker is
