@@ -30,8 +30,9 @@ public:
     virtual void getProxy(bool& use, std::string& proxy, std::string& user,
                           std::string& password) = 0;
     virtual void startWorker(Worker* worker) = 0;
-    // Asks the item's worker to end at its next sleep and forgets it (one that never ran, refused
-    // at its start, is freed at once, with its notifiers).
+    // Asks the item's worker to end at its next sleep and forgets it. One that never ran (refused
+    // at its start, or not started yet) is freed at once, with its notifiers: it must not be
+    // started afterwards.
     virtual void stopWorker(MonitorItemSettings* item) = 0;
     virtual void suspendWorker(MonitorItemSettings* item) = 0;
     virtual void resumeWorker(MonitorItemSettings* item) = 0;
