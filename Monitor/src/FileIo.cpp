@@ -211,10 +211,26 @@ void FileIo::removeStaleTemporary(const std::string& path)
 
 std::string FileIo::asideName(const std::string& path)
 {
-    std::string name = path + ".damaged";
-    for (int n = 2; exists(name) && n < 100; ++n)
-        name = path + ".damaged-" + std::to_string(n);
-    return name;
+    const std::string first = path + ".damaged";
+    if (!exists(first))
+        return first;
+    auto numbered = [&path](unsigned long long n) { return path + ".damaged-" + std::to_string(n); };
+    // Kept copies are numbered on from 2. The number is found by doubling past the taken ones and
+    // halving back, so that thousands of copies cost a few dozen looks, not one each; whatever
+    // gaps the user left, the name returned was looked at and found free.
+    unsigned long long taken = 1, free = 2;
+    while (exists(numbered(free))) {
+        taken = free;
+        free *= 2;
+    }
+    while (free - taken > 1) {
+        const unsigned long long middle = taken + (free - taken) / 2;
+        if (exists(numbered(middle)))
+            taken = middle;
+        else
+            free = middle;
+    }
+    return numbered(free);
 }
 
 bool FileIo::exists(const std::string& path)

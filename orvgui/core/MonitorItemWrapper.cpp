@@ -42,8 +42,11 @@ unsigned long long nextId()
 
 }  // namespace
 
+const char MonitorItemWrapper::kOffState[] = "Off";
+const char MonitorItemWrapper::kNoCheckActivity[] = "No check";
+
 MonitorItemWrapper::MonitorItemWrapper(MonitorItemSettings* item)
-    : item_(item), id_(nextId()), visible_(true)
+    : item_(item), id_(nextId()), visible_(true), checkedByWorker_(true)
 {
     MonitorItemLock lock(item_);
     loggerName_ = "orv." + item_->getGeneral().name;
@@ -131,10 +134,13 @@ std::vector<std::string> MonitorItemWrapper::getColumnTexts(const std::vector<in
 }
 
 std::string MonitorItemWrapper::columnText(int columnId, const ItemGeneralSettings& general,
-                                           const ItemStatus& status)
+                                           const ItemStatus& status) const
 {
     switch (columnId) {
     case 144:
+        // 3: no worker checks the item; whatever else its records say is no longer true
+        if (!checkedByWorker_)
+            return "3";
         return !status.active ? "0" : status.failed == 0 ? "2" : "1";
     case 145:
         return GuiStrings::text(StringAlarmDown);
@@ -149,6 +155,8 @@ std::string MonitorItemWrapper::columnText(int columnId, const ItemGeneralSettin
         return std::to_string(general.interval) + " " + unit;
     }
     case 149:
+        if (!checkedByWorker_)
+            return kNoCheckActivity;
         if (!status.active)
             return "Suspended";
         return GuiStrings::text(status.busy == 1 ? StringRunning : StringSleeping);
@@ -167,7 +175,7 @@ std::string MonitorItemWrapper::columnText(int columnId, const ItemGeneralSettin
         return text;
     }
     case 157:
-        return status.active ? formatTime(status.nextRunTime) : "N/A";
+        return status.active && checkedByWorker_ ? formatTime(status.nextRunTime) : "N/A";
     case 159:
         return status.lastMessage;
     case 160:

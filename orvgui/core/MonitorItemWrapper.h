@@ -45,16 +45,26 @@ public:
     void setVisible(bool visible);
     bool isVisible() const { return visible_; }
 
+    // Whether a worker checks the item (true until the list view says otherwise): one refused at
+    // its start (the process's open files would not last for it) or an item type with no check
+    // leaves the item unwatched, and its row must say so rather than show the last state it had.
+    void setCheckedByWorker(bool checked) { checkedByWorker_ = checked; }
+    bool isCheckedByWorker() const { return checkedByWorker_; }
+    // The state and activity texts of a row no worker checks.
+    static const char kOffState[];
+    static const char kNoCheckActivity[];
+
 private:
     void copyRecords(ItemGeneralSettings& general, ItemStatus& status) const;
     // The item's logger, made at its first use: a program wraps thousands of items at start-up,
     // and a logger made for each of them then cost more than everything else it does per item.
     const log4cxx::LoggerPtr& logger();
-    static std::string columnText(int columnId, const ItemGeneralSettings& general, const ItemStatus& status);
+    std::string columnText(int columnId, const ItemGeneralSettings& general, const ItemStatus& status) const;
 
     MonitorItemSettings* item_;
     unsigned long long id_;
     bool visible_;
+    bool checkedByWorker_;
     // "orv." and the item's name at the time of wrapping: the logger's name
     std::string loggerName_;
     log4cxx::LoggerPtr logger_;

@@ -104,7 +104,7 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pView(NULL), m_nTaskbarCreatedMsg(0), m_bTrayIcon(false), m_bLayoutDamaged(false),
-      m_bLayoutUnreadable(false), m_bClosePending(false), m_pStore(NULL),
+      m_bLayoutUnreadable(false), m_bClosePending(false), m_nNotChecked(0), m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
     ::ZeroMemory(&m_wpSaved, sizeof m_wpSaved);

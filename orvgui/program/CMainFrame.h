@@ -118,11 +118,18 @@ public:
     void OnItemChanged(MonitorItemWrapper* pWrapper) override;
     void OnItemProperties() override;
     void OnItemContextMenu() override;
+    void OnItemsCheckedChanged() override;
+
+    // How many shown items no worker checks (their rows say "Off" and "No check"); while there are any,
+    // the status bar says so where it would say "Ready".
+    int GetNotCheckedCount() const { return m_nNotChecked; }
+    static std::string NotCheckedNotice(int nItems);
 
     // ---- framework overrides ----
     BOOL DestroyWindow() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    void GetMessageString(UINT nID, CString& rMessage) const override;
     void ActivateFrame(int nCmdShow = -1) override;
 
 protected:
@@ -151,6 +158,9 @@ protected:
     // A message box of the frame under the application's title.
     int Ask(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
     void SetTimeUnit(int nUnit);
+    // Counts the items no worker checks; when the count changed, logs it and puts the notice in
+    // the status bar (or "Ready" back).
+    void UpdateNotCheckedNotice();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
@@ -203,6 +213,7 @@ protected:
     bool m_bLayoutDamaged;
     bool m_bLayoutUnreadable;   // gui_profile.cfg was there but could not be read: never written
     bool m_bClosePending;       // a close came while a modal dialog ran: carried out at its end
+    int m_nNotChecked;          // shown items no worker checks
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;
 

@@ -188,6 +188,45 @@ void CMainFrame::OnItemChanged(MonitorItemWrapper* pWrapper)
     UpdateRunNowButton(pWrapper);
 }
 
+void CMainFrame::OnItemsCheckedChanged()
+{
+    UpdateNotCheckedNotice();
+}
+
+std::string CMainFrame::NotCheckedNotice(int nItems)
+{
+    return nItems == 1 ? "1 item is not checked: its check could not be started (the log says why)"
+                       : std::to_string(nItems) + " items are not checked: their checks could not be started (the log "
+                                                  "says why)";
+}
+
+void CMainFrame::UpdateNotCheckedNotice()
+{
+    int nNotChecked = 0;
+    for (MonitorItemWrapperManager::Iterator it = Wrappers().begin(); it != Wrappers().end(); ++it)
+        if ((*it)->isVisible() && !(*it)->isCheckedByWorker())
+            ++nNotChecked;
+    if (nNotChecked == m_nNotChecked)
+        return;
+    m_nNotChecked = nNotChecked;
+    if (nNotChecked > 0)
+        LOG4CXX_WARN(m_logger, NotCheckedNotice(nNotChecked));
+    else
+        LOG4CXX_INFO(m_logger, "Every item is checked again");
+    // the idle text, unless a menu's prompt is shown: that one gives way to it when it ends
+    if (m_hWnd != NULL && (m_nIDTracking == 0 || m_nIDTracking == AFX_IDS_IDLEMESSAGE))
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
+{
+    if (nID == AFX_IDS_IDLEMESSAGE && m_nNotChecked > 0) {
+        rMessage = NotCheckedNotice(m_nNotChecked).c_str();
+        return;
+    }
+    CDialogMinTrayBtn<CFrameWnd>::GetMessageString(nID, rMessage);
+}
+
 void CMainFrame::OnItemProperties()
 {
     OnProperties();
@@ -295,6 +334,7 @@ void CMainFrame::OnDelete()
     m_pView->RemoveItem(pWrapper);
     EnableToolBarCommands(false);
     EnableMenuItemCommands(false);
+    UpdateNotCheckedNotice();
 }
 
 void CMainFrame::OnViewLog()
@@ -472,21 +512,32 @@ void CMainFrame::OnProperties()
     sheet.AddPage(&alarm);
     const int nTypeBefore = pItem->getGeneral().type;
     sheet.DoModal();
-    if (m_pView != NULL)
-        m_pView->RefreshItem(pWrapper);
     // One worker per item, the one the manager holds: wake, suspend and delete reach only that one.
     // A held worker is replaced (with its notifiers) when the type changed, and also when it is not
     // running: refused at its start (the descriptor budget), the new settings get a new start. An
     // item the manager holds none for (its stored type had no check) gets one from the view, with
     // its notifiers, as at start.
+    // A worker started here checks at once with the new settings: a wake on top of that would
+    // start a second check as soon as the first ends (two results, the alarm a check early). Only
+    // a worker kept as it was is woken.
     const bool bTypeChanged = pItem->getGeneral().type != nTypeBefore;
+    bool bStarted = false;
     if (Workers().hasWorker(pItem)) {
-        if (bTypeChanged || !Workers().isRunning(pItem))
+        if (bTypeChanged || !Workers().isRunning(pItem)) {
             Workers().recreateWorker(pItem);
+            bStarted = true;
+        }
     } else if (m_pView != NULL) {
         m_pView->StartItemWorker(pWrapper);
+        bStarted = true;
     }
-    Workers().wakeWorker(pItem);
+    if (!bStarted)
+        Workers().wakeWorker(pItem);
+    else
+        pWrapper->setCheckedByWorker(Workers().isRunning(pItem));
+    if (m_pView != NULL)
+        m_pView->RefreshItem(pWrapper);
+    UpdateNotCheckedNotice();
     EnableToolBarCommands(GetSelectedWrapper() != NULL);
     EnableMenuItemCommands(GetSelectedWrapper() != NULL);
 }

@@ -223,7 +223,12 @@ void WorkerManagerImpl::stopWorker(MonitorItemSettings* item)
     if (!thread)
         return;
     thread->stop();
+    Worker* worker = it->second;
     workers_.erase(it);
+    // A worker refused at its start never runs, so it never deletes itself: it goes here, and its
+    // notifiers with it.
+    if (!thread->getHandle())
+        delete worker;
 }
 
 void WorkerManagerImpl::suspendWorker(MonitorItemSettings* item)
@@ -364,12 +369,18 @@ void WorkerManagerImpl::recreateWorker(MonitorItemSettings* item)
     }
     thread->stop();
 
+    // A worker refused at its start (or not started yet) never runs, so it never deletes itself:
+    // once replaced it goes here, and nothing else holds it.
+    const bool oldNeverRan = !thread->getHandle();
+
     Worker* replacement = createWorker(item);
     CommonWorkerImpl* successor = dynamic_cast<CommonWorkerImpl*>(replacement);
     if (!successor) {
         // The item's new type has no check: the old worker keeps its notifiers and releases
-        // them itself once it can no longer call them.
+        // them itself once it can no longer call them (here, when it never ran).
         LOG4CXX_ERROR(logger_, "Cannot create a worker for the item's type");
+        if (oldNeverRan)
+            delete common;
         return;
     }
     // The old worker must not release what the new one takes over; the new one waits for the
@@ -380,5 +391,7 @@ void WorkerManagerImpl::recreateWorker(MonitorItemSettings* item)
         successor->suspend();   // the user's suspension outlives the new settings
     for (Notifier* n : common->getNotifierList().entries())
         successor->attach(n);
+    if (oldNeverRan)
+        delete common;   // owns its notifiers no longer
     startWorker(successor);
 }

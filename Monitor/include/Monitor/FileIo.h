@@ -28,8 +28,9 @@ public:
     static void removeStaleTemporary(const std::string& path);
 
     // A free name beside path for a damaged file kept aside, so that no earlier one is written
-    // over: path + ".damaged", then path + ".damaged-2" up to ".damaged-99" (taken again when
-    // every one of them is).
+    // over, however many there are: path + ".damaged", then path + ".damaged-2", "-3" and on
+    // (the one after the last of an unbroken run; where the user removed some, a free one among
+    // them may be taken).
     static std::string asideName(const std::string& path);
 
     static bool exists(const std::string& path);

@@ -111,19 +111,26 @@ TEST_F(MonitorItemWrapperTest, CellsFollowTheItemsStateAndTheProfilesTimeUnit)
     ItemStatus& status = item_->getStatus();
     struct Case {
         const char* what;
-        bool active;
+        bool active, checked;
         int busy, failed, unit, intervalUnit, type;
         const char* status, *action, *nextRun, *last, *avg, *frequency, *watchType;
     } cases[] = {
-        {"suspended", false, 0, 0, 0, UnitSeconds, ItemPing, "0", "Suspended", "N/A", "1 seconds",
+        {"suspended", false, true, 0, 0, 0, UnitSeconds, ItemPing, "0", "Suspended", "N/A", "1 seconds",
          "2 seconds", "5 Seconds", "Ping"},
-        {"running, failed, milliseconds", true, 1, 1, 1, UnitDays, ItemPort, "1", "Running",
+        {"running, failed, milliseconds", true, true, 1, 1, 1, UnitDays, ItemPort, "1", "Running",
          "05:43:20, Wednesday, November 15, 2023", "1999 miliseconds", "2500 miliseconds", "5 Days",
          "Port"},
-        {"unknown unit and type", true, 0, 0, 0, 9, 7, "2", "Sleeping",
+        {"unknown unit and type", true, true, 0, 0, 0, 9, 7, "2", "Sleeping",
          "05:43:20, Wednesday, November 15, 2023", "1 seconds", "2 seconds", "5 ", ""},
+        // no worker checks the item (refused at its start, or no check for its type): neither
+        // up nor sleeping, whatever the records held before
+        {"not checked", true, false, 0, 0, 0, UnitSeconds, ItemPort, "3", "No check", "N/A", "1 seconds",
+         "2 seconds", "5 Seconds", "Port"},
+        {"not checked, suspended", false, false, 0, 1, 0, UnitSeconds, ItemPort, "3", "No check", "N/A",
+         "1 seconds", "2 seconds", "5 Seconds", "Port"},
     };
     for (const Case& c : cases) {
+        wrapper.setCheckedByWorker(c.checked);
         status.active = c.active;
         status.busy = c.busy;
         status.failed = c.failed;

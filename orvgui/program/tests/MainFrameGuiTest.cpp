@@ -14,6 +14,7 @@
 #include <afxext.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "CMainFrame.h"
 #include "DescriptorLimit.h"
 #include "GuiTestSupport.h"
+#include "ItemNotifier.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "MonitorItemWrapper.h"
@@ -38,6 +40,9 @@
 #include "orv/ScreenPixels.h"
 #include "orv/UiTest.h"
 #include "resource.h"
+#include "WorkerManagerImpl.h"
+#include "workers/Thread.h"
+#include "workers/Worker.h"
 #include "workers/WorkerManager.h"
 
 namespace {
@@ -332,6 +337,57 @@ MonitorItemSettings* AddItem(const std::string& name, int type)
     return item;
 }
 
+// The program's worker manager, with the wakes the frame asks of it counted per item: a worker the
+// frame has just started checks at once, and a wake on top of it would make a second check.
+class CountedWakes : public WorkerManager {
+public:
+    int wakes(MonitorItemSettings* item) const
+    {
+        auto it = m_wakes.find(item);
+        return it == m_wakes.end() ? 0 : it->second;
+    }
+    Worker* createWorker(MonitorItemSettings* item) override { return real().createWorker(item); }
+    void removeWorker(Worker* worker) override { real().removeWorker(worker); }
+    void setProxy(bool use, const std::string& proxy, const std::string& user, const std::string& password) override
+    {
+        real().setProxy(use, proxy, user, password);
+    }
+    void getProxy(bool& use, std::string& proxy, std::string& user, std::string& password) override
+    {
+        real().getProxy(use, proxy, user, password);
+    }
+    void startWorker(Worker* worker) override { real().startWorker(worker); }
+    void stopWorker(MonitorItemSettings* item) override { real().stopWorker(item); }
+    void suspendWorker(MonitorItemSettings* item) override { real().suspendWorker(item); }
+    void resumeWorker(MonitorItemSettings* item) override { real().resumeWorker(item); }
+    void stopAll() override { real().stopAll(); }
+    void stopAllWithin(DWORD timeoutMs) override { real().stopAllWithin(timeoutMs); }
+    void wakeWorker(MonitorItemSettings* item) override
+    {
+        ++m_wakes[item];
+        real().wakeWorker(item);
+    }
+    std::string getLastPage(MonitorItemSettings* item) override { return real().getLastPage(item); }
+    void detachWorker(Worker* worker) override { real().detachWorker(worker); }
+    void recreateWorker(MonitorItemSettings* item) override { real().recreateWorker(item); }
+    bool isRunning(MonitorItemSettings* item) override { return real().isRunning(item); }
+    bool hasWorker(MonitorItemSettings* item) override { return real().hasWorker(item); }
+
+private:
+    static WorkerManager& real() { return *WorkerManager::instance(); }
+    std::map<MonitorItemSettings*, int> m_wakes;
+};
+
+// How many check cycles the item's activity log tells of.
+int CyclesLogged(MonitorItemSettings* item)
+{
+    const std::string log = orvtest::readFile(item->getLogPath());
+    int cycles = 0;
+    for (size_t at = log.find("Starting run cycle"); at != std::string::npos; at = log.find("Starting run cycle", at + 1))
+        ++cycles;
+    return cycles;
+}
+
 class MainFrameCommandsTest : public MainFrameFixture {
 protected:
     CItemListCtrl& List() { return frame->GetListView()->GetListCtrl(); }
@@ -345,11 +401,49 @@ protected:
         return -1;
     }
     // what the item's row shows in its first column, the status in the default layout
-    std::string StatusShown(MonitorItemSettings* item)
+    std::string StatusShown(MonitorItemSettings* item) { return CellShown(item, 0); }
+    // ...and in its fifth, the activity ("Action")
+    std::string ActivityShown(MonitorItemSettings* item) { return CellShown(item, 4); }
+    std::string CellShown(MonitorItemSettings* item, int column)
     {
         const int row = RowOf(item);
-        return row < 0 ? std::string() : std::string(List().GetItemText(row, 0));
+        return row < 0 ? std::string() : std::string(List().GetItemText(row, column));
     }
+    // the status bar's text where it says "Ready"
+    std::string StatusBarText() { return std::string(frame->GetStatusBar().GetPaneText(0)); }
+    // Whether the status bar says what it says when no command's prompt shows: the pointer is
+    // moved onto the list first (left on a tool bar button, it shows the button's prompt).
+    bool StatusBarIdleShows(const std::string& text)
+    {
+        CRect list;
+        List().GetWindowRect(&list);
+        if (!orvtest::moveTo(list.CenterPoint(), List().m_hWnd))
+            return false;
+        return orvtest::pumpUntil([&] { return StatusBarText() == text; }, 10000);
+    }
+    // The item's check, its failure and its log line counted before an edit: the edit's one
+    // check has ended when the item is idle with more checks, and then it is the only one.
+    struct Counts {
+        int checks, failures, cycles;
+    };
+    Counts CountsOf(MonitorItemSettings* item)
+    {
+        return Counts{item->getStatus().totalChecks, item->getStatus().failedChecks, CyclesLogged(item)};
+    }
+    void ExpectOneCheckMore(MonitorItemSettings* item, const Counts& before, const CountedWakes& wakes)
+    {
+        ASSERT_TRUE(orvtest::pumpUntil([&] {
+            return !item->getStatus().busy && item->getStatus().totalChecks > before.checks;
+        }, 20000)) << "the item was not checked";
+        EXPECT_EQ(before.checks + 1, item->getStatus().totalChecks) << "checks after the edit";
+        EXPECT_EQ(before.failures + 1, item->getStatus().failedChecks) << "failures after the edit";
+        EXPECT_EQ(before.cycles + 1, CyclesLogged(item)) << "cycles in the item's log";
+        // the worker started for the edit checks at once: no wake asks it for another check
+        EXPECT_EQ(0, wakes.wakes(item)) << "the edit woke the worker it had just started";
+    }
+    // From now on the frame's wakes are counted.
+    void CountWakes() { frame->SetServices(NULL, &wakes, NULL, NULL); }
+    CountedWakes wakes;
     POINT RowPoint(MonitorItemSettings* item)
     {
         CRect rc;
@@ -581,6 +675,8 @@ TEST_F(MainFrameCommandsTest, PropertiesFromTheFrameAreFilledEditedAndAppliedWit
     Select(item);
     const size_t checksBefore = static_cast<size_t>(item->historyEnd() - item->historyBegin());
     ASSERT_GT(checksBefore, 0u);
+    const Counts before = CountsOf(item);
+    CountWakes();
     EXPECT_NE(200, (item->historyEnd() - 1)->code) << "an HTTP check of a closed port has no status";
 
     const std::string port = "9";
@@ -629,10 +725,10 @@ TEST_F(MainFrameCommandsTest, PropertiesFromTheFrameAreFilledEditedAndAppliedWit
     EXPECT_EQ(9, general.port);
     EXPECT_EQ(45, general.interval);
     EXPECT_EQ("Welcome", item->getHttp().searchText);
-    // the new worker is a port check (its results carry code 200), woken at once
-    ASSERT_TRUE(orvtest::pumpUntil([&] {
-        return static_cast<size_t>(item->historyEnd() - item->historyBegin()) > checksBefore && Idle(item);
-    }, 20000));
+    // the new worker is a port check (its results carry code 200), which checks at once, once:
+    // one result, one failure (the port is closed), one cycle in the log
+    ExpectOneCheckMore(item, before, wakes);
+    EXPECT_EQ(checksBefore + 1, static_cast<size_t>(item->historyEnd() - item->historyBegin()));
     EXPECT_EQ(200, (item->historyEnd() - 1)->code);
     EXPECT_TRUE(WorkerManager::instance()->isRunning(item));
 
@@ -830,14 +926,22 @@ TEST_F(MainFrameCommandsTest, TrayMenuCommandsWhileADialogRunsDoNotActivateTheDi
 // and the item was not checked until the next start.
 TEST_F(MainFrameCommandsTest, PropertiesGiveAnItemLoadedWithoutACheckItsWorker)
 {
-    MonitorItemSettings* item = AddItem("No check", 9);
+    MonitorItemSettings* item = AddItem("Without a check", 9);
     item->getGeneral().port = 9;
     Open();
     ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0; }, 20000));
     EXPECT_FALSE(WorkerManager::instance()->isRunning(item));
+    // no worker checks it, and its row and the status bar say so
+    EXPECT_EQ("Off", StatusShown(item));
+    EXPECT_EQ("No check", ActivityShown(item));
+    const int notChecked = frame->GetNotCheckedCount();
+    EXPECT_GE(notChecked, 1);
+    EXPECT_TRUE(StatusBarIdleShows(CMainFrame::NotCheckedNotice(notChecked))) << StatusBarText();
     Select(item);
     MonitorItemWrapper* wrapper = frame->GetSelectedWrapper();
     ASSERT_NE(nullptr, wrapper);
+    const Counts before = CountsOf(item);
+    CountWakes();
 
     HWND sheet = NULL, page = NULL, combo = NULL;
     std::string shown;
@@ -879,9 +983,16 @@ TEST_F(MainFrameCommandsTest, PropertiesGiveAnItemLoadedWithoutACheckItsWorker)
                               << shown << "\" sel " << ::SendMessageA(combo, CB_GETCURSEL, 0, 0) << " count "
                               << ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
     EXPECT_EQ(ItemPort, item->getGeneral().type);
-    EXPECT_TRUE(orvtest::pumpUntil([&] { return Idle(item); }, 20000)) << "the item was not checked";
+    ExpectOneCheckMore(item, before, wakes);
     EXPECT_TRUE(WorkerManager::instance()->isRunning(item));
     EXPECT_TRUE(AlarmNotifierRegistry::instance().find(wrapper)) << "the item's alarm notifier";
+    // checked now: the row shows the check's outcome, the status bar counts one item less
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return StatusShown(item) == "Down" && ActivityShown(item) == "Sleeping"; },
+                                   10000))
+        << StatusShown(item) << " / " << ActivityShown(item);
+    EXPECT_EQ(notChecked - 1, frame->GetNotCheckedCount());
+    EXPECT_TRUE(StatusBarIdleShows(notChecked > 1 ? CMainFrame::NotCheckedNotice(notChecked - 1) : std::string("Ready")))
+        << StatusBarText();
 }
 
 // The process's open files held near their limit while this lives: the worker manager's budget
@@ -943,9 +1054,25 @@ protected:
         ASSERT_TRUE(workers->hasWorker(item)) << "the item's worker is the manager's";
         ASSERT_FALSE(workers->isRunning(item)) << "the worker was not refused at start";
         EXPECT_EQ(0, item->getStatus().totalChecks);
+        // the row does not look watched, and the status bar tells of it
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return StatusShown(item) == "Off"; }, 10000)) << StatusShown(item);
+        EXPECT_EQ("No check", ActivityShown(item));
+        EXPECT_EQ("0", ChecksShown(item));
+        const int notChecked = frame->GetNotCheckedCount();
+        EXPECT_GE(notChecked, 1);
+        EXPECT_TRUE(StatusBarIdleShows(CMainFrame::NotCheckedNotice(notChecked))) << StatusBarText();
+        orvtest::pumpWaiting();
+        Picture(picture + "_refused");
+        // the refused worker, known by its wake event (named, and gone with the worker)
+        Thread* refused = dynamic_cast<Thread*>(static_cast<WorkerManagerImpl*>(workers)->findWorker(item));
+        ASSERT_NE(nullptr, refused);
+        const std::string refusedEvent = refused->events().names()[ThreadEvents::Wake];
+        ASSERT_FALSE(refusedEvent.empty());
         Select(item);
         MonitorItemWrapper* wrapper = frame->GetSelectedWrapper();
         ASSERT_NE(nullptr, wrapper);
+        const Counts before = CountsOf(item);
+        CountWakes();
 
         HWND sheet = NULL, page = NULL;
         std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {
@@ -967,13 +1094,26 @@ protected:
             EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
         }
 
-        // the edit starts the item's worker anew: it checks the item, and the check reaches the row
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return CheckedMoreThan(item, 0); }, 20000)) << "the item was not checked";
+        // the edit starts the item's worker anew: it checks the item once, and the check reaches
+        // the row, which is watched again
+        ExpectOneCheckMore(item, before, wakes);
         EXPECT_TRUE(orvtest::pumpUntil([&] { return ChecksShown(item) == std::to_string(item->getStatus().totalChecks); },
                                        10000))
             << "the row shows " << ChecksShown(item) << " checks";
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return StatusShown(item) == "Down" && ActivityShown(item) == "Sleeping"; },
+                                       10000))
+            << StatusShown(item) << " / " << ActivityShown(item);
+        EXPECT_EQ(notChecked - 1, frame->GetNotCheckedCount());
+        EXPECT_TRUE(StatusBarIdleShows(notChecked > 1 ? CMainFrame::NotCheckedNotice(notChecked - 1)
+                                                      : std::string("Ready")))
+            << StatusBarText();
         EXPECT_TRUE(workers->hasWorker(item));
         EXPECT_TRUE(workers->isRunning(item));
+        // the refused worker it replaced was freed (its events went with it)
+        HANDLE stale = ::OpenEventA(SYNCHRONIZE, FALSE, refusedEvent.c_str());
+        EXPECT_EQ(HANDLE(NULL), stale) << "the replaced worker that never ran is still there";
+        if (stale != NULL)
+            ::CloseHandle(stale);
         Picture(picture + "_checked");
 
         // the running worker is the one the commands reach: Run now checks the item again
@@ -1013,6 +1153,9 @@ TEST_F(RefusedWorkerTest, AnItemRefusedAtStartEditedToAnotherPortGetsItsOneWorke
 {
     MonitorItemSettings* item = AddItem("Refused port", ItemPort);
     item->getGeneral().port = 9;
+    // refused beside it, and deleted as it is
+    MonitorItemSettings* deleted = AddItem("Refused, deleted", ItemPort);
+    deleted->getGeneral().port = 9;
     RefusedAtStartThenEdited(item, "mainframe_27_refused_item_other_port", [](HWND& page) {
         return std::vector<std::pair<std::string, orvtest::Script::Step>>{
             {"port", [&page] {
@@ -1022,6 +1165,36 @@ TEST_F(RefusedWorkerTest, AnItemRefusedAtStartEditedToAnotherPortGetsItsOneWorke
         };
     });
     EXPECT_EQ(7, item->getGeneral().port);
+
+    // The other refused item deleted: its worker, which never ran, goes with its notifiers. Before,
+    // the stop asked of it was never carried out, and it was kept for the rest of the run.
+    WorkerManager* workers = WorkerManager::instance();
+    ASSERT_FALSE(workers->isRunning(deleted));
+    Thread* refused = dynamic_cast<Thread*>(static_cast<WorkerManagerImpl*>(workers)->findWorker(deleted));
+    ASSERT_NE(nullptr, refused);
+    const std::string refusedEvent = refused->events().names()[ThreadEvents::Wake];
+    const int notifiers = ItemNotifier::liveCount(frame->GetListView()->m_hWnd);
+    const int notChecked = frame->GetNotCheckedCount();
+    EXPECT_GE(notChecked, 1);
+    Select(deleted);
+    {
+        orvtest::Script script({
+            {"delete", [&] { return orvtest::queueClick(ButtonPoint(ID_DELETE_TB), ToolBar().m_hWnd); }},
+            {"asked", [&] { return script_boxes_seen(1); }},
+            {"gone", [&] { return RowOf(deleted) < 0; }},
+        }, 10000);
+        boxes = &script.boxes;
+        script.boxes.answers = {IDYES};
+        ASSERT_TRUE(script.run()) << script.failure;
+        boxes = NULL;
+    }
+    EXPECT_FALSE(workers->hasWorker(deleted));
+    HANDLE stale = ::OpenEventA(SYNCHRONIZE, FALSE, refusedEvent.c_str());
+    EXPECT_EQ(HANDLE(NULL), stale) << "the deleted item's worker that never ran is still there";
+    if (stale != NULL)
+        ::CloseHandle(stale);
+    EXPECT_EQ(notifiers - 1, ItemNotifier::liveCount(frame->GetListView()->m_hWnd)) << "its row notifier was kept";
+    EXPECT_EQ(notChecked - 1, frame->GetNotCheckedCount());
 }
 
 // The same item edited to another protocol (a page check to a port check): its one worker is

@@ -84,12 +84,25 @@ void CChildView::OnInitialUpdate()
     CreateImageLists();
     BuildColumns();
     FillRows();
+    bool bNotChecked = false;
     for (MonitorItemWrapperManager::Iterator it = Manager().begin(); it != Manager().end(); ++it) {
         FlusherThread::instance()->add((*it)->getItem());
         StartItemWorker(*it);
+        bNotChecked = bNotChecked || !(*it)->isCheckedByWorker();
     }
     FlusherThread::instance()->start();
+    if (bNotChecked) {
+        // the rows were written before their workers were refused
+        const std::vector<int> ids = ColumnIds();
+        for (MonitorItemWrapperManager::Iterator it = Manager().begin(); it != Manager().end(); ++it) {
+            const int nRow = (*it)->isCheckedByWorker() ? -1 : FindRow(*it);
+            if (nRow >= 0 && (*it)->isVisible())
+                WriteRow(nRow, ids, (*it)->getColumnTexts(ids), false);
+        }
+    }
     m_list.ResetSort();
+    if (m_pHost != NULL)
+        m_pHost->OnItemsCheckedChanged();
 }
 
 void CChildView::CreateImageLists()
@@ -207,6 +220,11 @@ std::string CChildView::CellText(int id, const std::string& text, int* pnImage)
     if (id != kStatusColumn)
         return text;
     const int nState = std::atoi(text.c_str());
+    if (nState == 3) {
+        // no worker checks the item: the pale picture, as a suspended item's, never the green one
+        *pnImage = 0;
+        return MonitorItemWrapper::kOffState;
+    }
     *pnImage = nState;
     return nState == 2 ? GuiStrings::text(StringAlarmUp)
                        : nState == 1 ? GuiStrings::text(StringAlarmDown) : std::string("Suspended");
@@ -356,9 +374,11 @@ void CChildView::AddItem(MonitorItemWrapper* pWrapper)
 {
     if (!pWrapper->isVisible())
         return;
-    InsertRow(pWrapper);
     FlusherThread::instance()->add(pWrapper->getItem());
     StartItemWorker(pWrapper);
+    InsertRow(pWrapper);
+    if (m_pHost != NULL)
+        m_pHost->OnItemsCheckedChanged();
 }
 
 void CChildView::StartItemWorker(MonitorItemWrapper* pWrapper)
@@ -366,9 +386,10 @@ void CChildView::StartItemWorker(MonitorItemWrapper* pWrapper)
     WorkerManager* pWorkers = WorkerManager::instance();
     Worker* pWorker = pWorkers->createWorker(pWrapper->getItem());
     if (pWorker == NULL) {
-        // no check for this item type: no notifiers, nothing started; the row stays idle
+        // no check for this item type: no notifiers, nothing started; the row says so
         LOG4CXX_ERROR(m_logger, (boost::format("No worker for item %1%: it stays idle") %
                                  pWrapper->getColumnText(kNameColumn)).str());
+        pWrapper->setCheckedByWorker(false);
         return;
     }
     ItemNotifier* pItemNotifier = new ItemNotifier(m_hWnd, pWrapper);
@@ -380,6 +401,8 @@ void CChildView::StartItemWorker(MonitorItemWrapper* pWrapper)
     if (!pWrapper->getItem()->getStatus().active)
         pWorkers->suspendWorker(pWrapper->getItem());
     pWorkers->startWorker(pWorker);
+    // refused at its start (the process's open files would not last): the manager logged why
+    pWrapper->setCheckedByWorker(pWorkers->isRunning(pWrapper->getItem()));
 }
 
 void CChildView::RemoveItem(MonitorItemWrapper* pWrapper)

@@ -35,6 +35,9 @@ public:
         virtual void OnItemChanged(MonitorItemWrapper* pWrapper) = 0;
         virtual void OnItemProperties() = 0;
         virtual void OnItemContextMenu() = 0;
+        // Workers were started (at the first fill, for a new item): some item may now be one
+        // that no worker checks, or no longer be one.
+        virtual void OnItemsCheckedChanged() {}
     };
 
     CChildView();
@@ -66,7 +69,9 @@ public:
     void FillRows();
 
     // Starts the item's worker with an ItemNotifier (to this view) and an AlarmNotifier attached;
-    // an item type without a worker gets neither and stays idle.
+    // an item type without a worker gets neither and stays idle. The wrapper learns whether a
+    // worker now checks the item (not when refused at its start, nor without one); its row is
+    // not written here.
     virtual void StartItemWorker(MonitorItemWrapper* pWrapper);
 
     // Width of a column whose caption has nChars characters (profile position 13 added).

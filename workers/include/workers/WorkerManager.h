@@ -30,7 +30,9 @@ public:
     virtual void getProxy(bool& use, std::string& proxy, std::string& user,
                           std::string& password) = 0;
     virtual void startWorker(Worker* worker) = 0;
-    // Asks the item's worker to end at its next sleep and forgets it.
+    // Asks the item's worker to end at its next sleep and forgets it. One that never ran (refused
+    // at its start, or not started yet) is freed at once, with its notifiers: it must not be
+    // started afterwards.
     virtual void stopWorker(MonitorItemSettings* item) = 0;
     virtual void suspendWorker(MonitorItemSettings* item) = 0;
     virtual void resumeWorker(MonitorItemSettings* item) = 0;
@@ -48,7 +50,8 @@ public:
     // Same as removeWorker; what a test run uses so that stopAll does not reach its worker.
     virtual void detachWorker(Worker* worker) = 0;
     // Replaces the item's worker by a new one for its current settings, with the same notifiers,
-    // and starts it (suspended when the old one was). The old worker is stopped; the new one
+    // and starts it (suspended when the old one was). The old worker is stopped (freed at once
+    // when it never ran: refused at its start, or not started yet); the new one
     // begins its first cycle, and so calls the notifiers, only once the old thread has ended.
     // For a type with no check the old worker keeps its notifiers and releases them as it ends.
     // An item without a worker (its type had no check) gets a new one, started, with no notifier.

@@ -345,13 +345,34 @@ protected:
     }
 };
 
-TEST_F(WindowsTest, WaitBoxShowsItsTextAndEnds)
+// The text is the program's own at its shut-down: it takes two lines, and both fit the label
+// (the second was cut in half).
+TEST_F(WindowsTest, WaitBoxShowsItsTextWholeAndEnds)
 {
+    const char text[] = "Please wait while the application is shutting down";
     CWaitDlg wait;
-    ASSERT_TRUE(wait.Show("Stopping the watches, please wait...", NULL));
+    ASSERT_TRUE(wait.Show(text, NULL));
     EXPECT_TRUE(wait.IsWindowVisible());
-    EXPECT_EQ("Stopping the watches, please wait...", TextOf(::GetDlgItem(wait.m_hWnd, CWaitDlg::IDC_TEXT)));
+    const HWND label = ::GetDlgItem(wait.m_hWnd, CWaitDlg::IDC_TEXT);
+    EXPECT_EQ(text, TextOf(label));
     EXPECT_EQ(0u, wait.GetStyle() & WS_DLGFRAME) << "no caption";
+    // the label's text laid out as the label draws it (its font, centred, broken at words)
+    RECT client;
+    ::GetClientRect(label, &client);
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0));
+    if (font == NULL)
+        font = reinterpret_cast<HFONT>(::SendMessageA(wait.m_hWnd, WM_GETFONT, 0, 0));
+    HDC dc = ::GetDC(label);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT needed = {0, 0, client.right, 0};
+    ::DrawTextA(dc, text, -1, &needed, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    EXPECT_GE(needed.bottom, 2 * metrics.tmHeight) << "the text fits one line: this case shows nothing";
+    EXPECT_LE(needed.bottom, client.bottom) << "the label cuts the text's last line";
+    EXPECT_LE(needed.right, client.right);
     orvtest::pumpWaiting();
     Picture("wait_box");
     wait.Close();

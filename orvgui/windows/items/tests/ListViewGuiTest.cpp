@@ -122,6 +122,8 @@ struct RecordingHost : CChildView::Host {
     void OnItemChanged(MonitorItemWrapper* p) override { changed.push_back(p); }
     void OnItemProperties() override {}
     void OnItemContextMenu() override {}
+    int notCheckedChanges = 0;
+    void OnItemsCheckedChanged() override { ++notCheckedChanges; }
 };
 
 // The view with a record of the rows it drew: each row's item data and its cells' texts at that
@@ -467,6 +469,12 @@ TEST_F(ListViewTest, AnItemTypeWithoutAWorkerStaysIdle)
     EXPECT_EQ(live, ItemNotifier::liveCount(view->m_hWnd));
     EXPECT_FALSE(AlarmNotifierRegistry::instance().find(wrapper));
     EXPECT_FALSE(WorkerManager::instance()->isRunning(item));
+    // its row does not look watched, whatever state it stored ("Up" here)
+    const int row = view->FindRow(wrapper);
+    EXPECT_EQ("Off", Cell(row, 144));
+    EXPECT_EQ(0, StatusPicture(row)) << "the pale picture, not the green one";
+    EXPECT_EQ("No check", Cell(row, 149));
+    EXPECT_TRUE(host.notCheckedChanges > 0) << "the frame is told, to show it in its status bar";
 }
 
 // No result ever rewrites such a row: what it shows from its insertion is the item's stored state.
@@ -478,12 +486,17 @@ TEST_F(ListViewTest, ANewRowShowsTheStoredStateInTextAndPicture)
         const char* text;
         int picture;
     } cases[] = {{true, 0, "Up", 2}, {true, 3, "Down", 1}, {false, 0, "Suspended", 0}};
+    // rows of items with no check, written by a rebuild before any worker was asked for (one
+    // asked for and not had would make the row say "Off")
     for (const auto& c : cases) {
-        const std::string name = std::string("Stored ") + c.text;
-        MonitorItemSettings* item = addPortItem(name, openPort, 9);
+        MonitorItemSettings* item = addPortItem(std::string("Stored ") + c.text, openPort, 9);
         item->getStatus().active = c.active;
         item->getStatus().failed = c.failed;
-        view->AddItem(MonitorItemWrapperManager::instance()->add(item));
+        MonitorItemWrapperManager::instance()->add(item);
+    }
+    view->Rebuild();
+    for (const auto& c : cases) {
+        const std::string name = std::string("Stored ") + c.text;
         const int row = RowNamed(name);
         ASSERT_GE(row, 0) << name;
         EXPECT_EQ(c.text, Cell(row, 144)) << name;
