@@ -7,8 +7,9 @@
 //
 // First, on its own while the process is still small: one item whose statistics.cfg holds a long
 // history (written straight to the file), loaded by the store: the load's time and the memory it
-// peaks at and keeps per history entry, beside a plain Win32 read of the same file and the file's
-// own bytes per entry.
+// peaks at and keeps per history entry, then one result recorded and a save of the item (their
+// time, and the process's peak per entry through each), beside a plain Win32 read and flushed
+// write of the same file and the file's own bytes per entry.
 //
 //   orvbench_store --folder=WINDOWS_PATH --items=N --history=N --long-history=N
 #include <windows.h>
@@ -204,12 +205,28 @@ bool measureLongHistory(const std::string& folder, int entries)
     bench::result("store_long_loaded_entries", static_cast<double>(loaded));
     bench::result("store_long_peak_per_entry_bytes", (after.peak - before.now) / entries);
     bench::result("store_long_held_per_entry_bytes", (after.now - before.now) / entries);
+    // What a worker's first result after the load costs, then a save of the grown history (the
+    // periodic saver's): the peak per entry through each, against the load's own peak above.
+    MonitorItemSettings* item = store->begin() != store->end() ? *store->begin() : nullptr;
+    if (item) {
+        report("store_long_first_result",
+               timed([&] { item->addResult(std::time(nullptr), 200, "Success", 7, true); }));
+        const WorkingSet afterResult = workingSet();
+        bench::result("store_long_result_peak_per_entry_bytes", (afterResult.peak - before.now) / entries);
+        report("store_long_save", timed([&] { item->save(); }));
+        const WorkingSet afterSave = workingSet();
+        bench::result("store_long_save_peak_per_entry_bytes", (afterSave.peak - before.now) / entries);
+        bench::result("store_long_save_held_per_entry_bytes", (afterSave.now - before.now) / entries);
+    }
     store->unloadAll();
     store->release();
 
-    // The peer: the same file read whole with plain Win32 calls, and its own bytes per entry.
+    // The peers: the same file read whole and written back in place (flushed, as a crash-safe
+    // save must) with plain Win32 calls, and its own bytes per entry.
+    const std::string path = folder + "\\Item_1\\statistics.cfg";
     std::string bytes;
-    report("store_long_raw_read", timed([&] { readWhole(folder + "\\Item_1\\statistics.cfg", bytes); }));
+    report("store_long_raw_read", timed([&] { readWhole(path, bytes); }));
+    report("store_long_raw_write", timed([&] { writeWhole(path, bytes, true); }));
     bench::result("store_long_file_per_entry_bytes", static_cast<double>(bytes.size()) / entries);
     return loaded == static_cast<std::size_t>(entries);
 }
