@@ -78,28 +78,19 @@ bool writeWhole(const std::string& path, const std::string& bytes, bool flush)
 
 const char* const kItemFiles[] = {"options.cfg", "statistics.cfg"};
 
-FILETIME lastWrite(const std::string& path)
+// The file's identity on disk: a save puts a new file in place of the old one (a temporary file
+// renamed over it), so any write shows as a new identity. (Its last-write time would not do: a
+// file whose time changed on disk is one the store writes again.)
+unsigned long long fileIndex(const std::string& path)
 {
-    FILETIME time = {0, 0};
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        time = data.ftLastWriteTime;
-    return time;
-}
-
-// Sets the file's last-write time to the year 2001, so that any later write shows.
-bool backdate(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
-    SYSTEMTIME old = {2001, 1, 1, 1, 0, 0, 0, 0};
-    FILETIME time;
-    SystemTimeToFileTime(&old, &time);
-    BOOL ok = SetFileTime(file, NULL, NULL, &time);
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const BOOL ok = GetFileInformationByHandle(file, &info);
     CloseHandle(file);
-    return ok;
+    return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
 }
 
 struct Timed {
@@ -333,27 +324,27 @@ static int run(int argc, char** argv)
     if (rawFailures)
         bench::note("store: " + std::to_string(rawFailures) + " copies could not be written");
 
-    // Saving items that did not change: their files are backdated first, so any write shows.
+    // Saving items that did not change: a sample of their files is watched for a write.
     size_t sample = all.size() < 200 ? all.size() : 200;
     std::vector<std::string> watched;
+    std::vector<unsigned long long> before;
     for (size_t i = 0; i < sample; ++i) {
         for (const char* name : kItemFiles) {
             std::string path = all[i * all.size() / sample]->getDirectory() + name;
-            if (backdate(path))
+            const unsigned long long index = fileIndex(path);
+            if (index != 0) {
                 watched.push_back(path);
+                before.push_back(index);
+            }
         }
     }
-    std::vector<FILETIME> before;
-    for (const std::string& path : watched)
-        before.push_back(lastWrite(path));
     report("store_save_unchanged", timed([&] {
         for (MonitorItemSettings* item : all)
             item->save();
     }));
     int rewritten = 0;
     for (size_t i = 0; i < watched.size(); ++i) {
-        FILETIME now = lastWrite(watched[i]);
-        if (CompareFileTime(&now, &before[i]) != 0)
+        if (fileIndex(watched[i]) != before[i])
             ++rewritten;
     }
     bench::result("store_unchanged_files_watched", static_cast<double>(watched.size()));
