@@ -276,6 +276,34 @@ static int run(int argc, char** argv)
             item->save();
     }));
 
+    // Saving items that did not change: a sample of their files is watched for a write. (Before
+    // the floors below write the same bytes back: a file written over on disk is one the store
+    // writes again.)
+    size_t sample = all.size() < 200 ? all.size() : 200;
+    std::vector<std::string> watched;
+    std::vector<unsigned long long> before;
+    for (size_t i = 0; i < sample; ++i) {
+        for (const char* name : kItemFiles) {
+            std::string path = all[i * all.size() / sample]->getDirectory() + name;
+            const unsigned long long index = fileIndex(path);
+            if (index != 0) {
+                watched.push_back(path);
+                before.push_back(index);
+            }
+        }
+    }
+    report("store_save_unchanged", timed([&] {
+        for (MonitorItemSettings* item : all)
+            item->save();
+    }));
+    int rewritten = 0;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        if (fileIndex(watched[i]) != before[i])
+            ++rewritten;
+    }
+    bench::result("store_unchanged_files_watched", static_cast<double>(watched.size()));
+    bench::result("store_unchanged_files_rewritten", static_cast<double>(rewritten));
+
     // The floor: the same files read and written once more with plain Win32 calls.
     std::vector<FileBytes> files;
     report("store_raw_read", timed([&] {
@@ -323,32 +351,6 @@ static int run(int argc, char** argv)
     files.clear();
     if (rawFailures)
         bench::note("store: " + std::to_string(rawFailures) + " copies could not be written");
-
-    // Saving items that did not change: a sample of their files is watched for a write.
-    size_t sample = all.size() < 200 ? all.size() : 200;
-    std::vector<std::string> watched;
-    std::vector<unsigned long long> before;
-    for (size_t i = 0; i < sample; ++i) {
-        for (const char* name : kItemFiles) {
-            std::string path = all[i * all.size() / sample]->getDirectory() + name;
-            const unsigned long long index = fileIndex(path);
-            if (index != 0) {
-                watched.push_back(path);
-                before.push_back(index);
-            }
-        }
-    }
-    report("store_save_unchanged", timed([&] {
-        for (MonitorItemSettings* item : all)
-            item->save();
-    }));
-    int rewritten = 0;
-    for (size_t i = 0; i < watched.size(); ++i) {
-        if (fileIndex(watched[i]) != before[i])
-            ++rewritten;
-    }
-    bench::result("store_unchanged_files_watched", static_cast<double>(watched.size()));
-    bench::result("store_unchanged_files_rewritten", static_cast<double>(rewritten));
 
     // Every item changed in both of its files (a new name, one new result): the unload then has
     // every file to write again, the store's own save of everything.

@@ -84,10 +84,10 @@ public:
     // Replaces the file in one step; false (old file untouched) when it cannot be written, when
     // the last load could not read it, or when the text is larger than the load reads (then
     // refusedBytes() tells its size). When the text is byte for byte what the last load read or
-    // the last save wrote (told by its size and a 128-bit digest: the bytes are not kept) and the
-    // file on disk is still that one (it exists, with the size and last-write time it had then),
-    // nothing is written and the result is true: a file removed or replaced meanwhile is written
-    // again. The text is written in pieces, never built whole.
+    // the last save wrote (told by its size and a 128-bit digest of each value: the bytes are not
+    // kept) and the file on disk is still that one (it exists, with the size and last-write time
+    // it had then), nothing is written and the result is true: a file removed or replaced
+    // meanwhile is written again. The text is written in pieces, never built whole.
     bool save();
     // The same, with the value of one position written by write (size bytes, in pieces) in place
     // of the one the list holds there. unchanged: the caller knows it writes the bytes the last
