@@ -7,8 +7,9 @@
 //
 // First, on its own while the process is still small: one item whose statistics.cfg holds a long
 // history (written straight to the file), loaded by the store: the load's time and the memory it
-// peaks at and keeps per history entry, beside a plain Win32 read of the same file and the file's
-// own bytes per entry.
+// peaks at and keeps per history entry, then one result recorded and a save of the item (their
+// time, and the process's peak per entry through each), beside a plain Win32 read and flushed
+// write of the same file and the file's own bytes per entry.
 //
 //   orvbench_store --folder=WINDOWS_PATH --items=N --history=N --long-history=N
 #include <windows.h>
@@ -77,28 +78,19 @@ bool writeWhole(const std::string& path, const std::string& bytes, bool flush)
 
 const char* const kItemFiles[] = {"options.cfg", "statistics.cfg"};
 
-FILETIME lastWrite(const std::string& path)
+// The file's identity on disk: a save puts a new file in place of the old one (a temporary file
+// renamed over it), so any write shows as a new identity. (Its last-write time would not do: a
+// file whose time changed on disk is one the store writes again.)
+unsigned long long fileIndex(const std::string& path)
 {
-    FILETIME time = {0, 0};
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        time = data.ftLastWriteTime;
-    return time;
-}
-
-// Sets the file's last-write time to the year 2001, so that any later write shows.
-bool backdate(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
-    SYSTEMTIME old = {2001, 1, 1, 1, 0, 0, 0, 0};
-    FILETIME time;
-    SystemTimeToFileTime(&old, &time);
-    BOOL ok = SetFileTime(file, NULL, NULL, &time);
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const BOOL ok = GetFileInformationByHandle(file, &info);
     CloseHandle(file);
-    return ok;
+    return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
 }
 
 struct Timed {
@@ -204,12 +196,28 @@ bool measureLongHistory(const std::string& folder, int entries)
     bench::result("store_long_loaded_entries", static_cast<double>(loaded));
     bench::result("store_long_peak_per_entry_bytes", (after.peak - before.now) / entries);
     bench::result("store_long_held_per_entry_bytes", (after.now - before.now) / entries);
+    // What a worker's first result after the load costs, then a save of the grown history (the
+    // periodic saver's): the peak per entry through each, against the load's own peak above.
+    MonitorItemSettings* item = store->begin() != store->end() ? *store->begin() : nullptr;
+    if (item) {
+        report("store_long_first_result",
+               timed([&] { item->addResult(std::time(nullptr), 200, "Success", 7, true); }));
+        const WorkingSet afterResult = workingSet();
+        bench::result("store_long_result_peak_per_entry_bytes", (afterResult.peak - before.now) / entries);
+        report("store_long_save", timed([&] { item->save(); }));
+        const WorkingSet afterSave = workingSet();
+        bench::result("store_long_save_peak_per_entry_bytes", (afterSave.peak - before.now) / entries);
+        bench::result("store_long_save_held_per_entry_bytes", (afterSave.now - before.now) / entries);
+    }
     store->unloadAll();
     store->release();
 
-    // The peer: the same file read whole with plain Win32 calls, and its own bytes per entry.
+    // The peers: the same file read whole and written back in place (flushed, as a crash-safe
+    // save must) with plain Win32 calls, and its own bytes per entry.
+    const std::string path = folder + "\\Item_1\\statistics.cfg";
     std::string bytes;
-    report("store_long_raw_read", timed([&] { readWhole(folder + "\\Item_1\\statistics.cfg", bytes); }));
+    report("store_long_raw_read", timed([&] { readWhole(path, bytes); }));
+    report("store_long_raw_write", timed([&] { writeWhole(path, bytes, true); }));
     bench::result("store_long_file_per_entry_bytes", static_cast<double>(bytes.size()) / entries);
     return loaded == static_cast<std::size_t>(entries);
 }
@@ -268,6 +276,34 @@ static int run(int argc, char** argv)
             item->save();
     }));
 
+    // Saving items that did not change: a sample of their files is watched for a write. (Before
+    // the floors below write the same bytes back: a file written over on disk is one the store
+    // writes again.)
+    size_t sample = all.size() < 200 ? all.size() : 200;
+    std::vector<std::string> watched;
+    std::vector<unsigned long long> before;
+    for (size_t i = 0; i < sample; ++i) {
+        for (const char* name : kItemFiles) {
+            std::string path = all[i * all.size() / sample]->getDirectory() + name;
+            const unsigned long long index = fileIndex(path);
+            if (index != 0) {
+                watched.push_back(path);
+                before.push_back(index);
+            }
+        }
+    }
+    report("store_save_unchanged", timed([&] {
+        for (MonitorItemSettings* item : all)
+            item->save();
+    }));
+    int rewritten = 0;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        if (fileIndex(watched[i]) != before[i])
+            ++rewritten;
+    }
+    bench::result("store_unchanged_files_watched", static_cast<double>(watched.size()));
+    bench::result("store_unchanged_files_rewritten", static_cast<double>(rewritten));
+
     // The floor: the same files read and written once more with plain Win32 calls.
     std::vector<FileBytes> files;
     report("store_raw_read", timed([&] {
@@ -315,32 +351,6 @@ static int run(int argc, char** argv)
     files.clear();
     if (rawFailures)
         bench::note("store: " + std::to_string(rawFailures) + " copies could not be written");
-
-    // Saving items that did not change: their files are backdated first, so any write shows.
-    size_t sample = all.size() < 200 ? all.size() : 200;
-    std::vector<std::string> watched;
-    for (size_t i = 0; i < sample; ++i) {
-        for (const char* name : kItemFiles) {
-            std::string path = all[i * all.size() / sample]->getDirectory() + name;
-            if (backdate(path))
-                watched.push_back(path);
-        }
-    }
-    std::vector<FILETIME> before;
-    for (const std::string& path : watched)
-        before.push_back(lastWrite(path));
-    report("store_save_unchanged", timed([&] {
-        for (MonitorItemSettings* item : all)
-            item->save();
-    }));
-    int rewritten = 0;
-    for (size_t i = 0; i < watched.size(); ++i) {
-        FILETIME now = lastWrite(watched[i]);
-        if (CompareFileTime(&now, &before[i]) != 0)
-            ++rewritten;
-    }
-    bench::result("store_unchanged_files_watched", static_cast<double>(watched.size()));
-    bench::result("store_unchanged_files_rewritten", static_cast<double>(rewritten));
 
     // Every item changed in both of its files (a new name, one new result): the unload then has
     // every file to write again, the store's own save of everything.

@@ -70,6 +70,19 @@ if "store_long_load_ms" in values:
     row("  memory per entry held after the load", bytes_of("store_long_held_per_entry_bytes"),
         "the file's bytes per entry: " + bytes_of("store_long_file_per_entry_bytes"),
         ratio(v("store_long_held_per_entry_bytes"), v("store_long_file_per_entry_bytes")))
+    if "store_long_save_ms" in values:
+        row("  peak memory per entry through the first result after the load", bytes_of("store_long_result_peak_per_entry_bytes"),
+            "the load's peak: " + bytes_of("store_long_peak_per_entry_bytes"),
+            ratio(v("store_long_result_peak_per_entry_bytes"), v("store_long_peak_per_entry_bytes")), "1.00")
+        row("  save of the item after that result", timed("store_long_save"),
+            "Win32 flushed write of its statistics.cfg: " + timed("store_long_raw_write"),
+            ratio(v("store_long_save_ms"), v("store_long_raw_write_ms")))
+        row("  peak memory per entry through that save", bytes_of("store_long_save_peak_per_entry_bytes"),
+            "the load's peak: " + bytes_of("store_long_peak_per_entry_bytes"),
+            ratio(v("store_long_save_peak_per_entry_bytes"), v("store_long_peak_per_entry_bytes")), "1.00")
+        row("  memory per entry held after that save", bytes_of("store_long_save_held_per_entry_bytes"),
+            "held after the load: " + bytes_of("store_long_held_per_entry_bytes"),
+            ratio(v("store_long_save_held_per_entry_bytes"), v("store_long_held_per_entry_bytes")))
 
 def checks(kind, peer, goal_cpu):
     if "%s_checks" % kind not in values: return
@@ -159,7 +172,7 @@ if steps:
 
 if check:
     problems = [k for k in values if k.endswith("_rc") and values[k] != 0]
-    needed = {"store": ("store_save_all_ms", "store_unload_ms", "store_load_ms", "store_long_load_ms"),
+    needed = {"store": ("store_save_all_ms", "store_unload_ms", "store_load_ms", "store_long_load_ms", "store_long_save_ms"),
               "port": ("port_cpu_ms_per_check", "peer_tcp_cpu_ms_per_check", "threads_rss_kb_per_thread"),
               "http": ("http_cpu_ms_per_check", "peer_http_cpu_ms_per_check", "threads_rss_kb_per_thread"),
               "threads": ("threads_rss_kb_per_thread",),

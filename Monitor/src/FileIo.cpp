@@ -163,22 +163,52 @@ FileIo::ReadResult FileIo::read(const std::string& path, std::string& contents,
 
 bool FileIo::replaceContents(const std::string& path, const std::string& contents)
 {
+    return replaceContents(path, [&](Writer& writer) { writer.put(contents.data(), contents.size()); });
+}
+
+namespace {
+
+// Writes the pieces it is given straight to the open file, a megabyte at most per call.
+class HandleWriter : public FileIo::Writer {
+public:
+    explicit HandleWriter(HANDLE file) : file_(file), ok_(true) {}
+    void put(const char* data, std::size_t size) override
+    {
+        while (ok_ && size > 0) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
+            DWORD written = 0;
+            ok_ = WriteFile(file_, data, chunk, &written, nullptr) && written == chunk;
+            data += chunk;
+            size -= chunk;
+        }
+    }
+    bool ok() const { return ok_; }
+
+private:
+    HANDLE file_;
+    bool ok_;
+};
+
+}  // namespace
+
+bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce)
+{
     const std::string temporary = path + ".tmp";
     {
         FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid())
             return false;
-        std::string::size_type done = 0;
-        bool ok = true;
-        while (ok && done < contents.size()) {
-            DWORD chunk = static_cast<DWORD>(
-                std::min<std::string::size_type>(contents.size() - done, 1u << 20));
-            DWORD written = 0;
-            ok = WriteFile(file.get(), contents.data() + done, chunk, &written, nullptr) &&
-                 written == chunk;
-            done += written;
+        HandleWriter writer(file.get());
+        try {
+            produce(writer);
+        } catch (...) {
+            // A half-written temporary file is of no use; the file of record is untouched.
+            file.close();
+            DeleteFileA(temporary.c_str());
+            throw;
         }
+        bool ok = writer.ok();
         // The data must be on disk before the rename makes it the file of record.
         ok = ok && FlushFileBuffers(file.get());
         if (ok && renameOpenFile(file.get(), path)) {

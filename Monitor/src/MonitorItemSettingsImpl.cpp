@@ -136,7 +136,8 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     : folder_(withTrailingBackslash(folder)),
       options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes),
       statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes),
-      historyEncoded_(false), tooLargeLogged_(false)
+      historyBytes_(0), historyBytesKnown_(true), responseSum_(0), responseCount_(0), responsesKnown_(true),
+      historySaved_(false), tooLargeLogged_(false), trimLogged_(false)
 {
     keepDamagedFilesApart();
     if (settingsDamage_.empty()) {
@@ -155,10 +156,10 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
         return;
     readSettings();
     readStatistics();
-    historyEncoded_ = history_.empty() && statistics_.value(kHistory).empty();
-    // The file's history text has been read into the entries; the first save writes them anew.
-    if (!historyEncoded_)
-        statistics_.set(kHistory, std::string());
+    // The file's history text has been read into the entries; every save writes them anew.
+    statistics_.set(kHistory, std::string());
+    historyBytesKnown_ = history_.empty();
+    responsesKnown_ = history_.empty();
 }
 
 void MonitorItemSettingsImpl::keepDamagedFilesApart()
@@ -232,7 +233,38 @@ void MonitorItemSettingsImpl::reportIncompleteFile(const ValueFile& file)
 
 MonitorItemSettingsImpl::~MonitorItemSettingsImpl()
 {
-    save();
+    save();   // never throws
+}
+
+void MonitorItemSettingsImpl::logQuietly(LogLevel level, const std::string& text) noexcept
+{
+    // Short of memory the log may fail too: the program goes on without the line.
+    try {
+        if (level == kError)
+            LOG4CXX_ERROR(itemLogger(), text);
+        else if (level == kWarn)
+            LOG4CXX_WARN(itemLogger(), text);
+        else
+            LOG4CXX_INFO(itemLogger(), text);
+    } catch (...) {
+    }
+}
+
+void MonitorItemSettingsImpl::logSaveFailure(const ValueFile& file) noexcept
+{
+    // Called from a handler: what failed is the exception being handled.
+    try {
+        std::string why = "an unknown failure";
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            why = e.what();
+        } catch (...) {
+        }
+        logQuietly(kError, (boost::format("Item %1% (%2%): %3% cannot be saved (%4%): it keeps what was last saved") %
+                            general_.name % folder_ % file.path() % why).str());
+    } catch (...) {
+    }
 }
 
 void MonitorItemSettingsImpl::readSettings()
@@ -313,10 +345,6 @@ void MonitorItemSettingsImpl::writeRecords()
     statistics_.set(kFailedChecks, ValueCodec::writeInt(status_.failedChecks));
     statistics_.set(kLastFailureTime, ValueCodec::writeInt(status_.lastFailureTime));
     statistics_.set(kLastSuccessTime, ValueCodec::writeInt(status_.lastSuccessTime));
-    if (!historyEncoded_) {
-        statistics_.set(kHistory, ValueCodec::encodeHistory(history_));
-        historyEncoded_ = true;
-    }
     statistics_.set(kLastResponseMs, ValueCodec::writeInt(status_.lastResponseMs));
     statistics_.set(kLastMessage, ValueCodec::encodeText(status_.lastMessage));
 }
@@ -331,22 +359,60 @@ std::string MonitorItemSettingsImpl::getDirectory()
     return folder_;
 }
 
+std::size_t MonitorItemSettingsImpl::historyBytes()
+{
+    if (!historyBytesKnown_) {
+        std::size_t bytes = 0;
+        for (const ResultRecord& entry : history_)
+            bytes += ValueCodec::historyEntryBytes(entry);
+        historyBytes_ = bytes;
+        historyBytesKnown_ = true;
+    }
+    return historyBytes_;
+}
+
+void MonitorItemSettingsImpl::countResponse(const ResultRecord& record, int sign)
+{
+    // Zero means "no time measured" and is left out of the mean.
+    if (record.responseMs > 0) {
+        responseSum_ += sign * static_cast<long long>(record.responseMs);
+        responseCount_ += sign;
+    }
+}
+
 void MonitorItemSettingsImpl::addResult(std::time_t time, int code, const std::string& message,
                                         int responseMs, bool ok)
 {
     MonitorItemLock hold(this);
-    ResultRecord record;
-    record.time = time;
-    record.responseMs = responseMs;
-    record.code = code;
-    record.message = message;
-    record.ok = ok;
-    if (historyEncoded_) {
-        std::string entry;
-        ValueCodec::appendHistoryEntry(entry, record);
-        statistics_.append(kHistory, entry);
+    if (!responsesKnown_) {
+        responseSum_ = 0;
+        responseCount_ = 0;
+        for (const ResultRecord& entry : history_)
+            countResponse(entry, 1);
+        responsesKnown_ = true;
     }
-    history_.push_back(std::move(record));
+    // The check counts whether or not the history can hold it: a monitor short of memory goes on
+    // checking, and its totals stay true.
+    try {
+        ResultRecord record;
+        record.time = time;
+        record.responseMs = responseMs;
+        record.code = code;
+        record.message = message;
+        record.ok = ok;
+        const std::size_t bytes = historyBytesKnown_ ? ValueCodec::historyEntryBytes(record) : 0;
+        history_.push_back(std::move(record));   // no effect when it throws
+        historySaved_ = false;
+        historyBytes_ += bytes;
+        countResponse(history_.back(), 1);
+    } catch (const std::bad_alloc&) {
+        try {
+            logQuietly(kError, (boost::format("Item %1% (%2%): the result of the check at %3% cannot be kept in "
+                                              "the history (out of memory): the totals count it") %
+                                general_.name % folder_ % time).str());
+        } catch (...) {
+        }
+    }
 
     // Both streaks count runs of equal outcomes; the other one ends.
     if (ok) {
@@ -357,18 +423,12 @@ void MonitorItemSettingsImpl::addResult(std::time_t time, int code, const std::s
         status_.consecutiveSuccesses = 0;
     }
     status_.lastResponseMs = responseMs;
-    status_.lastMessage = message;
-
-    // Zero means "no time measured" and is left out of the mean.
-    std::int64_t sum = 0;
-    std::int64_t count = 0;
-    for (const ResultRecord& entry : history_) {
-        if (entry.responseMs > 0) {
-            sum += entry.responseMs;
-            ++count;
-        }
+    try {
+        status_.lastMessage = message;
+    } catch (const std::bad_alloc&) {
+        status_.lastMessage.clear();
     }
-    status_.averageResponseMs = count > 0 ? static_cast<float>(sum / count) : 0.0f;
+    status_.averageResponseMs = responseCount_ > 0 ? static_cast<float>(responseSum_ / responseCount_) : 0.0f;
 
     ++status_.totalChecks;
     if (ok) {
@@ -382,13 +442,12 @@ void MonitorItemSettingsImpl::addResult(std::time_t time, int code, const std::s
 void MonitorItemSettingsImpl::resetStatistics()
 {
     MonitorItemLock hold(this);
-    const std::vector<std::string> defaults = statisticsDefaults();
-    for (std::size_t i = 0; i < defaults.size(); ++i)
-        statistics_.set(i, defaults[i]);
-    statistics_.save();
-
-    history_.clear();
-    historyEncoded_ = true;
+    History().swap(history_);
+    historyBytes_ = 0;
+    historyBytesKnown_ = true;
+    responseSum_ = 0;
+    responseCount_ = 0;
+    responsesKnown_ = true;
     status_.averageResponseMs = 0;
     status_.lastFailureTime = 0;
     status_.lastResponseMs = 0;
@@ -398,6 +457,15 @@ void MonitorItemSettingsImpl::resetStatistics()
     status_.consecutiveFailures = 0;
     status_.consecutiveSuccesses = 0;
     status_.lastMessage.clear();
+    try {
+        const std::vector<std::string> defaults = statisticsDefaults();
+        for (std::size_t i = 0; i < defaults.size(); ++i)
+            statistics_.set(i, defaults[i]);
+        historySaved_ = statistics_.save();
+    } catch (...) {
+        historySaved_ = false;
+        logSaveFailure(statistics_);
+    }
 }
 
 std::string ItemFileLimits::refusedBySave(MonitorItemSettings* item)
@@ -409,12 +477,63 @@ std::string ItemFileLimits::refusedBySave(MonitorItemSettings* item)
     return stored->refusedFile();
 }
 
+void MonitorItemSettingsImpl::keepStatisticsWithinCap()
+{
+    // A monitor never stops recording: past the cap the oldest entries give way, the newest are
+    // always saved, and the totals and last times stay whole. The text falls well below the cap
+    // so that the saves that follow do not each drop entries again.
+    const std::size_t cap = statistics_.maxBytes();
+    std::size_t size = statistics_.textSize(kHistory, historyBytes());
+    if (size <= cap || history_.empty())
+        return;
+    const std::size_t target = cap - cap / 16;
+    const std::size_t before = history_.size();
+    while (size > target && !history_.empty()) {
+        const std::size_t bytes = ValueCodec::historyEntryBytes(history_.front());
+        if (responsesKnown_)
+            countResponse(history_.front(), -1);
+        history_.pop_front();
+        size -= bytes;
+        historyBytes_ -= bytes;
+    }
+    if (responsesKnown_)
+        status_.averageResponseMs = responseCount_ > 0 ? static_cast<float>(responseSum_ / responseCount_) : 0.0f;
+    historySaved_ = false;
+    const std::size_t dropped = before - history_.size();
+    const std::string text = (boost::format("Item %1% (%2%): %3% would hold more than %4% bytes: its %5% oldest "
+                                            "history entries are dropped (%6% kept; the totals and last times "
+                                            "are kept whole)") %
+                              general_.name % folder_ % statistics_.path() % cap % dropped % history_.size()).str();
+    logQuietly(trimLogged_ ? kInfo : kWarn, text);
+    trimLogged_ = true;
+}
+
 void MonitorItemSettingsImpl::save()
 {
     MonitorItemLock hold(this);
-    writeRecords();
-    options_.save();
-    statistics_.save();
+    // Every save is guarded, the one at the item's end (its destructor) too: a file that cannot
+    // be written keeps what was last saved, the item keeps its records, and the program goes on.
+    const ValueFile* saving = &options_;
+    try {
+        writeRecords();
+        options_.save();
+        saving = &statistics_;
+        keepStatisticsWithinCap();
+        // The history goes to the file entry by entry, never built whole as text.
+        historySaved_ = statistics_.save(
+            kHistory, historyBytes(),
+            [this](ValueFile::Pieces& out) {
+                for (const ResultRecord& entry : history_) {
+                    ValueCodec::appendHistoryEntry(out.text(), entry);
+                    out.ready();
+                }
+            },
+            historySaved_);
+    } catch (...) {
+        historySaved_ = false;
+        logSaveFailure(*saving);
+        return;
+    }
     refusedFile_ = options_.refusedBytes() ? options_.path()
                    : statistics_.refusedBytes() ? statistics_.path() : std::string();
     // Refused so that the next start can still read the item (never written, never logged

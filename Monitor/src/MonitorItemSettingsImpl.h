@@ -51,17 +51,34 @@ private:
     void readSettings();
     void readStatistics();
     void writeRecords();
+    // Past the statistics cap the oldest history entries give way (see the .cpp).
+    void keepStatisticsWithinCap();
+    // The bytes the history takes in statistics.cfg (counted at the first need after a load).
+    std::size_t historyBytes();
+    // Keeps the sums of the mean response time in step with an entry recorded or dropped.
+    void countResponse(const ResultRecord& record, int sign);
+    enum LogLevel { kInfo, kWarn, kError };
+    void logQuietly(LogLevel level, const std::string& text) noexcept;
+    // Logs the failure of a save of file (inside the handler of its exception).
+    void logSaveFailure(const ValueFile& file) noexcept;
 
     std::string folder_;
     std::string name_;
     std::string settingsDamage_;
     ValueFile options_;
     ValueFile statistics_;
-    // The history value of statistics_ is the history in written form, kept in step entry by
-    // entry by addResult. False after a load: the file's text may not be in written form (the
-    // first save then encodes the history whole).
-    bool historyEncoded_;
+    // The history's bytes in the file's form, and the sum and count of its measured response
+    // times; unknown (false) after a load until first needed, so the load pays no pass for them.
+    std::size_t historyBytes_;
+    bool historyBytesKnown_;
+    long long responseSum_;
+    long long responseCount_;
+    bool responsesKnown_;
+    // statistics.cfg holds the history as the entries are now (the last save wrote or found it).
+    bool historySaved_;
     // A save refused a file as too large, and the log said so.
     bool tooLargeLogged_;
+    // This session's first drop of old entries at the cap was logged.
+    bool trimLogged_;
     std::string refusedFile_;
 };

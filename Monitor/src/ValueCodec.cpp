@@ -193,10 +193,32 @@ void ValueCodec::appendHistoryEntry(std::string& out, const ResultRecord& record
     out += "^]";
 }
 
+namespace {
+
+std::size_t decimalDigits(std::int64_t value)
+{
+    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::size_t digits = value < 0 ? 2 : 1;
+    while (magnitude >= 10) {
+        magnitude /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+std::size_t ValueCodec::historyEntryBytes(const ResultRecord& record)
+{
+    std::size_t bytes = decimalDigits(record.time) + decimalDigits(record.code) + decimalDigits(record.responseMs) + 7;
+    for (char c : record.message)
+        bytes += c == '\0' || std::strchr(kHistorySpecials, c) ? 3 : 1;
+    return bytes;
+}
+
 std::string ValueCodec::encodeHistory(const MonitorItemSettings::History& history)
 {
     std::string out;
-    out.reserve(history.size() * 40);
     for (const ResultRecord& record : history)
         appendHistoryEntry(out, record);
     return out;
@@ -236,15 +258,10 @@ std::string ValueCodec::historyDamage(const std::string& value)
 MonitorItemSettings::History ValueCodec::decodeHistory(const std::string& value, std::size_t* skipped)
 {
     // One pass over the text without copying pieces: a long history is most of what loading
-    // an item costs. The list is made as large as the entries the text holds (each of them at
-    // least two bytes of it) and no larger.
-    std::size_t entries = 0;
+    // an item costs. The list grows in blocks of a few entries, so neither the load nor a
+    // result recorded after it ever moves (and holds twice) the entries already taken.
     std::size_t withoutFields = 0;
-    countHistory(value, entries, withoutFields);
-    if (skipped)
-        *skipped = withoutFields;
     MonitorItemSettings::History history;
-    history.reserve(entries);
     const char* text = value.data();
     const std::size_t size = value.size();
     std::size_t start = 0;
@@ -273,6 +290,7 @@ MonitorItemSettings::History ValueCodec::decodeHistory(const std::string& value,
         // A piece without a caret holds no field: no save writes one, and taking it would
         // write a record of zeros back at the next save.
         if (carets == 0) {
+            ++withoutFields;
             start = end + 1;
             continue;
         }
@@ -288,6 +306,8 @@ MonitorItemSettings::History ValueCodec::decodeHistory(const std::string& value,
         record.ok = readDecimal(text + fieldStart[4], fieldEnd[4] - fieldStart[4]) != 0;
         start = end + 1;
     }
+    if (skipped)
+        *skipped = withoutFields;
     return history;
 }
 

@@ -54,6 +54,8 @@ public:
     // Appends one entry in the form above: a history written entry by entry is byte for byte
     // the history written whole.
     static void appendHistoryEntry(std::string& out, const ResultRecord& record);
+    // The bytes appendHistoryEntry writes for the record.
+    static std::size_t historyEntryBytes(const ResultRecord& record);
     // Decimal digits, with a leading '-' when negative.
     static void appendInt(std::string& out, std::int64_t value);
 

@@ -10,7 +10,8 @@
 ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& defaults,
                      std::size_t maxBytes)
     : path_(path), defaults_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
-      valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), stored_(), storedKnown_(false)
+      valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), storedSize_(0), storedStamp_(),
+      storedKnown_(false)
 {
     load();
 }
@@ -43,25 +44,96 @@ std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
     return std::string();
 }
 
+ValueFile::Pieces::Pieces(const std::function<void(const char*, std::size_t)>& sink) : sink_(sink)
+{
+    buffer_.reserve(kChunk + 4096);
+}
+
+void ValueFile::Pieces::put(const char* data, std::size_t size)
+{
+    // A large value goes on as it is rather than through a copy.
+    if (size >= kChunk) {
+        flush();
+        sink_(data, size);
+        return;
+    }
+    buffer_.append(data, size);
+    ready();
+}
+
+void ValueFile::Pieces::flush()
+{
+    if (buffer_.empty())
+        return;
+    sink_(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+// Two multiplicative hashes over 8-byte words, each with its own odd constant: a cheap pass (the
+// file may be hundreds of megabytes) that an edit of the values cannot fool by chance.
+ValueFile::Digester::Digester() : digest_{0, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full}, carry_(), carried_(0)
+{
+}
+
+void ValueFile::Digester::mix(unsigned long long word)
+{
+    digest_.a = (digest_.a ^ word) * 0x100000001b3ull;
+    digest_.a ^= digest_.a >> 29;
+    digest_.b = (digest_.b ^ word) * 0xff51afd7ed558ccdull;
+    digest_.b ^= digest_.b >> 32;
+}
+
+void ValueFile::Digester::add(const char* data, std::size_t size)
+{
+    digest_.size += size;
+    // A word cut between two pieces is finished from the next one.
+    while (carried_ > 0 && carried_ < 8 && size > 0) {
+        carry_[carried_++] = static_cast<unsigned char>(*data++);
+        --size;
+    }
+    if (carried_ == 8) {
+        unsigned long long word = 0;
+        std::memcpy(&word, carry_, 8);
+        mix(word);
+        carried_ = 0;
+    }
+    for (; size >= 8; data += 8, size -= 8) {
+        unsigned long long word = 0;
+        std::memcpy(&word, data, 8);
+        mix(word);
+    }
+    std::memcpy(carry_ + carried_, data, size);
+    carried_ += size;
+}
+
+ValueFile::Digest ValueFile::Digester::result() const
+{
+    Digester last = *this;
+    if (last.carried_ > 0) {
+        unsigned long long word = 0;
+        std::memcpy(&word, last.carry_, last.carried_);
+        last.mix(word);
+    }
+    return last.digest_;
+}
+
 ValueFile::Digest ValueFile::digestOf(const std::string& bytes)
 {
-    // Two multiplicative hashes over 8-byte words, each with its own odd constant: a cheap pass
-    // (the file may be hundreds of megabytes) that an edit of the values cannot fool by chance.
-    Digest digest = {bytes.size(), 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
-    const char* at = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        unsigned long long word = 0;
-        const std::size_t take = left < 8 ? left : 8;
-        std::memcpy(&word, at, take);
-        at += take;
-        left -= take;
-        digest.a = (digest.a ^ word) * 0x100000001b3ull;
-        digest.a ^= digest.a >> 29;
-        digest.b = (digest.b ^ word) * 0xff51afd7ed558ccdull;
-        digest.b ^= digest.b >> 32;
-    }
-    return digest;
+    Digester digester;
+    digester.add(bytes.data(), bytes.size());
+    return digester.result();
+}
+
+bool ValueFile::stampOnDisk(Stamp& stamp) const
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (!GetFileAttributesExA(path_.c_str(), GetFileExInfoStandard, &attributes) ||
+        (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    stamp.size = (static_cast<unsigned long long>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+    stamp.written = (static_cast<unsigned long long>(attributes.ftLastWriteTime.dwHighDateTime) << 32) |
+                    attributes.ftLastWriteTime.dwLowDateTime;
+    return true;
 }
 
 void ValueFile::takeValues(std::string& text)
@@ -94,8 +166,13 @@ void ValueFile::takeValues(std::string& text)
             largest = i;
     }
     values_.reserve(defaults_.size());
-    for (std::size_t i = 0; i < spans.size(); ++i)
+    stored_.clear();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        Digester digester;
+        digester.add(text.data() + spans[i].start, spans[i].size);
+        stored_.push_back(digester.result());
         values_.emplace_back(i == largest ? std::string() : text.substr(spans[i].start, spans[i].size));
+    }
     if (!spans.empty()) {
         text.erase(0, spans[largest].start);
         text.resize(spans[largest].size);
@@ -124,10 +201,9 @@ void ValueFile::load()
     // not damage, it stays for a later start, and the item it belongs to still loads.
     try {
         std::string text;
-        WIN32_FILE_ATTRIBUTE_DATA attributes;
-        if (GetFileAttributesExA(path_.c_str(), GetFileExInfoStandard, &attributes) &&
-            !(attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            ((static_cast<unsigned long long>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow) > maxBytes_) {
+        Stamp stamp;
+        const bool stamped = stampOnDisk(stamp);
+        if (stamped && stamp.size > maxBytes_) {
             // Not read at all: what it holds is never taken.
             result = FileIo::Read;
             truncated = true;
@@ -141,9 +217,13 @@ void ValueFile::load()
             result = FileIo::Missing;   // nothing of it is taken
         } else if (result == FileIo::Read) {
             damage_ = damageOf(text, defaults_.size());
-            stored_ = digestOf(text);
-            storedKnown_ = true;
+            storedStamp_ = stamp;
+            storedSize_ = text.size();
+            // A file changed between the look and the read is written at the next save.
+            const bool sameFile = stamped && stamp.size == text.size();
             takeValues(text);
+            // Only a file that is exactly its values is what a save of the same values writes.
+            storedKnown_ = sameFile && valuesRead_ == defaults_.size() && bytesAfterLast_ == 0;
         }
         while (values_.size() < defaults_.size())
             values_.push_back(defaults_[values_.size()]);
@@ -199,12 +279,6 @@ void ValueFile::set(std::size_t position, std::string&& value)
     values_[position] = std::move(value);
 }
 
-void ValueFile::append(std::size_t position, const std::string& text)
-{
-    if (position < values_.size())
-        values_[position] += text;
-}
-
 std::string ValueFile::contents() const
 {
     std::string text;
@@ -219,27 +293,98 @@ std::string ValueFile::contents() const
     return text;
 }
 
+std::size_t ValueFile::textSize(std::size_t position, std::size_t size) const
+{
+    std::size_t total = defaults_.size();
+    for (std::size_t i = 0; i < defaults_.size(); ++i)
+        total += i == position ? size : values_[i].size();
+    return total;
+}
+
+void ValueFile::produce(std::size_t position, const Writer* write, Pieces& out, Digester& written) const
+{
+    for (std::size_t i = 0; i < defaults_.size(); ++i) {
+        if (write && i == position) {
+            Pieces value([&](const char* data, std::size_t n) {
+                written.add(data, n);
+                out.put(data, n);
+            });
+            (*write)(value);
+            value.flush();
+        } else {
+            out.put(values_[i].data(), values_[i].size());
+        }
+        out.text() += '|';
+        out.ready();
+    }
+    out.flush();
+}
+
 bool ValueFile::save()
+{
+    return saveText(static_cast<std::size_t>(-1), 0, nullptr, false);
+}
+
+bool ValueFile::save(std::size_t position, std::size_t size, const Writer& write, bool unchanged)
+{
+    return saveText(position, size, &write, unchanged);
+}
+
+bool ValueFile::sameAsStored(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const
+{
+    // An unchanged text is not written again while the file on disk is still the one that holds
+    // it: a file removed or replaced since (by the user, a clean-up, a restore) is written anew.
+    Stamp stamp;
+    if (!storedKnown_ || bytes != storedSize_ || stored_.size() != defaults_.size() || !stampOnDisk(stamp) ||
+        !(stamp == storedStamp_))
+        return false;
+    for (std::size_t i = 0; i < defaults_.size(); ++i) {
+        if (write && i == position) {
+            if (unchanged)
+                continue;
+            Digester digester;
+            Pieces value([&](const char* data, std::size_t n) { digester.add(data, n); });
+            (*write)(value);
+            value.flush();
+            if (!(digester.result() == stored_[i]))
+                return false;
+        } else if (!(digestOf(values_[i]) == stored_[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged)
 {
     refusedBytes_ = 0;
     if (unreadable_)
         return false;
-    std::string text = contents();
+    if (!write)
+        position = static_cast<std::size_t>(-1);
+    const std::size_t bytes = textSize(position, size);
     // The next load would take such a file for damage: the last one written stays.
-    if (text.size() > maxBytes_) {
-        refusedBytes_ = text.size();
+    if (bytes > maxBytes_) {
+        refusedBytes_ = bytes;
         return false;
     }
-    // An unchanged file is not written again: its bytes are already on disk.
-    const Digest digest = digestOf(text);
-    if (storedKnown_ && digest == stored_)
+    if (sameAsStored(position, bytes, write, unchanged))
         return true;
     // Until the new file is in place the disk holds the old bytes or (after a failed move) an
     // unknown state: compare with nothing then, so the next save writes.
     storedKnown_ = false;
-    if (!FileIo::replaceContents(path_, text))
+    Digester written;
+    if (!FileIo::replaceContents(path_, [&](FileIo::Writer& file) {
+            Pieces out([&](const char* data, std::size_t n) { file.put(data, n); });
+            produce(position, write, out, written);
+        }))
         return false;
-    stored_ = digest;
-    storedKnown_ = true;
+    std::vector<Digest> digests;
+    digests.reserve(defaults_.size());
+    for (std::size_t i = 0; i < defaults_.size(); ++i)
+        digests.push_back(write && i == position ? written.result() : digestOf(values_[i]));
+    stored_.swap(digests);
+    storedSize_ = bytes;
+    storedKnown_ = stampOnDisk(storedStamp_) && storedStamp_.size == bytes;
     return true;
 }

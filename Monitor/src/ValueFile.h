@@ -5,11 +5,36 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 class ValueFile {
 public:
+    // The text of a file on its way out, gathered into chunks that are passed on whole: the
+    // values of the list and the pieces of a value written at save time.
+    class Pieces {
+    public:
+        explicit Pieces(const std::function<void(const char*, std::size_t)>& sink);
+        // Where the next bytes are appended; call ready() after each addition.
+        std::string& text() { return buffer_; }
+        // Passes the gathered text on once it makes a chunk.
+        void ready()
+        {
+            if (buffer_.size() >= kChunk)
+                flush();
+        }
+        void put(const char* data, std::size_t size);
+        void flush();
+
+    private:
+        static const std::size_t kChunk = 64 * 1024;
+        std::function<void(const char*, std::size_t)> sink_;
+        std::string buffer_;
+    };
+    // Writes the value of one position in pieces at save time.
+    typedef std::function<void(Pieces&)> Writer;
+
     // Binds to path and loads it at once; defaults.size() is the number of positions. A file
     // larger than maxBytes is not read: it counts as damaged and the list holds the defaults.
     // save() never writes a file larger than maxBytes, so what it writes the next load reads.
@@ -53,17 +78,23 @@ public:
     // Ignored for a position beyond the list. The memory of the value replaced is given back.
     void set(std::size_t position, const std::string& value);
     void set(std::size_t position, std::string&& value);
-    // Adds text to the end of a value; ignored for a position beyond the list.
-    void append(std::size_t position, const std::string& text);
 
     // The file's text: the values of the fixed positions, each followed by '|'.
     std::string contents() const;
     // Replaces the file in one step; false (old file untouched) when it cannot be written, when
     // the last load could not read it, or when the text is larger than the load reads (then
     // refusedBytes() tells its size). When the text is byte for byte what the last load read or
-    // the last save wrote (told by its size and a 128-bit digest: the bytes are not kept),
-    // nothing is written and the result is true.
+    // the last save wrote (told by its size and a 128-bit digest of each value: the bytes are not
+    // kept) and the file on disk is still that one (it exists, with the size and last-write time
+    // it had then), nothing is written and the result is true: a file removed or replaced
+    // meanwhile is written again. The text is written in pieces, never built whole.
     bool save();
+    // The same, with the value of one position written by write (size bytes, in pieces) in place
+    // of the one the list holds there. unchanged: the caller knows it writes the bytes the last
+    // load read or the last save wrote there (then they are not produced to be compared).
+    bool save(std::size_t position, std::size_t size, const Writer& write, bool unchanged);
+    // The size of the file's text with the value of position size bytes long.
+    std::size_t textSize(std::size_t position, std::size_t size) const;
     // The size of the text the last save() refused as larger than the load reads; 0 otherwise.
     std::size_t refusedBytes() const { return refusedBytes_; }
     std::size_t maxBytes() const { return maxBytes_; }
@@ -93,9 +124,41 @@ private:
         unsigned long long a, b;
         bool operator==(const Digest& other) const { return size == other.size && a == other.a && b == other.b; }
     };
+    // The digest of text given in pieces: the same as of the whole text, however it is cut.
+    class Digester {
+    public:
+        Digester();
+        void add(const char* data, std::size_t size);
+        Digest result() const;
+
+    private:
+        void mix(unsigned long long word);
+        Digest digest_;
+        unsigned char carry_[8];
+        std::size_t carried_;
+    };
     static Digest digestOf(const std::string& bytes);
     // Takes the values of the file's text (which it uses up) into values_.
     void takeValues(std::string& text);
-    Digest stored_;
+    // Hands the file's text to out, the value of position (when it is one of the file's) written
+    // by write, whose digest goes to written.
+    void produce(std::size_t position, const Writer* write, Pieces& out, Digester& written) const;
+    // The text is byte for byte the one stored (see save()).
+    bool sameAsStored(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const;
+    bool saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged);
+    // The file on disk as the last load read it or the last save wrote it.
+    struct Stamp {
+        unsigned long long size;
+        unsigned long long written;
+        bool operator==(const Stamp& other) const { return size == other.size && written == other.written; }
+    };
+    // The file's stamp now; false when it does not exist (or is a folder).
+    bool stampOnDisk(Stamp& stamp) const;
+    // The digest of each value of the file as the last load read it or the last save wrote it,
+    // the file's size and stamp; known only for a file that holds exactly its positions' values
+    // (a missing file, a failed save, a file with text beyond them leave it unknown).
+    std::vector<Digest> stored_;
+    std::size_t storedSize_;
+    Stamp storedStamp_;
     bool storedKnown_;
 };

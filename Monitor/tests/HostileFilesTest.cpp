@@ -144,40 +144,123 @@ TEST(LargeItemFiles, HostileStatisticsCostAFewTimesTheirSizeAndTheOtherItemsLoad
     }
 }
 
-// The cap, given small: a save never writes a file larger than it (it keeps the last file and
-// logs the refusal), and that file loads back whole; a file larger than the cap is set aside.
-TEST(StatisticsCap, WhatASaveWritesTheNextLoadReadsAndALargerFileIsSetAside)
+// Results recorded after the load of a long history, and the save of it, cost a few entries and
+// a few pieces of the file: the process never holds the list or its text twice, so its peak stays
+// that of the load (which holds the file's text and the entries at once).
+TEST(LargeItemFiles, ResultsAndASaveAfterTheLoadOfALongHistoryCostNoMoreThanTheLoad)
+{
+    const struct {
+        const char* name;
+        std::string entry;
+    } cases[] = {
+        {"ordinary", "1700000000^200^Success^312^1^]1700000030^0^Connection failed with error code: 10061^0^0^]"},
+        // the most entries a file of this size can hold, each a record of the list
+        {"shortest", "0^0^^0^0^]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = itemtest::scratch(std::string("results_after_load_") + c.name);
+        const std::string data = base + "\\data";
+        CreateDirectoryA(data.c_str(), nullptr);
+        CreateDirectoryA((data + "\\Item_1").c_str(), nullptr);
+        writeBytes(data + "\\Item_1\\options.cfg", plantedOptionsOf("Item_1"));
+        const std::string history = repeated(c.entry, kFileBytes);
+        const std::string path = data + "\\Item_1\\statistics.cfg";
+        writeBytes(path, "1|" + history + "|0|1700000000|0|0||");
+        const int results = 1000;
+        const itemtest::ProbeRun run = itemtest::runProbe("load_probe", base, base, "\"" + data + "\" " +
+                                                                                   std::to_string(results));
+        ASSERT_EQ(0u, run.exitCode) << run.output;
+        ASSERT_NE(std::string::npos, run.output.find("done")) << run.output;
+        const double peak = static_cast<double>(field(run.output, "peak"));
+        const double margin = 4u << 20;
+        EXPECT_LE(static_cast<double>(field(run.output, "results_peak")), peak + margin)
+            << "recording grew the peak by " << (field(run.output, "results_peak") - peak) / 1048576 << " MiB\n"
+            << run.output;
+        EXPECT_LE(static_cast<double>(field(run.output, "save_peak")), peak + margin)
+            << "the save grew the peak by " << (field(run.output, "save_peak") - peak) / 1048576 << " MiB\n"
+            << run.output;
+        // the save wrote the history whole, the results after it
+        const std::string saved = readBytes(path);
+        EXPECT_EQ(0u, saved.find("1001|" + history + "1800000000^200^Connection failed"));
+        EXPECT_NE(std::string::npos, saved.find("1800029970^200^Connection failed with error code: 10061^999^0^]|"));
+        DeleteFileA(path.c_str());
+    }
+}
+
+// The cap, given small: a save never writes a file larger than it, yet the item never stops
+// recording. Past the cap the oldest entries give way, well below it so that the saves after do
+// not each drop entries again (a WARN once a session says how many went); the newest are saved,
+// the totals and last times stay whole, and the file loads back whole, in the next session too.
+// A file larger than the cap is set aside.
+TEST(StatisticsCap, ASaveAtTheCapDropsTheOldestEntriesAndKeepsTheNewestAndTheTotals)
 {
     const std::size_t cap = 4096;
+    const std::string log = itemtest::logToFile("statistics_cap");
     const std::string folder = itemtest::scratch("statistics_cap");
     const std::string path = folder + "\\statistics.cfg";
     writeBytes(folder + "\\options.cfg", plantedOptionsOf("Capped"));
+    const std::time_t start = 1700000000;
+    const int added = 250;   // some 7 KB of history
     std::string lastSaved;
-    int added = 0;
+    int drops = 0;
     {
         MonitorItemSettingsImpl item(folder, cap);
-        for (; added < 1000; ++added) {
-            item.addResult(1700000000 + 30 * added, 200, "Success", 12, true);
+        std::time_t oldest = start;
+        for (int i = 0; i < added; ++i) {
+            item.addResult(start + 30 * i, 200, "Success", 12, true);
             item.save();
             const std::string now = readBytes(path);
-            if (now == lastSaved)
-                break;   // refused: the file keeps what was last saved
+            ASSERT_NE(lastSaved, now) << "every save writes its new result (" << i << ")";
+            ASSERT_GE(cap, now.size());
             lastSaved = now;
+            drops += item.historyBegin()->time != oldest;
+            oldest = item.historyBegin()->time;
         }
     }
-    ASSERT_LT(10, added);
-    ASSERT_GT(1000, added) << "a save was refused";
-    EXPECT_GE(cap, lastSaved.size());
-    EXPECT_LT(cap - 64, lastSaved.size());
-    EXPECT_EQ(lastSaved, readBytes(path)) << "the item's end saved nothing larger either";
-    {
+    EXPECT_LT(0, drops);
+    EXPECT_GT(added / 4, drops) << "a drop leaves room for the next results";
+    EXPECT_EQ(lastSaved, readBytes(path));
+    auto loadAndCheck = [&](int total, int failed, std::time_t last) {
         MonitorItemSettingsImpl item(folder, cap);
         EXPECT_EQ("", item.settingsDamage());
         EXPECT_FALSE(pathExists(path + ".damaged"));
-        EXPECT_EQ(added, item.getStatus().totalChecks);
-        EXPECT_EQ(added, std::distance(item.historyBegin(), item.historyEnd()));
+        EXPECT_EQ(total, item.getStatus().totalChecks);
+        EXPECT_EQ(failed, item.getStatus().failedChecks);
+        const long entries = std::distance(item.historyBegin(), item.historyEnd());
+        EXPECT_LT(50, entries);
+        EXPECT_GT(total, entries);
+        ASSERT_LT(0, entries);
+        EXPECT_EQ(last, (item.historyEnd() - 1)->time) << "the newest is the last entry";
+        // the entries kept are the newest, in order, with no gap
+        std::time_t expected = last - 30 * (entries - 1);
+        for (auto it = item.historyBegin(); it != item.historyEnd(); ++it, expected += 30)
+            EXPECT_EQ(expected, it->time);
+    };
+    loadAndCheck(added, 0, start + 30 * (added - 1));
+    // The next session starts from a file near the cap: its results are saved too, and its
+    // totals and last failure time grow.
+    {
+        MonitorItemSettingsImpl item(folder, cap);
+        for (int i = added; i < added + 5; ++i)
+            item.addResult(start + 30 * i, 1, "Timed out", 0, false);
     }
+    EXPECT_GE(cap, readBytes(path).size());
+    loadAndCheck(added + 5, 5, start + 30 * (added + 4));
+    {
+        MonitorItemSettingsImpl item(folder, cap);
+        EXPECT_EQ(start + 30 * (added + 4), item.getStatus().lastFailureTime);
+        EXPECT_EQ(start + 30 * (added - 1), item.getStatus().lastSuccessTime);
+    }
+    itemtest::logOff();
+    const std::string text = readBytes(log);
+    EXPECT_EQ(2u, orvtest::countOf(text, "WARN monitor.MonitorItemSettings Item Capped (" + folder + "\\): " + path +
+                                             " would hold more than 4096 bytes: its "))
+        << "one WARN a session: " << text;
+    EXPECT_EQ(std::string::npos, text.find("ERROR")) << text;
+
     // one byte more than the cap (a line end after the last value): set aside, never read
+    lastSaved = readBytes(path);
     const std::string larger = lastSaved + std::string(cap + 1 - lastSaved.size(), '\n');
     writeBytes(path, larger);
     {

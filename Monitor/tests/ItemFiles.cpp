@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "Monitor/LogSetup.h"
 #include "orv/TestEnv.h"
 
 namespace itemtest {
@@ -30,6 +31,29 @@ bool pathExists(const std::string& path)
 std::string scratch(const std::string& name)
 {
     return orvtest::makeScratchFolder(name);
+}
+
+std::string logToFile(const std::string& name)
+{
+    const std::string folder = scratch(name + "_log");
+    writeBytes(folder + "\\log4cxx.cfg",
+               "log4j.rootLogger=WARN, file\n"
+               "log4j.appender.file=org.apache.log4j.FileAppender\n"
+               "log4j.appender.file.File=" + orvtest::fixtureDir() + "/" + name + "_log/store.log\n"
+               "log4j.appender.file.Append=false\n"
+               "log4j.appender.file.ImmediateFlush=true\n"
+               "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
+               "log4j.appender.file.layout.ConversionPattern=%p %c %m%n\n");
+    LogSetup::instance();
+    LogSetup::configure(folder + "\\log4cxx.cfg");
+    return folder + "\\store.log";
+}
+
+void logOff()
+{
+    const std::string folder = scratch("log_off");
+    writeBytes(folder + "\\off.cfg", "log4j.rootLogger=OFF\n");
+    LogSetup::configure(folder + "\\off.cfg");
 }
 
 }  // namespace itemtest

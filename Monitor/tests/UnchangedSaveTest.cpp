@@ -1,6 +1,9 @@
 // A save writes only the files whose bytes changed, whichever way the item was changed: records
-// edited in place through the references the item hands out, results, statistics reset.
+// edited in place through the references the item hands out, results, statistics reset. A file
+// removed or replaced on disk since is written again.
 #include "orv/gtest.h"
+
+#include <windows.h>
 
 #include <functional>
 
@@ -12,7 +15,19 @@ using itemtest::writeBytes;
 
 namespace {
 
-const char kMarker[] = "marker: not written since";
+// The file's identity on disk: a save puts a new file in place of the old one (a temporary file
+// renamed over it), so a save that writes changes it and one that writes nothing does not.
+unsigned long long fileIndex(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const BOOL ok = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+}
 
 struct ChangeCase {
     const char* name;
@@ -23,8 +38,6 @@ struct ChangeCase {
 
 class UnchangedSave : public ::testing::TestWithParam<ChangeCase> {};
 
-// The files are replaced by a marker after a first save: a later save that writes a file
-// replaces the marker, one that writes nothing leaves it.
 TEST_P(UnchangedSave, WritesOnlyTheChangedFiles)
 {
     const ChangeCase& c = GetParam();
@@ -36,13 +49,14 @@ TEST_P(UnchangedSave, WritesOnlyTheChangedFiles)
 
     MonitorItemSettingsImpl item(folder + "\\");
     item.save();
-    writeBytes(options, kMarker);
-    writeBytes(statistics, kMarker);
-
     c.change(item);
+    const unsigned long long optionsBefore = fileIndex(options);
+    const unsigned long long statisticsBefore = fileIndex(statistics);
+    ASSERT_NE(0u, optionsBefore);
+    ASSERT_NE(0u, statisticsBefore);
     item.save();
-    EXPECT_EQ(c.optionsWritten, readBytes(options) != kMarker);
-    EXPECT_EQ(c.statisticsWritten, readBytes(statistics) != kMarker);
+    EXPECT_EQ(c.optionsWritten, fileIndex(options) != optionsBefore);
+    EXPECT_EQ(c.statisticsWritten, fileIndex(statistics) != statisticsBefore);
     EXPECT_FALSE(itemtest::pathExists(options + ".tmp"));
 }
 
@@ -80,7 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                    [](MonitorItemSettingsImpl& i) {
                        i.resetStatistics();
                        i.save();
-                       writeBytes(i.getDirectory() + "statistics.cfg", kMarker);
                    },
                    false, false},
         // Changed and changed back: the bytes are the same, so nothing is written.
@@ -91,6 +104,53 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false, false}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+// The item's values unchanged, but its file on disk removed or replaced since the item read or
+// wrote it (by the user, a clean-up, a restore): the next save writes the file again, whole.
+TEST(UnchangedSave, AFileRemovedOrReplacedOnDiskIsWrittenAgain)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> meddle;
+    } cases[] = {
+        {"removed", [](const std::string& path) { DeleteFileA(path.c_str()); }},
+        {"replaced", [](const std::string& path) { writeBytes(path, "0|"); }},
+        // the same size, another last-write time: the bytes cannot be told apart without reading
+        {"same_size_other_time",
+         [](const std::string& path) {
+             std::string bytes = readBytes(path);
+             bytes[0] = bytes[0] == '7' ? '8' : '7';
+             writeBytes(path, bytes);
+             HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, 0, nullptr);
+             SYSTEMTIME old = {2001, 1, 1, 1, 0, 0, 0, 0};
+             FILETIME time;
+             SystemTimeToFileTime(&old, &time);
+             SetFileTime(file, nullptr, nullptr, &time);
+             CloseHandle(file);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"options.cfg", "statistics.cfg"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + name);
+            const std::string folder = itemtest::scratch(std::string("meddled_") + c.name);
+            writeBytes(folder + "\\options.cfg", "Router|192.168.0.1|");
+            writeBytes(folder + "\\statistics.cfg", "1|1700000000^200^Success^312^1^]|0|0|1700000000|312|Success|");
+            const std::string path = folder + "\\" + name;
+            std::string expected;
+            {
+                MonitorItemSettingsImpl item(folder + "\\");
+                item.save();
+                expected = readBytes(path);
+                c.meddle(path);
+                item.save();
+                EXPECT_EQ(expected, readBytes(path));
+                c.meddle(path);
+            }
+            EXPECT_EQ(expected, readBytes(path)) << "the save at the item's end";
+        }
+    }
+}
 
 // Results recorded one by one give the same file as the same history written whole: on an item
 // read from a file (whose history text is re-encoded at its first save) and on a new one.

@@ -250,13 +250,19 @@ TEST(ValueCodec, EveryValueSurvivesAnyNumberOfLoadsAndSaves)
 
         MonitorItemSettings::History history(random() % 3);
         for (ResultRecord& record : history) {
-            record.time = static_cast<std::time_t>(random());
-            record.code = static_cast<int>(random() % 600);
+            // negative and extreme numbers too: a save counts each entry's bytes before it writes
+            const long pick = random() % 8;
+            record.time = pick == 0 ? INT64_MIN : pick == 1 ? INT64_MAX : static_cast<std::time_t>(random()) - (1 << 30);
+            record.code = static_cast<int>(random() % 600) - 100;
             record.message = randomText(40);
-            record.responseMs = static_cast<int>(random() % 10000);
+            record.responseMs = pick == 2 ? INT_MIN : static_cast<int>(random() % 10000) - 10;
             record.ok = random() % 2 != 0;
         }
         stored = ValueCodec::encodeHistory(history);
+        std::size_t counted = 0;
+        for (const ResultRecord& record : history)
+            counted += ValueCodec::historyEntryBytes(record);
+        ASSERT_EQ(stored.size(), counted) << stored;
         for (int load = 0; load < 3; ++load) {
             ASSERT_EQ(std::string::npos, stored.find('|'));
             const MonitorItemSettings::History loaded = ValueCodec::decodeHistory(stored);

@@ -204,7 +204,17 @@ void CommonWorkerImpl::setFailed(bool failed)
 std::time_t CommonWorkerImpl::recordResult(int code, const std::string& message, int responseMs, bool ok)
 {
     std::time_t now = std::time(nullptr);
-    item_->addResult(now, code, message, responseMs, ok);
+    // The store keeps what it can and logs the rest; whatever an item does, the check goes on.
+    try {
+        item_->addResult(now, code, message, responseMs, ok);
+    } catch (const std::exception& e) {
+        try {
+            LOG4CXX_ERROR(logger_, (boost::format("The result of the check at %1% cannot be recorded (%2%): the "
+                                                  "checks go on") %
+                                    now % e.what()).str());
+        } catch (...) {
+        }
+    }
     return now;
 }
 

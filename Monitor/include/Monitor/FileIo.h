@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,19 @@ public:
     // moment leaves either the old or the new file. False when any step fails; the old file is
     // then as it was. Never creates the folder.
     static bool replaceContents(const std::string& path, const std::string& contents);
+    // What the piecewise replaceContents hands its producer: put() writes the next piece. Once a
+    // write fails the later pieces are dropped and the replacement fails.
+    class Writer {
+    public:
+        virtual void put(const char* data, std::size_t size) = 0;
+
+    protected:
+        ~Writer() {}
+    };
+    // The same crash-safe replacement, with the text given in pieces by produce (which calls put
+    // for each, in order): a file of hundreds of megabytes is never held whole in memory. An
+    // exception out of produce deletes the temporary file, leaves path as it was and is passed on.
+    static bool replaceContents(const std::string& path, const std::function<void(Writer&)>& produce);
     // Deletes path + ".tmp" when a save of path left it behind (the process was killed while
     // saving). One that a save is writing is held open without sharing: it is left alone.
     static void removeStaleTemporary(const std::string& path);

@@ -1,5 +1,6 @@
 // How large an item's files may grow. The store reads no larger file (it takes one for damage)
-// and writes none (a save that would is refused and logged, the last file stays).
+// and writes none: past the statistics cap the oldest history entries give way (logged once a
+// session), and a file that would pass its cap even so is refused and logged, the last file stays.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,8 @@ static_assert(51 * (3 * std::size_t(kMaxOptionsTextChars) + 1) <= kMaxOptionsByt
 // in 30 seconds: 512 MiB is a year and a half of checks that all fail with 300-byte messages,
 // and more than ten years of ordinary ones. The program can save and load back a history of
 // that size on the machines it runs on (24 GiB, 64-bit): held as entries it takes about twice
-// its file, a save three to four times, and the worst a file of this size can cost at load
+// its file, a result recorded after the load one entry more, a save a few pieces of the text
+// (written entry by entry, never whole), and the worst a file of this size can cost at load
 // (entries of the fewest bytes a save writes) is about seven times it, 3.5 GiB, so that even the
 // store's four loads at once stay within the machine beside the other program.
 constexpr std::size_t kMaxStatisticsBytes = std::size_t(512) << 20;

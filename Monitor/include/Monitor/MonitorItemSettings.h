@@ -9,6 +9,7 @@
 #pragma once
 
 #include <ctime>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -154,7 +155,9 @@ struct ResultRecord {
 
 class MonitorItemSettings {
 public:
-    typedef std::vector<ResultRecord> History;
+    // Grows in blocks of a few entries: a result recorded after years of them costs one entry,
+    // never a copy of the list.
+    typedef std::deque<ResultRecord> History;
     typedef History::const_iterator HistoryIterator;
 
     // Deleting a stored item saves it first.
@@ -178,15 +181,18 @@ public:
     virtual std::string getDirectory() = 0;
 
     // Records one finished check in the history and the statistics (memory only until save).
+    // Never throws: a result the history cannot hold (no memory) is logged and still counted in
+    // the totals.
     virtual void addResult(std::time_t time, int code, const std::string& message, int responseMs,
                            bool ok) = 0;
     // Clears statistics and history and writes statistics.cfg at once.
     virtual void resetStatistics() = 0;
-    // Writes options.cfg and statistics.cfg.
+    // Writes options.cfg and statistics.cfg. Never throws: a file that cannot be written is
+    // logged and keeps what was last saved.
     virtual void save() = 0;
 
     // History, oldest first. Hold the item's lock while iterating: addResult appends from the
-    // worker thread and may move the entries.
+    // worker thread, and a save past the file's size cap drops the oldest entries.
     virtual HistoryIterator historyBegin() = 0;
     virtual HistoryIterator historyEnd() = 0;
 
