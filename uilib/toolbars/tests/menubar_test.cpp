@@ -871,9 +871,6 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
             Quieten();
             g_PaintManager.InstallPaintManager(look.make());
             pFrame->RecalcLayout();
-            // (a button made hot while a menu was open stays hot once the pointer has left the bar:
-            // the bar hears the pointer leave only through the capture it takes with no menu open)
-            Bar().SendMessage(WM_CANCELMODE);
             // (the frame and, for a floating bar, its mini frame, in the new look)
             ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
             ::RedrawWindow(::GetAncestor(Bar().m_hWnd, GA_ROOT), NULL, NULL,
@@ -960,11 +957,11 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
             orvtest::pumpWaiting();
             orvtest::Picture closed;
             ASSERT_TRUE(orvtest::screenshot("menubar_owner_closed_" + name, &closed));
-            // (the button's own face is the bar's, which may still show it hot)
+            // (the button's own face too: the hover it had goes with the menu)
             int nLeft = 0;
             for (int y = rcWnd.top; y < rcWnd.bottom; y++)
                 for (int x = rcWnd.left; x < rcWnd.right; x++)
-                    if (!rcOwner.PtInRect(CPoint(x, y)) && closed.pixel(x, y) != before.pixel(x, y))
+                    if (closed.pixel(x, y) != before.pixel(x, y))
                         nLeft++;
             EXPECT_EQ(0, nLeft) << "pixels of the closed menu's window differ from the screen before it opened";
 
@@ -1099,7 +1096,6 @@ TEST_F(MenuBarTest, AButtonMadeHotWhileAMenuIsOpenIsIdleOnceTheMenuClosesAwayFro
             Quieten();
             g_PaintManager.InstallPaintManager(look.make());
             pFrame->RecalcLayout();
-            Bar().SendMessage(WM_CANCELMODE);
             ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
             ::RedrawWindow(::GetAncestor(Bar().m_hWnd, GA_ROOT), NULL, NULL,
                            RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
