@@ -15,6 +15,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
     ON_WM_NCACTIVATE()
+    ON_WM_NCPAINT()
+    ON_WM_PAINT()
     ON_REGISTERED_MESSAGE(s_nMsgKeepFloatingAbove, OnKeepFloatingAbove)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
@@ -476,23 +478,46 @@ const UINT CFrameWnd::s_nMsgKeepFloatingAbove = ::RegisterWindowMessageA("CFrame
 LRESULT CFrameWnd::OnKeepFloatingAbove(WPARAM, LPARAM)
 {
     if (::GetActiveWindow() == m_hWnd)
-        KeepFloatingFramesAbove();
+        KeepFloatingFramesAbove(false);
     return 0;
 }
 
-void CFrameWnd::KeepFloatingFramesAbove()
+void CFrameWnd::KeepFloatingFramesAbove(bool bOnlyWhenBelow)
 {
-    // Owned windows stay above their owner. Under Wine an owner activated after the window it
-    // owns had been active came above it on the display, and the display's order then became
-    // the windows' order at its next repaint, covering a floating tool bar: each is put on top
-    // again (in its order), which the display follows.
+    // Owned windows stay above their owner. Under Wine the display's own order of the windows
+    // could have the frame above a floating frame it owns (after the floating frame was shown, or
+    // had been active and the frame was activated), and that order became the windows' order at
+    // the frame's next repaint, covering a floating tool bar: each is put on top again (in its
+    // order), which the display follows.
     std::vector<HWND> floating;
-    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDFIRST); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-        if (h != m_hWnd && ::IsWindowVisible(h) && IsSyncFloatingFrame(h, m_hWnd))
+    bool bPastFrame = false, bAnyBelow = false;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDFIRST); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == m_hWnd) {
+            bPastFrame = true;
+        } else if (::IsWindowVisible(h) && IsSyncFloatingFrame(h, m_hWnd)) {
             floating.push_back(h);
+            bAnyBelow = bAnyBelow || bPastFrame;
+        }
+    }
+    if (bOnlyWhenBelow && !bAnyBelow)
+        return;
     HWND hAfter = HWND_TOP;
     for (HWND h : floating) {
         ::SetWindowPos(h, hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         hAfter = h;
     }
+}
+
+void CFrameWnd::OnNcPaint()
+{
+    if ((GetStyle() & WS_CHILD) == 0)
+        KeepFloatingFramesAbove(true);
+    Default();
+}
+
+void CFrameWnd::OnPaint()
+{
+    if ((GetStyle() & WS_CHILD) == 0)
+        KeepFloatingFramesAbove(true);
+    Default();
 }

@@ -139,6 +139,8 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg LRESULT OnKeepFloatingAbove(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnNcPaint();
+    afx_msg void OnPaint();
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
@@ -158,9 +160,9 @@ public:
     static bool IsSyncFloatingFrame(HWND hWnd, HWND hWndFrame);
 
 private:
-    // Puts the frame's own synchronised floating frames that lie below it back above it (they
-    // are owned by it), in their order, without activating them.
-    void KeepFloatingFramesAbove();
+    // Puts the frame's own synchronised floating frames back on top (they are owned by it), in
+    // their order, without activating them; with bOnlyWhenBelow only when one lies below it.
+    void KeepFloatingFramesAbove(bool bOnlyWhenBelow);
     static const UINT s_nMsgKeepFloatingAbove;
 
     CView* m_pViewActive;

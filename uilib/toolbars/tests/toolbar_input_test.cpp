@@ -542,12 +542,13 @@ std::string Stacking() {
 
 }  // namespace
 
-// 2d. A tool bar floating over its frame's view, used by real clicks: a plain button's click, its
+// 2d. A tool bar floating over its frame's view: once floated, and after the frame is repainted,
+// the bar is above the frame; then, by real clicks in every look: a plain button's click, its
 // drop-down opened by a press and closed by a press on the same button, and a click on the view
 // after the bar's mini frame had been made active (as a control hosted in it would make it, by
-// taking the focus). After each, the keyboard focus is where it was (the view, or the frame the
-// click on the view activated), the frame is the active window and keeps its active caption,
-// and the window under the bar's buttons is the bar, which a click there reaches. In every look.
+// taking the focus; meanwhile the frame keeps its active caption). After each the keyboard
+// focus is where it was (the view), the frame is the active window and keeps its active caption,
+// and the window under the bar's buttons is the bar, which a click there reaches.
 TEST(ToolBarInput, FloatingBarOverTheViewKeepsTheFrameActiveAndStaysAboveIt) {
     FrameHolder f;
     CExtToolControlBar& bar = f.Bar();
@@ -587,6 +588,10 @@ TEST(ToolBarInput, FloatingBarOverTheViewKeepsTheFrameActiveAndStaysAboveIt) {
         return ::testing::AssertionSuccess();
     };
     EXPECT_TRUE(onTop()) << "floated";
+    // the frame alone repainted (as a change of look repaints it): the bar stays above it
+    ::RedrawWindow(f.hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    orvtest::pumpWaiting();
+    EXPECT_TRUE(onTop()) << "after the frame was repainted";
     for (const TestLook& look : kTestLooks) {
         SCOPED_TRACE(look.name);
         g_PaintManager.InstallPaintManager(look.make());
