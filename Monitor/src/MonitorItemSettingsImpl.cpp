@@ -182,12 +182,17 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart()
         return;
     }
     std::string damage = statistics_.damage();
-    if (damage.empty())
-        damage = ValueCodec::historyDamage(statistics_.value(kHistory));
+    if (damage.empty()) {
+        std::size_t size = 0;
+        const char* history = statistics_.bytes(kHistory, size);
+        damage = ValueCodec::historyDamage(history, size);
+    }
     if (damage.empty())
         return;
     // Damaged statistics are set aside, never read or saved over: the settings run on with new
-    // statistics, and the old file stays for the user.
+    // statistics, and the old file stays for the user (let go of first: a file in view cannot be
+    // moved).
+    statistics_.forgetFile();
     log4cxx::LoggerPtr logger = itemLogger();
     const std::string aside = FileIo::asideName(statistics_.path());
     const std::string name = ValueCodec::decodeText(options_.value(0));
@@ -293,7 +298,9 @@ void MonitorItemSettingsImpl::readStatistics()
 {
     std::size_t skipped = 0;
     try {
-        history_ = ValueCodec::decodeHistory(statistics_.value(kHistory), &skipped);
+        std::size_t size = 0;
+        const char* history = statistics_.bytes(kHistory, size);
+        history_ = ValueCodec::decodeHistory(history, size, &skipped);
     } catch (const std::bad_alloc&) {
         // More than this process can hold now: not damage, the file stays as it is for a later
         // start, and the item runs with no statistics (as when the file cannot be read).

@@ -224,12 +224,10 @@ std::string ValueCodec::encodeHistory(const MonitorItemSettings::History& histor
     return out;
 }
 
-void ValueCodec::countHistory(const std::string& value, std::size_t& entries, std::size_t& skipped)
+void ValueCodec::countHistory(const char* text, std::size_t size, std::size_t& entries, std::size_t& skipped)
 {
     entries = 0;
     skipped = 0;
-    const char* text = value.data();
-    const std::size_t size = value.size();
     std::size_t start = 0;
     while (start < size) {
         const char* close = static_cast<const char*>(std::memchr(text + start, ']', size - start));
@@ -246,24 +244,32 @@ void ValueCodec::countHistory(const std::string& value, std::size_t& entries, st
 
 std::string ValueCodec::historyDamage(const std::string& value)
 {
+    return historyDamage(value.data(), value.size());
+}
+
+std::string ValueCodec::historyDamage(const char* text, std::size_t size)
+{
     std::size_t entries = 0;
     std::size_t skipped = 0;
-    countHistory(value, entries, skipped);
-    if (entries > value.size() / kShortestHistoryEntry)
-        return "its history holds " + std::to_string(entries) + " entries in " + std::to_string(value.size()) +
+    countHistory(text, size, entries, skipped);
+    if (entries > size / kShortestHistoryEntry)
+        return "its history holds " + std::to_string(entries) + " entries in " + std::to_string(size) +
                " bytes, fewer bytes than a save writes for each";
     return std::string();
 }
 
 MonitorItemSettings::History ValueCodec::decodeHistory(const std::string& value, std::size_t* skipped)
 {
+    return decodeHistory(value.data(), value.size(), skipped);
+}
+
+MonitorItemSettings::History ValueCodec::decodeHistory(const char* text, std::size_t size, std::size_t* skipped)
+{
     // One pass over the text without copying pieces: a long history is most of what loading
     // an item costs. The list grows in blocks of a few entries, so neither the load nor a
     // result recorded after it ever moves (and holds twice) the entries already taken.
     std::size_t withoutFields = 0;
     MonitorItemSettings::History history;
-    const char* text = value.data();
-    const std::size_t size = value.size();
     std::size_t start = 0;
     while (start < size) {
         const char* close = static_cast<const char*>(std::memchr(text + start, ']', size - start));

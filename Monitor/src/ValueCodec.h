@@ -45,12 +45,16 @@ public:
     static std::string encodeHistory(const MonitorItemSettings::History& history);
     static MonitorItemSettings::History decodeHistory(const std::string& value,
                                                       std::size_t* skipped = nullptr);
+    // The same from bytes held elsewhere (a file's view): nothing of the text is copied whole.
+    static MonitorItemSettings::History decodeHistory(const char* text, std::size_t size,
+                                                      std::size_t* skipped = nullptr);
     // The shortest entry a save writes: "0^0^^0^0^]".
     static const std::size_t kShortestHistoryEntry = 10;
     // Why a history text cannot be one a save wrote, judged by its entries alone: "" when it
     // can. Its entries take fewer bytes than a save writes each (a file made of empty entries
     // would cost many times its size as records).
     static std::string historyDamage(const std::string& value);
+    static std::string historyDamage(const char* text, std::size_t size);
     // Appends one entry in the form above: a history written entry by entry is byte for byte
     // the history written whole.
     static void appendHistoryEntry(std::string& out, const ResultRecord& record);
@@ -61,6 +65,6 @@ public:
 
 private:
     // Entries of a history text (pieces with a caret), and pieces without one.
-    static void countHistory(const std::string& value, std::size_t& entries, std::size_t& skipped);
+    static void countHistory(const char* text, std::size_t size, std::size_t& entries, std::size_t& skipped);
     static std::string escape(const std::string& text, const char* specials);
 };

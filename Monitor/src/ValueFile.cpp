@@ -9,35 +9,46 @@
 
 ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& defaults,
                      std::size_t maxBytes)
-    : path_(path), defaults_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
+    : path_(path), defaults_(defaults), maxBytes_(maxBytes), mapping_(nullptr), view_(nullptr),
+      viewPosition_(static_cast<std::size_t>(-1)), viewStart_(0), viewSize_(0), unreadable_(false), readError_(0),
       valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), storedSize_(0), storedStamp_(),
       storedKnown_(false)
 {
     load();
 }
 
+ValueFile::~ValueFile()
+{
+    closeView();
+}
+
 std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
 {
-    if (bytes.empty())
+    return damageOf(bytes.data(), bytes.size(), count);
+}
+
+std::string ValueFile::damageOf(const char* bytes, std::size_t size, std::size_t count)
+{
+    if (size == 0)
         return "it is empty";
     // Where the values of the file's positions end: behind the count-th '|', or behind the last
     // one when the file holds fewer values.
     std::size_t values = 0;
-    std::string::size_type used = 0;
-    while (values < count) {
-        const std::string::size_type end = bytes.find('|', used);
-        if (end == std::string::npos)
+    std::size_t used = 0;
+    while (values < count && used < size) {
+        const void* end = std::memchr(bytes + used, '|', size - used);
+        if (!end)
             break;
         ++values;
-        used = end + 1;
+        used = static_cast<std::size_t>(static_cast<const char*>(end) - bytes) + 1;
     }
     // A file that ends inside a value before its last position was cut off while it was being
     // written or copied. One that holds every position keeps them all, whatever follows; one cut
     // right behind a separator reads like a shorter file that a save could have written.
-    const bool cut = values < count && used < bytes.size();
+    const bool cut = values < count && used < size;
     // Texts are stored as typed or received, control characters and all; only NUL is always
     // written escaped.
-    if (std::memchr(bytes.data(), '\0', cut ? bytes.size() : used) != nullptr)
+    if (std::memchr(bytes, '\0', cut ? size : used) != nullptr)
         return "it holds bytes no saved file has";
     if (cut)
         return "it is cut short";
@@ -136,7 +147,65 @@ bool ValueFile::stampOnDisk(Stamp& stamp) const
     return true;
 }
 
-void ValueFile::takeValues(std::string& text)
+void ValueFile::closeView() const
+{
+    if (view_)
+        UnmapViewOfFile(view_);
+    if (mapping_)
+        CloseHandle(static_cast<HANDLE>(mapping_));
+    view_ = nullptr;
+    mapping_ = nullptr;
+    viewPosition_ = static_cast<std::size_t>(-1);
+    viewStart_ = 0;
+    viewSize_ = 0;
+}
+
+void ValueFile::takeFromView() const
+{
+    if (!view_)
+        return;
+    if (viewPosition_ < values_.size())
+        values_[viewPosition_].assign(view_ + viewStart_, viewSize_);
+    closeView();
+}
+
+const char* ValueFile::bytes(std::size_t position, std::size_t& size) const
+{
+    if (view_ && position == viewPosition_) {
+        size = viewSize_;
+        return view_ + viewStart_;
+    }
+    const std::string& text = value(position);
+    size = text.size();
+    return text.data();
+}
+
+bool ValueFile::view(std::size_t& size)
+{
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER length;
+    const bool large = GetFileSizeEx(file, &length) && length.QuadPart >= static_cast<LONGLONG>(kViewBytes) &&
+                       static_cast<unsigned long long>(length.QuadPart) <= maxBytes_;
+    HANDLE mapping = large ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+    // The mapping holds the file; the handle is not needed any more.
+    CloseHandle(file);
+    if (!mapping)
+        return false;
+    const void* at = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    if (!at) {
+        CloseHandle(mapping);
+        return false;
+    }
+    mapping_ = mapping;
+    view_ = static_cast<const char*>(at);
+    size = static_cast<std::size_t>(length.QuadPart);
+    return true;
+}
+
+void ValueFile::takeValues(std::string* text, const char* data, std::size_t size)
 {
     // Where each value of the file's positions lies; values beyond them are only counted.
     struct Span {
@@ -146,10 +215,10 @@ void ValueFile::takeValues(std::string& text)
     spans.reserve(defaults_.size());
     std::size_t start = 0;
     for (;;) {
-        const void* bar = start < text.size() ? std::memchr(text.data() + start, '|', text.size() - start) : nullptr;
+        const void* bar = start < size ? std::memchr(data + start, '|', size - start) : nullptr;
         if (!bar)
             break;
-        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(bar) - text.data());
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(bar) - data);
         if (spans.size() < defaults_.size())
             spans.push_back({start, end - start});
         else
@@ -157,9 +226,9 @@ void ValueFile::takeValues(std::string& text)
         start = end + 1;
     }
     valuesRead_ = spans.size() + valuesBeyond_;
-    bytesAfterLast_ = text.size() - start;
+    bytesAfterLast_ = size - start;
     // The largest value (the history, in a statistics file) becomes a value in the text's own
-    // buffer; only the others are copied.
+    // buffer, or stays in the view; only the others are copied.
     std::size_t largest = 0;
     for (std::size_t i = 1; i < spans.size(); ++i) {
         if (spans[i].size > spans[largest].size)
@@ -169,23 +238,34 @@ void ValueFile::takeValues(std::string& text)
     stored_.clear();
     for (std::size_t i = 0; i < spans.size(); ++i) {
         Digester digester;
-        digester.add(text.data() + spans[i].start, spans[i].size);
+        digester.add(data + spans[i].start, spans[i].size);
         stored_.push_back(digester.result());
-        values_.emplace_back(i == largest ? std::string() : text.substr(spans[i].start, spans[i].size));
+        values_.emplace_back(i == largest ? std::string() : std::string(data + spans[i].start, spans[i].size));
+    }
+    if (!text) {
+        if (spans.empty()) {
+            closeView();
+        } else {
+            viewPosition_ = largest;
+            viewStart_ = spans[largest].start;
+            viewSize_ = spans[largest].size;
+        }
+        return;
     }
     if (!spans.empty()) {
-        text.erase(0, spans[largest].start);
-        text.resize(spans[largest].size);
+        text->erase(0, spans[largest].start);
+        text->resize(spans[largest].size);
         // A buffer mostly of other bytes (separators, values beyond the positions) is not kept.
-        if (text.capacity() / 2 > text.size())
-            text.shrink_to_fit();
-        values_[largest].swap(text);
+        if (text->capacity() / 2 > text->size())
+            text->shrink_to_fit();
+        values_[largest].swap(*text);
     }
-    std::string().swap(text);
+    std::string().swap(*text);
 }
 
 void ValueFile::load()
 {
+    closeView();
     std::vector<std::string>().swap(values_);
     damage_.clear();
     valuesRead_ = 0;
@@ -203,10 +283,13 @@ void ValueFile::load()
         std::string text;
         Stamp stamp;
         const bool stamped = stampOnDisk(stamp);
+        std::size_t viewed = 0;
         if (stamped && stamp.size > maxBytes_) {
             // Not read at all: what it holds is never taken.
             result = FileIo::Read;
             truncated = true;
+        } else if (stamped && stamp.size >= kViewBytes && view(viewed)) {
+            result = FileIo::Read;
         } else {
             result = FileIo::read(path_, text, maxBytes_, truncated);
         }
@@ -216,18 +299,21 @@ void ValueFile::load()
             damage_ = "it is larger than " + std::to_string(maxBytes_) + " bytes";
             result = FileIo::Missing;   // nothing of it is taken
         } else if (result == FileIo::Read) {
-            damage_ = damageOf(text, defaults_.size());
+            const char* data = view_ ? view_ : text.data();
+            const std::size_t size = view_ ? viewed : text.size();
+            damage_ = damageOf(data, size, defaults_.size());
             storedStamp_ = stamp;
-            storedSize_ = text.size();
+            storedSize_ = size;
             // A file changed between the look and the read is written at the next save.
-            const bool sameFile = stamped && stamp.size == text.size();
-            takeValues(text);
+            const bool sameFile = stamped && stamp.size == size;
+            takeValues(view_ ? nullptr : &text, data, size);
             // Only a file that is exactly its values is what a save of the same values writes.
             storedKnown_ = sameFile && valuesRead_ == defaults_.size() && bytesAfterLast_ == 0;
         }
         while (values_.size() < defaults_.size())
             values_.push_back(defaults_[values_.size()]);
     } catch (const std::bad_alloc&) {
+        closeView();
         std::vector<std::string>().swap(values_);
         storedKnown_ = false;
         damage_.clear();
@@ -243,6 +329,7 @@ void ValueFile::load()
 
 void ValueFile::forgetFile()
 {
+    closeView();
     std::vector<std::string>(defaults_).swap(values_);
     storedKnown_ = false;
     damage_.clear();
@@ -253,12 +340,16 @@ void ValueFile::forgetFile()
 
 std::string ValueFile::get(std::size_t position) const
 {
+    if (position == viewPosition_)
+        takeFromView();
     return position < values_.size() ? values_[position] : std::string();
 }
 
 const std::string& ValueFile::value(std::size_t position) const
 {
     static const std::string kNone;
+    if (position == viewPosition_)
+        takeFromView();
     return position < values_.size() ? values_[position] : kNone;
 }
 
@@ -272,6 +363,8 @@ void ValueFile::set(std::size_t position, std::string&& value)
 {
     if (position >= values_.size())
         return;
+    if (position == viewPosition_)
+        closeView();
     // An assignment keeps the old buffer when the new text fits in it (or in the string
     // itself): a history of megabytes would stay held under an empty value.
     std::string old;
@@ -281,6 +374,7 @@ void ValueFile::set(std::size_t position, std::string&& value)
 
 std::string ValueFile::contents() const
 {
+    takeFromView();
     std::string text;
     std::size_t size = defaults_.size();
     for (std::size_t i = 0; i < defaults_.size(); ++i)
@@ -295,6 +389,7 @@ std::string ValueFile::contents() const
 
 std::size_t ValueFile::textSize(std::size_t position, std::size_t size) const
 {
+    takeFromView();
     std::size_t total = defaults_.size();
     for (std::size_t i = 0; i < defaults_.size(); ++i)
         total += i == position ? size : values_[i].size();
@@ -303,6 +398,7 @@ std::size_t ValueFile::textSize(std::size_t position, std::size_t size) const
 
 void ValueFile::produce(std::size_t position, const Writer* write, Pieces& out, Digester& written) const
 {
+    takeFromView();
     for (std::size_t i = 0; i < defaults_.size(); ++i) {
         if (write && i == position) {
             Pieces value([&](const char* data, std::size_t n) {
@@ -334,6 +430,7 @@ bool ValueFile::sameAsStored(std::size_t position, std::size_t bytes, const Writ
 {
     // An unchanged text is not written again while the file on disk is still the one that holds
     // it: a file removed or replaced since (by the user, a clean-up, a restore) is written anew.
+    takeFromView();
     Stamp stamp;
     if (!storedKnown_ || bytes != storedSize_ || stored_.size() != defaults_.size() || !stampOnDisk(stamp) ||
         !(stamp == storedStamp_))

@@ -40,6 +40,10 @@ public:
     // save() never writes a file larger than maxBytes, so what it writes the next load reads.
     ValueFile(const std::string& path, const std::vector<std::string>& defaults,
               std::size_t maxBytes = static_cast<std::size_t>(-1));
+    // Lets go of the file's view (see load()).
+    ~ValueFile();
+    ValueFile(const ValueFile&) = delete;
+    ValueFile& operator=(const ValueFile&) = delete;
 
     // Fills the list from the file: the values of its positions, each ended by '|' (text after the
     // last '|' is not taken), then the defaults of the positions the file did not reach. Values
@@ -48,7 +52,15 @@ public:
     // the load holds it once, with no copy of it as values. A file that exists but cannot be
     // read (or not held in memory) gives the defaults too, and marks the list unreadable: save()
     // then leaves the file alone, so the user's values are never replaced by defaults.
+    // A large file (kViewBytes and more) is not copied into memory at all but viewed in place (a
+    // read-only mapping): the smaller values are copied out and the largest one stays in the view
+    // until its owner takes it (bytes()) and replaces it (set()); any other use of it copies it
+    // first. Its memory is then the file's own cached pages, not a second copy of them.
     void load();
+    static const std::size_t kViewBytes = std::size_t(1) << 20;
+    // The bytes of a position's value without a copy (the view of a large file's largest value);
+    // valid until the list changes. Size 0 for a position beyond the list.
+    const char* bytes(std::size_t position, std::size_t& size) const;
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
     unsigned long readError() const { return readError_; }
@@ -107,8 +119,15 @@ public:
 private:
     std::string path_;
     std::vector<std::string> defaults_;
-    std::vector<std::string> values_;
+    // mutable: a value still in the view is copied in at its first use (see load()).
+    mutable std::vector<std::string> values_;
     std::size_t maxBytes_;
+    // The view of a large file (null when none) and where its largest value lies in it.
+    mutable void* mapping_;
+    mutable const char* view_;
+    mutable std::size_t viewPosition_;
+    mutable std::size_t viewStart_;
+    mutable std::size_t viewSize_;
     bool unreadable_;
     unsigned long readError_;
     std::string damage_;
@@ -138,8 +157,17 @@ private:
         std::size_t carried_;
     };
     static Digest digestOf(const std::string& bytes);
-    // Takes the values of the file's text (which it uses up) into values_.
-    void takeValues(std::string& text);
+    // Takes the values of the file's text into values_: from text (which it uses up), or from
+    // data when text is null (the view: its largest value stays there).
+    void takeValues(std::string* text, const char* data, std::size_t size);
+    // Views the file when it is large; false (nothing held) when it is small or cannot be viewed
+    // (the ordinary read then tells why).
+    bool view(std::size_t& size);
+    // Copies the value still in the view into the list and lets the view go.
+    void takeFromView() const;
+    // Lets the view go without taking its value.
+    void closeView() const;
+    static std::string damageOf(const char* bytes, std::size_t size, std::size_t count);
     // Hands the file's text to out, the value of position (when it is one of the file's) written
     // by write, whose digest goes to written.
     void produce(std::size_t position, const Writer* write, Pieces& out, Digester& written) const;

@@ -201,6 +201,50 @@ TEST(ValueFile, FillsDefaultsAndIgnoresPositionsBeyondTheList)
     EXPECT_EQ("x|d1|d2|", file.contents());
 }
 
+// A large file is viewed in place rather than read into memory: its largest value is handed out
+// from the view, every other use of it sees the same bytes as a small file's would, an unchanged
+// save writes nothing, and a save of a change replaces the file (the view let go first).
+TEST(ValueFile, ALargeFileReadsAndSavesAsASmallOneDoes)
+{
+    const std::string folder = itemtest::scratch("valuefile_view");
+    const std::string path = folder + "\\values.cfg";
+    std::string large(ValueFile::kViewBytes + 5, 'h');
+    large[7] = '\r';
+    large[8] = '\n';
+    large[ValueFile::kViewBytes] = '\x01';
+    const std::string text = "first|" + large + "|third|";
+    writeBytes(path, text);
+    {
+        ValueFile file(path, {"d0", "d1", "d2", "d3"});
+        EXPECT_EQ("", file.damage());
+        std::size_t size = 0;
+        const char* bytes = file.bytes(1, size);
+        ASSERT_EQ(large.size(), size);
+        EXPECT_TRUE(std::string(bytes, size) == large);
+        EXPECT_EQ("first", file.get(0));
+        EXPECT_EQ("third", file.get(2));
+        EXPECT_EQ("d3", file.get(3));
+        EXPECT_TRUE(file.contents() == text + "d3|");
+    }
+    {
+        // the last position from the file too: exactly what a save of the same values writes
+        writeBytes(path, text + "fourth|");
+        ValueFile file(path, {"d0", "d1", "d2", "d3"});
+        ASSERT_TRUE(file.save());
+        EXPECT_TRUE(readBytes(path) == text + "fourth|");
+        file.set(0, "FIRST");
+        ASSERT_TRUE(file.save());
+        EXPECT_TRUE(readBytes(path) == "FIRST|" + large + "|third|fourth|");
+    }
+    {
+        // its largest value replaced without being looked at
+        ValueFile file(path, {"d0", "d1", "d2", "d3"});
+        file.set(1, "small");
+        ASSERT_TRUE(file.save());
+        EXPECT_EQ("FIRST|small|third|fourth|", readBytes(path));
+    }
+}
+
 long long fileSize(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
