@@ -1,5 +1,7 @@
 #include "CFrameWnd.h"
+#include "CMiniFrameWnd.h"
 #include "CView.h"
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -12,6 +14,10 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_DESTROY()
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
+    ON_WM_NCACTIVATE()
+    ON_WM_NCPAINT()
+    ON_WM_PAINT()
+    ON_REGISTERED_MESSAGE(s_nMsgKeepFloatingAbove, OnKeepFloatingAbove)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
@@ -434,6 +440,84 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
+    // (once the activation is done: the display raises the frame after this message)
+    if (nState != WA_INACTIVE && (GetStyle() & WS_CHILD) == 0)
+        PostMessage(s_nMsgKeepFloatingAbove);
     if (nState != WA_INACTIVE && !bMinimized && m_pViewActive != NULL)
         m_pViewActive->OnActivateFrame(nState, this);
+}
+
+// ---- The synchronised caption ---------------------------------------------------------------------
+
+bool CFrameWnd::IsSyncFloatingFrame(HWND hWnd, HWND hWndFrame)
+{
+    if (hWnd == NULL || hWndFrame == NULL || !::IsWindow(hWnd) || !AfxIsSameHandle(::GetWindow(hWnd, GW_OWNER), hWndFrame))
+        return false;
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    return pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)) &&
+           (::GetWindowLongA(hWnd, GWL_STYLE) & MFS_SYNCACTIVE) != 0;
+}
+
+BOOL CFrameWnd::OnNcActivate(BOOL bActive)
+{
+    // The frame's half of the synchronised caption: while one of its own synchronised floating
+    // frames (its floating tool bars) is the active window, the frame keeps its active caption.
+    // The window taking the activation comes with the message (else it is the active one by then).
+    const MSG* pMsg = AfxGetCurrentMessage();
+    const LPARAM lParam = pMsg != NULL && pMsg->message == WM_NCACTIVATE ? pMsg->lParam : 0;
+    if (!bActive && IsWindowEnabled()) {
+        const HWND hOther = ::IsWindow((HWND)lParam) ? (HWND)lParam : ::GetActiveWindow();
+        if (IsSyncFloatingFrame(hOther, m_hWnd))
+            bActive = TRUE;
+    }
+    return (BOOL)DefWindowProc(WM_NCACTIVATE, bActive, lParam);
+}
+
+const UINT CFrameWnd::s_nMsgKeepFloatingAbove = ::RegisterWindowMessageA("CFrameWnd::KeepFloatingFramesAbove");
+
+LRESULT CFrameWnd::OnKeepFloatingAbove(WPARAM, LPARAM)
+{
+    if (::GetActiveWindow() == m_hWnd)
+        KeepFloatingFramesAbove(false);
+    return 0;
+}
+
+void CFrameWnd::KeepFloatingFramesAbove(bool bOnlyWhenBelow)
+{
+    // Owned windows stay above their owner. Under Wine the display's own order of the windows
+    // could have the frame above a floating frame it owns (after the floating frame was shown, or
+    // had been active and the frame was activated), and that order became the windows' order at
+    // the frame's next repaint, covering a floating tool bar: each is put on top again (in its
+    // order), which the display follows.
+    std::vector<HWND> floating;
+    bool bPastFrame = false, bAnyBelow = false;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDFIRST); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == m_hWnd) {
+            bPastFrame = true;
+        } else if (::IsWindowVisible(h) && IsSyncFloatingFrame(h, m_hWnd)) {
+            floating.push_back(h);
+            bAnyBelow = bAnyBelow || bPastFrame;
+        }
+    }
+    if (bOnlyWhenBelow && !bAnyBelow)
+        return;
+    HWND hAfter = HWND_TOP;
+    for (HWND h : floating) {
+        ::SetWindowPos(h, hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        hAfter = h;
+    }
+}
+
+void CFrameWnd::OnNcPaint()
+{
+    if ((GetStyle() & WS_CHILD) == 0)
+        KeepFloatingFramesAbove(true);
+    Default();
+}
+
+void CFrameWnd::OnPaint()
+{
+    if ((GetStyle() & WS_CHILD) == 0)
+        KeepFloatingFramesAbove(true);
+    Default();
 }
