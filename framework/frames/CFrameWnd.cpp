@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_NCPAINT()
     ON_WM_PAINT()
     ON_REGISTERED_MESSAGE(s_nMsgKeepFloatingAbove, OnKeepFloatingAbove)
+    ON_MESSAGE(WM_FOCUSENTERED, OnFocusEntered)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
@@ -482,14 +483,24 @@ LRESULT CFrameWnd::OnKeepFloatingAbove(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CFrameWnd::OnFocusEntered(WPARAM, LPARAM)
+{
+    // The display raised the frame as the focus came (see KeepFloatingFramesAbove)
+    if ((GetStyle() & WS_CHILD) == 0)
+        KeepFloatingFramesAbove(false);
+    return 0;
+}
+
 void CFrameWnd::KeepFloatingFramesAbove(bool bOnlyWhenBelow)
 {
-    // Owned windows stay above their owner. Under Wine the display's own order of the windows
-    // could have the frame above a floating frame it owns (after the floating frame was shown, or
-    // had been active and the frame was activated), and that order became the windows' order at
-    // the frame's next repaint, covering a floating tool bar: each is put on top again (in its
-    // order), which the display follows.
-    std::vector<HWND> floating;
+    // Owned windows stay above their owner. Under Wine the display's order can differ from the
+    // windows' own: every focus change into the frame raises it on the display alone, before the
+    // focus message and with none of its own, over the floating frames it owns; and when the
+    // display then reports the area they covered as uncovered, Wine takes the display's order as
+    // the windows' order. Either way a floating tool bar ends up below the frame, out of reach of
+    // the pointer. Once both the display and Wine have the floating frames on top again, the
+    // display's reports that follow keep them there.
+    std::vector<HWND> floating;   // from the top down
     bool bPastFrame = false, bAnyBelow = false;
     for (HWND h = ::GetWindow(m_hWnd, GW_HWNDFIRST); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
         if (h == m_hWnd) {
@@ -501,10 +512,13 @@ void CFrameWnd::KeepFloatingFramesAbove(bool bOnlyWhenBelow)
     }
     if (bOnlyWhenBelow && !bAnyBelow)
         return;
-    HWND hAfter = HWND_TOP;
-    for (HWND h : floating) {
-        ::SetWindowPos(h, hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        hAfter = h;
+    // Each, from the lowest up, to the top: Wine restacks the display only for a window that
+    // moves and ends on top, and a window already on top of Wine's order does not move. So first
+    // a move that leaves it above the frame (Wine keeps an owned window above its owner) and, when
+    // it was on top, restacks the display; then to the top, for one that was below.
+    for (auto it = floating.rbegin(); it != floating.rend(); ++it) {
+        ::SetWindowPos(*it, m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
 

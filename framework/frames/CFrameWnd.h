@@ -139,6 +139,7 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg LRESULT OnKeepFloatingAbove(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFocusEntered(WPARAM wParam, LPARAM lParam);
     afx_msg void OnNcPaint();
     afx_msg void OnPaint();
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
