@@ -7,6 +7,7 @@
 #include "TestLooks.h"
 #include "orv/TestEnv.h"
 #include "orv/ScreenPixels.h"
+#include "DisplayStacking.h"
 #include <afxdocking.h>
 #include "CComboBox.h"
 #include "CExtCmdItem.h"
@@ -1059,7 +1060,8 @@ TEST_F(MenuBarTest, AReleaseOverThePressedButtonKeepsItsPullDownOpen) {
 // chosen, the pointer over the view. Edit then shows its idle face again (the pixels it showed
 // before, repainted), with the bar docked at the top and floating over the frame's view, in
 // every look. Floating, the clicks leave the frame active with its active caption, the keyboard
-// in the view and the bar above the frame. Kept as menubar_hover_gone_<side>_<look>_<depth>.png.
+// in the view and the bar above the frame, on the display too. Kept as
+// menubar_hover_gone_<side>_<look>_<depth>.png.
 TEST_F(MenuBarTest, AButtonMadeHotWhileAMenuIsOpenIsIdleOnceTheMenuClosesAwayFromIt) {
     Open(true);
     CExtPopupMenuWnd::g_bMenuExpanding = false;
@@ -1141,7 +1143,17 @@ TEST_F(MenuBarTest, AButtonMadeHotWhileAMenuIsOpenIsIdleOnceTheMenuClosesAwayFro
                 EXPECT_EQ(hFrame, ::GetForegroundWindow());
                 EXPECT_EQ(hView, ::GetFocus()) << "the keyboard left the view";
                 EXPECT_EQ(crActive, captionColour()) << "the frame's caption is not the active one";
+                // above the frame in the windows' order and on the display (which raises the
+                // frame at a focus change into it), once the display's reports have come in
+                const HWND hMini = ::GetAncestor(Bar().m_hWnd, GA_ROOT);
+                std::string why;
+                orvtest::pumpUntil([&] {
+                    orvtest::SettleDisplay();
+                    return ::WindowFromPoint(ButtonPoint(kEdit)) == Bar().m_hWnd && orvtest::DisplayStacksAbove(hMini, hFrame, &why);
+                }, 2000);
+                orvtest::SettleDisplay();
                 EXPECT_EQ(Bar().m_hWnd, ::WindowFromPoint(ButtonPoint(kEdit))) << "the bar is behind another window";
+                EXPECT_TRUE(orvtest::DisplayStacksAbove(hMini, hFrame, &why)) << why;
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "TestLooks.h"
 #include "orv/ScreenPixels.h"
 #include "CExtPaintManagerHolder.h"
+#include "DisplayStacking.h"
 #include <commctrl.h>
 #include <string>
 
@@ -542,13 +543,15 @@ std::string Stacking() {
 
 }  // namespace
 
-// 2d. A tool bar floating over its frame's view: once floated, and after the frame is repainted,
-// the bar is above the frame; then, by real clicks in every look: a plain button's click, its
-// drop-down opened by a press and closed by a press on the same button, and a click on the view
-// after the bar's mini frame had been made active (as a control hosted in it would make it, by
-// taking the focus; meanwhile the frame keeps its active caption). After each the keyboard
-// focus is where it was (the view), the frame is the active window and keeps its active caption,
-// and the window under the bar's buttons is the bar, which a click there reaches.
+// 2d. A tool bar floating over its frame's view: once floated, after the frame is repainted and
+// after the keyboard moves about in the frame, the bar is above the frame; then, by real clicks
+// in every look: a plain button's click, its drop-down opened by a press and closed by a press on
+// the same button, and a click on the view after the bar's mini frame had been made active (as a
+// control hosted in it would make it, by taking the focus; meanwhile the frame keeps its active
+// caption). After each the keyboard focus is where it was (the view), the frame is the active
+// window and keeps its active caption, and the bar is above the frame both in the windows' order
+// (the window under its buttons is the bar, which a click there reaches) and on the X display
+// (which raises the frame at every focus change into it, telling no window).
 TEST(ToolBarInput, FloatingBarOverTheViewKeepsTheFrameActiveAndStaysAboveIt) {
     FrameHolder f;
     CExtToolControlBar& bar = f.Bar();
@@ -569,14 +572,27 @@ TEST(ToolBarInput, FloatingBarOverTheViewKeepsTheFrameActiveAndStaysAboveIt) {
     ASSERT_EQ(f.hWnd, ::GetActiveWindow());
     const COLORREF crActive = CaptionColour(f.hWnd);
     const int nRun = f.Index(ID_TB_RUN_ALL);
-    auto onTop = [&]() -> ::testing::AssertionResult {
+    auto stacked = [&]() -> ::testing::AssertionResult {
         for (UINT nCmd : {ID_TB_NEW, ID_TB_RUN_ALL}) {
             const HWND hAt = ::WindowFromPoint(ScreenAt(f, nCmd));
             if (hAt != bar.m_hWnd)
                 return ::testing::AssertionFailure() << "under button " << nCmd << ": " << orvtest::className(hAt)
                                                      << "; stacking " << Stacking();
         }
+        std::string why;
+        if (!orvtest::DisplayStacksAbove(hMini, f.hWnd, &why))
+            return ::testing::AssertionFailure() << "the display has the frame above the bar: " << why;
         return ::testing::AssertionSuccess();
+    };
+    // (once the display has done what it was asked and its reports of what that uncovered have
+    // come in: each brings Wine's order to the display's)
+    auto onTop = [&]() -> ::testing::AssertionResult {
+        orvtest::pumpUntil([&] {
+            orvtest::SettleDisplay();
+            return (bool)stacked();
+        }, 2000);
+        orvtest::SettleDisplay();
+        return stacked();
     };
     auto frameActive = [&](HWND hFocus) -> ::testing::AssertionResult {
         if (::GetActiveWindow() != f.hWnd || ::GetForegroundWindow() != f.hWnd || ::GetFocus() != hFocus)
@@ -600,6 +616,12 @@ TEST(ToolBarInput, FloatingBarOverTheViewKeepsTheFrameActiveAndStaysAboveIt) {
         ::RedrawWindow(hMini, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Away(f);
         ASSERT_TRUE(orvtest::pumpUntil([&] { return f.Quiet(); })) << f.Quiet();
+
+        // the keyboard moved about in the frame (to the frame, back to the view)
+        for (const HWND hTo : {f.hWnd, hView}) {
+            ::SetFocus(hTo);
+            EXPECT_TRUE(onTop()) << "after the focus went to " << orvtest::className(hTo);
+        }
 
         // a plain button's click delivers and takes nothing from the view
         f.pFrame->m_commands.clear();
