@@ -1,5 +1,6 @@
 #include "DisplayStacking.h"
 #include "orv/UiTest.h"
+#include "orv/XInput.h"
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -34,9 +35,6 @@ Xlib& X() {
     return *s_pXlib;
 }
 
-// The X window Wine made for a top-level window (its "whole window").
-Window XWindowOf(HWND hWnd) { return (Window)(ULONG_PTR)::GetPropA(hWnd, "__wine_x11_whole_window"); }
-
 }  // namespace
 
 void SettleDisplay() {
@@ -58,7 +56,7 @@ bool DisplayStacksAbove(HWND hUpper, HWND hLower, std::string* pWhy) {
     Display* pDisplay = x.display;
     if (pDisplay == nullptr)
         return fail("no X display (libX11.so.6 or DISPLAY missing)");
-    const Window wUpper = XWindowOf(hUpper), wLower = XWindowOf(hLower);
+    const Window wUpper = XInput::WindowOf(hUpper), wLower = XInput::WindowOf(hLower);
     if (wUpper == 0 || wLower == 0)
         return fail("a window has no X window");
     Window root = 0, parent = 0, parentLower = 0;
