@@ -1,5 +1,7 @@
 #include "CFrameWnd.h"
+#include "CMiniFrameWnd.h"
 #include "CView.h"
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -12,6 +14,11 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_DESTROY()
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
+    ON_WM_NCACTIVATE()
+    ON_WM_NCPAINT()
+    ON_WM_PAINT()
+    ON_REGISTERED_MESSAGE(s_nMsgKeepFloatingAbove, OnKeepFloatingAbove)
+    ON_MESSAGE(WM_FOCUSENTERED, OnFocusEntered)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
@@ -434,6 +441,97 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
+    // (once the activation is done: the display raises the frame after this message)
+    if (nState != WA_INACTIVE && (GetStyle() & WS_CHILD) == 0)
+        PostMessage(s_nMsgKeepFloatingAbove);
     if (nState != WA_INACTIVE && !bMinimized && m_pViewActive != NULL)
         m_pViewActive->OnActivateFrame(nState, this);
+}
+
+// ---- The synchronised caption ---------------------------------------------------------------------
+
+bool CFrameWnd::IsSyncFloatingFrame(HWND hWnd, HWND hWndFrame)
+{
+    if (hWnd == NULL || hWndFrame == NULL || !::IsWindow(hWnd) || !AfxIsSameHandle(::GetWindow(hWnd, GW_OWNER), hWndFrame))
+        return false;
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    return pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)) &&
+           (::GetWindowLongA(hWnd, GWL_STYLE) & MFS_SYNCACTIVE) != 0;
+}
+
+BOOL CFrameWnd::OnNcActivate(BOOL bActive)
+{
+    // The frame's half of the synchronised caption: while one of its own synchronised floating
+    // frames (its floating tool bars) is the active window, the frame keeps its active caption.
+    // The window taking the activation comes with the message (else it is the active one by then).
+    const MSG* pMsg = AfxGetCurrentMessage();
+    const LPARAM lParam = pMsg != NULL && pMsg->message == WM_NCACTIVATE ? pMsg->lParam : 0;
+    if (!bActive && IsWindowEnabled()) {
+        const HWND hOther = ::IsWindow((HWND)lParam) ? (HWND)lParam : ::GetActiveWindow();
+        if (IsSyncFloatingFrame(hOther, m_hWnd))
+            bActive = TRUE;
+    }
+    return (BOOL)DefWindowProc(WM_NCACTIVATE, bActive, lParam);
+}
+
+const UINT CFrameWnd::s_nMsgKeepFloatingAbove = ::RegisterWindowMessageA("CFrameWnd::KeepFloatingFramesAbove");
+
+LRESULT CFrameWnd::OnKeepFloatingAbove(WPARAM, LPARAM)
+{
+    if (::GetActiveWindow() == m_hWnd)
+        KeepFloatingFramesAbove(false);
+    return 0;
+}
+
+LRESULT CFrameWnd::OnFocusEntered(WPARAM, LPARAM)
+{
+    // The display raised the frame as the focus came (see KeepFloatingFramesAbove)
+    if ((GetStyle() & WS_CHILD) == 0)
+        KeepFloatingFramesAbove(false);
+    return 0;
+}
+
+void CFrameWnd::KeepFloatingFramesAbove(bool bOnlyWhenBelow)
+{
+    // Owned windows stay above their owner. Under Wine the display's order can differ from the
+    // windows' own: every focus change into the frame raises it on the display alone, before the
+    // focus message and with none of its own, over the floating frames it owns; and when the
+    // display then reports the area they covered as uncovered, Wine takes the display's order as
+    // the windows' order. Either way a floating tool bar ends up below the frame, out of reach of
+    // the pointer. Once both the display and Wine have the floating frames on top again, the
+    // display's reports that follow keep them there.
+    std::vector<HWND> floating;   // from the top down
+    bool bPastFrame = false, bAnyBelow = false;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDFIRST); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == m_hWnd) {
+            bPastFrame = true;
+        } else if (::IsWindowVisible(h) && IsSyncFloatingFrame(h, m_hWnd)) {
+            floating.push_back(h);
+            bAnyBelow = bAnyBelow || bPastFrame;
+        }
+    }
+    if (bOnlyWhenBelow && !bAnyBelow)
+        return;
+    // Each, from the lowest up, to the top: Wine restacks the display only for a window that
+    // moves and ends on top, and a window already on top of Wine's order does not move. So first
+    // a move that leaves it above the frame (Wine keeps an owned window above its owner) and, when
+    // it was on top, restacks the display; then to the top, for one that was below.
+    for (auto it = floating.rbegin(); it != floating.rend(); ++it) {
+        ::SetWindowPos(*it, m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void CFrameWnd::OnNcPaint()
+{
+    if ((GetStyle() & WS_CHILD) == 0)
+        KeepFloatingFramesAbove(true);
+    Default();
+}
+
+void CFrameWnd::OnPaint()
+{
+    if ((GetStyle() & WS_CHILD) == 0)
+        KeepFloatingFramesAbove(true);
+    Default();
 }

@@ -137,6 +137,11 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg LRESULT OnKeepFloatingAbove(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFocusEntered(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnNcPaint();
+    afx_msg void OnPaint();
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
@@ -150,6 +155,16 @@ protected:
     afx_msg LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+public:
+    // Whether hWnd is a mini frame of hWndFrame's that shows itself active with it
+    // (MFS_SYNCACTIVE, owned by hWndFrame): the two share one active caption.
+    static bool IsSyncFloatingFrame(HWND hWnd, HWND hWndFrame);
+
 private:
+    // Puts the frame's own synchronised floating frames back on top (they are owned by it), in
+    // their order, without activating them; with bOnlyWhenBelow only when one lies below it.
+    void KeepFloatingFramesAbove(bool bOnlyWhenBelow);
+    static const UINT s_nMsgKeepFloatingAbove;
+
     CView* m_pViewActive;
 };

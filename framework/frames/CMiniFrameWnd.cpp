@@ -32,13 +32,25 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWin
 
 BOOL CMiniFrameWnd::OnNcActivate(BOOL bActive)
 {
-    // MFS_SYNCACTIVE: drawn active while the frame that owns it is active
-    if ((GetStyle() & MFS_SYNCACTIVE) && !bActive) {
-        HWND hWndOwner = ::GetWindow(m_hWnd, GW_OWNER);
-        if (hWndOwner != NULL && AfxIsSameHandle(::GetActiveWindow(), hWndOwner))
-            bActive = TRUE;
+    // MFS_SYNCACTIVE: the mini frame and the frame that owns it share one active caption. The
+    // frame keeps its own while the mini frame is active (CFrameWnd::OnNcActivate); the mini
+    // frame tells it when the two become active, and when the activation leaves them both.
+    const MSG* pMsg = AfxGetCurrentMessage();
+    const LPARAM lParam = pMsg != NULL && pMsg->message == WM_NCACTIVATE ? pMsg->lParam : 0;
+    const HWND hWndOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    if ((GetStyle() & MFS_SYNCACTIVE) != 0 && hWndOwner != NULL) {
+        if (bActive) {
+            if (!AfxIsSameHandle(::GetActiveWindow(), hWndOwner))
+                ::SendMessageA(hWndOwner, WM_NCACTIVATE, TRUE, (LPARAM)m_hWnd);
+        } else {
+            const HWND hOther = ::IsWindow((HWND)lParam) ? (HWND)lParam : ::GetActiveWindow();
+            if (AfxIsSameHandle(hOther, hWndOwner) || CFrameWnd::IsSyncFloatingFrame(hOther, hWndOwner))
+                bActive = TRUE;
+            else
+                ::SendMessageA(hWndOwner, WM_NCACTIVATE, FALSE, (LPARAM)hOther);
+        }
     }
-    return (BOOL)DefWindowProc(WM_NCACTIVATE, bActive, 0);
+    return (BOOL)DefWindowProc(WM_NCACTIVATE, bActive, lParam);
 }
 
 void CMiniFrameWnd::OnGetMinMaxInfo(MINMAXINFO* pMMI)

@@ -3,6 +3,7 @@
 #include "CMenu.h"
 #include "CWinThread.h"
 #include "AfxWinGlobals.h"
+#include "afxpriv.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -296,13 +297,32 @@ void CWnd::FinishNcDestroy(HWND hWnd)
     PostNcDestroy();  // may delete this
 }
 
+namespace {
+
+// Tells the top-level window a focus change ended in (WM_FOCUSENTERED), when it is one of the
+// thread's framework windows and the focus is still where the message put it (a window that
+// handed it on is followed by the one that took it).
+void NotifyFocusEntered(HWND hWnd)
+{
+    if (!AfxIsSameHandle(::GetFocus(), hWnd))
+        return;
+    const HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
+    if (hRoot != NULL && CWnd::FromHandlePermanent(hRoot) != NULL)
+        ::SendMessageA(hRoot, WM_FOCUSENTERED, (WPARAM)hWnd, 0);
+}
+
+}  // namespace
+
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     return AfxCallbackBarrier(FailureResult(nMsg), [&]() -> LRESULT {
         CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
         if (pWnd == NULL)
             return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
-        return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
+        const LRESULT lResult = AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
+        if (nMsg == WM_SETFOCUS)
+            NotifyFocusEntered(hWnd);
+        return lResult;
     });
 }
 

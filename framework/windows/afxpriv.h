@@ -13,6 +13,11 @@
 #define WM_HELPHITTEST      0x0366
 // Sent by RunModalLoop to the modal window when the queue is empty.
 #define WM_KICKIDLE         0x036A
+// Sent to a top-level window of the framework once one of its windows has taken the keyboard
+// focus and been told (wParam: that window). Under Wine the display raises the top-level window
+// on every focus change, before WM_SETFOCUS, and no message says so: what that window keeps above
+// itself is put back from here.
+#define WM_FOCUSENTERED     0x0370
 // The old colour message: every WM_CTLCOLOR... message is dispatched under it to ON_WM_CTLCOLOR.
 #ifndef WM_CTLCOLOR
 #define WM_CTLCOLOR 0x0019

@@ -15,6 +15,7 @@
 IMPLEMENT_DYNCREATE(CExtMiniDockFrameWnd, CMiniDockFrameWnd)
 
 BEGIN_MESSAGE_MAP(CExtMiniDockFrameWnd, CMiniDockFrameWnd)
+    ON_WM_MOUSEACTIVATE()
     ON_WM_NCMOUSEMOVE()
     ON_WM_TIMER()
     ON_WM_CLOSE()
@@ -434,6 +435,7 @@ LRESULT CExtMiniDockFrameWnd::OnNcHitTest(CPoint point) {
 // ---- Painting -----------------------------------------------------------------------------------
 
 void CExtMiniDockFrameWnd::OnNcPaint() {
+    KeepAboveOwner();
     ExtPaintNcArea(this, [this](CDC& mdc, const CRect& rcWindow, const CRect& rcClient) {
         CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
         CControlBar* pHosted = GetHostedBar();
@@ -481,7 +483,43 @@ BOOL CExtMiniDockFrameWnd::OnNcActivate(BOOL bActive) {
 
 BOOL CExtMiniDockFrameWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CExtMiniDockFrameWnd::OnPaint() { CPaintDC dc(this); }
+void CExtMiniDockFrameWnd::OnPaint() {
+    CPaintDC dc(this);
+    KeepAboveOwner();
+}
+
+void CExtMiniDockFrameWnd::KeepAboveOwner() {
+    // An owned window stays above its owner. Under Wine the display's own idea of the order
+    // (reported with the repaint of the owner's area under this frame) could put the frame it
+    // floats over above it, out of reach of the pointer: it is put back above.
+    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (hOwner == NULL || !IsWindowVisible())
+        return;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDPREV); h != NULL; h = ::GetWindow(h, GW_HWNDPREV)) {
+        if (h == hOwner) {
+            SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+}
+
+// ---- Activation and stacking ---------------------------------------------------------------------
+
+void CExtMiniDockFrameWnd::ComeToTop() {
+    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    const HWND hActive = ::GetActiveWindow();
+    if (hOwner != NULL && hActive != hOwner && hActive != m_hWnd && ::IsWindowEnabled(hOwner))
+        ::SetActiveWindow(hOwner);
+    SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+int CExtMiniDockFrameWnd::OnMouseActivate(CWnd*, UINT, UINT) {
+    // A click on the floating frame or its bar takes no activation: a click that activated it
+    // took the keyboard from the view the user was typing in. (A control hosted here that
+    // takes the focus activates the frame by that.)
+    ComeToTop();
+    return MA_NOACTIVATE;
+}
 
 // ---- Caption mouse handling ---------------------------------------------------------------------
 
@@ -491,11 +529,9 @@ void CExtMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point) {
     if (m_rcBtnClose.PtInRect(CPoint(point.x - rcWindow.left, point.y - rcWindow.top)) && GetHostedExtBar() == NULL)
         return;   // the own close button acts on release
     if (nHitTest == HTCAPTION) {
-        ActivateTopParent();
         CControlBar* pHosted = GetHostedBar();
         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pHosted);
-        if (pBar != NULL)
-            BringWindowToTop();
+        ComeToTop();
         if (GetDockBar() != NULL && (GetDockBar()->m_dwStyle & CBRS_FLOAT_MULTI) != 0) {
             CMiniFrameWnd::OnNcLButtonDown(nHitTest, point);
             return;
@@ -514,7 +550,7 @@ void CExtMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point) {
         return;
     }
     if (IsBorderCode(nHitTest)) {
-        ActivateTopParent();
+        ComeToTop();
         CControlBar* pHosted = GetHostedBar();
         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pHosted);
         if (pHosted != NULL && pBar == NULL) {
@@ -664,7 +700,7 @@ void CExtMiniDockFrameWnd::OnTimer(UINT_PTR nIDEvent) {
         HWND hUnder = ::WindowFromPoint(pt);
         if ((hUnder == m_hWnd || ::IsChild(m_hWnd, hUnder)) && !CExtPopupMenuWnd::IsAnyMenuTracked() &&
             IsWindowEnabled() && ::GetFocus() != NULL)
-            BringWindowToTop();
+            SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return;
     }
     CMiniDockFrameWnd::OnTimer(nIDEvent);
@@ -704,7 +740,7 @@ void CExtMiniDockFrameWnd::ResizingStart(UINT nHitTest, const CPoint& point) {
     m_ptResizingLast = CPoint(-1, -1);
     if (bResizable)
         ModifyStyle(FWS_SNAPTOBARS, 0);
-    BringWindowToTop();
+    ComeToTop();
     if (CExtMouseCaptureSink::GetCapture() != m_hWnd)
         CExtMouseCaptureSink::SetCapture(m_hWnd);
     GetWindowRect(&m_rcResizingStart);

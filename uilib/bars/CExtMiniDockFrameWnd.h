@@ -71,7 +71,15 @@ public:
     // The work area of the monitor the window is on.
     static CRect WorkAreaOf(HWND hWnd);
 
+    // To the top of the windows without taking the activation (the frame the user works in keeps
+    // it, and its view the keyboard); the frame it floats over is made the active window when
+    // another window is.
+    void ComeToTop();
+    // Puts the frame back above its owner when the owner came above it.
+    void KeepAboveOwner();
+
 protected:
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnClose();

@@ -330,9 +330,11 @@ UINT CExtBarButton::TrackDropDownMenu(CPoint point, bool bSelectAny) {
     const bool bWasTracking = CExtToolControlBar::g_bMenuTracking;
     CExtToolControlBar::CloseOpenMenus();
     if (m_pBar->IsFloating()) {
+        // to the top without the activation: the frame the user works in keeps it, and its
+        // view the keyboard
         CFrameWnd* pMini = m_pBar->GetParentFrame();
         if (pMini != NULL)
-            pMini->BringWindowToTop();
+            pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     CWnd* pTarget = GetCommandTarget();
     CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;

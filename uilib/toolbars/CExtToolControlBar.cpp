@@ -32,6 +32,7 @@ const UINT CExtToolControlBar::g_nMsgTrackButtonMenu =
     ::RegisterWindowMessageA("CExtToolControlBar::g_nMsgTrackButtonMenu");
 const UINT CExtToolControlBar::g_nMsgContinueTrackMenu =
     ::RegisterWindowMessageA("CExtToolControlBar::g_nMsgContinueTrackMenu");
+const UINT CExtToolControlBar::g_nMsgSettleHover = ::RegisterWindowMessageA("CExtToolControlBar::g_nMsgSettleHover");
 
 // A tool bar in a row has its grip along its left side, not a caption across its top.
 CExtToolControlBar::CExtToolControlBar()
@@ -358,6 +359,10 @@ LRESULT CExtToolControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) 
     const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     if (nMsg == g_nMsgTrackButtonMenu && nMsg != 0)
         return OnTrackButtonMenu((int)wParam);
+    if (nMsg == g_nMsgSettleHover && nMsg != 0) {
+        OnSettleHover();
+        return 0;
+    }
     switch (nMsg) {
     case WM_LBUTTONDOWN:
         if (!bBusy && HitTestButtons(pt.x, pt.y, 0, 0, false) >= 0) {

@@ -145,6 +145,10 @@ public:
     // Sent to a button's control window to open its menu (wParam the button, lParam 1: select
     // the first item).
     static const UINT g_nMsgContinueTrackMenu;
+    // Posted to every bar when the bars' menu tracking ends: once the menu has gone, a hot
+    // button under no pointer loses its hover, and one under the pointer takes the capture (the
+    // bar hears the pointer leave only through it, and takes none while a menu is open).
+    static const UINT g_nMsgSettleHover;
 
     enum : BYTE { modeReduced = 0x01, modePanel = 0x02 };
 
@@ -162,6 +166,7 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnCancelMode();
     LRESULT OnTrackButtonMenu(int nIndex);
+    void OnSettleHover();
     // Ends a press or hover without a click (the bar is going or lost the capture).
     void EndPress();
     // The layout records of the buttons (without the chevron), measured in the bar's font.

@@ -28,8 +28,12 @@ void CExtToolControlBar::CancelAllBarsTracking() {
         GetAllBars(all);
         for (INT_PTR i = 0; i < all.GetSize(); i++) {
             CExtToolControlBar* pBar = dynamic_cast<CExtToolControlBar*>(all[i]);
-            if (pBar != NULL && pBar->GetSafeHwnd() != NULL)
-                pBar->SetTrackedButton(-1);
+            if (pBar == NULL || pBar->GetSafeHwnd() == NULL)
+                continue;
+            pBar->SetTrackedButton(-1);
+            // a button made hot while the menu was open is settled once the menu has gone
+            if (pBar->m_nBtnIdxHover >= 0)
+                pBar->PostMessage(g_nMsgSettleHover);
         }
     }
     CExtPopupMenuSite& site = CExtPopupMenuSite::g_DefPopupMenuSite;
@@ -110,6 +114,36 @@ LRESULT CExtToolControlBar::OnTrackButtonMenu(int nIndex) {
     if (CExtMouseCaptureSink::GetCapture() == m_hWnd)
         CExtMouseCaptureSink::ReleaseCapture();
     return 0;
+}
+
+void CExtToolControlBar::OnSettleHover() {
+    // a menu open again (another button's) keeps the hover as it is
+    if (g_bMenuTracking || CExtPopupMenuWnd::IsAnyMenuTracked() || m_nBtnIdxCapture >= 0)
+        return;
+    CExtBarButton* pHot = GetButton(m_nBtnIdxHover);
+    if (pHot == NULL)
+        return;
+    CPoint ptScreen;
+    if (!::GetCursorPos(&ptScreen))
+        return;
+    CPoint pt(ptScreen);
+    ScreenToClient(&pt);
+    // (as for any hover: only while the active window is of the bar's own top-level chain)
+    const bool bUnder = ::WindowFromPoint(ptScreen) == m_hWnd && HitTestButton(pt.x, pt.y) == m_nBtnIdxHover &&
+                        CExtPopupMenuWnd::AreWindowsInSameTopLevel(m_hWnd, ::GetActiveWindow(), true, true, false);
+    if (bUnder) {
+        CWnd* pCtrl = pHot->GetCtrl();
+        const bool bCtrlShown = pCtrl != NULL && pCtrl->GetSafeHwnd() != NULL && pCtrl->IsWindowVisible();
+        if (!bCtrlShown && CExtMouseCaptureSink::GetCapture() != m_hWnd)
+            ::SetCapture(m_hWnd);
+        return;
+    }
+    const int nHot = m_nBtnIdxHover;
+    m_nBtnIdxHover = -1;
+    pHot->SetHover(false);
+    InvalidateButton(nHot);
+    UpdateWindow();
+    pHot->HandleHover(pt, false);
 }
 
 // ---- hover ------------------------------------------------------------------------------------
@@ -218,19 +252,21 @@ bool CExtToolControlBar::OnMouseClickEvent(UINT nFlags, int x, int y) {
 
 void CExtToolControlBar::OnLButtonDown(UINT, CPoint point) {
     SyncMenuTracking();
-    RestoreFocusToFrame();
     const HWND hWnd = m_hWnd;
     const int nIndex = HitTestButtons(point.x, point.y, 0, TBBS_SEPARATOR, false);
     m_nBtnIdxCapture = -1;
+    // A press on the button whose menu is open closes the menu (the menu hands it here) and does
+    // nothing more. It comes before the focus is given back: with the menu still open the focus
+    // would go to the frame, activating it over a floating bar's frame.
+    if (nIndex >= 0 && nIndex == m_nBtnIdxMenuTracking && g_bMenuTracking && CExtPopupMenuWnd::IsAnyMenuTracked()) {
+        CloseOpenMenus();
+        return;
+    }
+    RestoreFocusToFrame();
     if (nIndex < 0)
         return;
     UpdateButtonCmdUI(nIndex);
     CExtBarButton* p = GetButton(nIndex);
-    // a press on the button whose menu is open closes the menu (the menu hands it here)
-    if (nIndex == m_nBtnIdxMenuTracking && g_bMenuTracking && CExtPopupMenuWnd::IsAnyMenuTracked()) {
-        CloseOpenMenus();
-        return;
-    }
     if (p == NULL || p->IsDisabled() || nIndex == m_nBtnIdxMenuTracking)
         return;
     // a button whose press opens its menu is done with the press: the menu tracks from here

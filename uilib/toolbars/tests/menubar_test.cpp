@@ -6,6 +6,8 @@
 #include "orv/UiTest.h"
 #include "TestLooks.h"
 #include "orv/TestEnv.h"
+#include "orv/ScreenPixels.h"
+#include "DisplayStacking.h"
 #include <afxdocking.h>
 #include "CComboBox.h"
 #include "CExtCmdItem.h"
@@ -870,9 +872,6 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
             Quieten();
             g_PaintManager.InstallPaintManager(look.make());
             pFrame->RecalcLayout();
-            // (a button made hot while a menu was open stays hot once the pointer has left the bar:
-            // the bar hears the pointer leave only through the capture it takes with no menu open)
-            Bar().SendMessage(WM_CANCELMODE);
             // (the frame and, for a floating bar, its mini frame, in the new look)
             ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
             ::RedrawWindow(::GetAncestor(Bar().m_hWnd, GA_ROOT), NULL, NULL,
@@ -959,11 +958,11 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
             orvtest::pumpWaiting();
             orvtest::Picture closed;
             ASSERT_TRUE(orvtest::screenshot("menubar_owner_closed_" + name, &closed));
-            // (the button's own face is the bar's, which may still show it hot)
+            // (the button's own face too: the hover it had goes with the menu)
             int nLeft = 0;
             for (int y = rcWnd.top; y < rcWnd.bottom; y++)
                 for (int x = rcWnd.left; x < rcWnd.right; x++)
-                    if (!rcOwner.PtInRect(CPoint(x, y)) && closed.pixel(x, y) != before.pixel(x, y))
+                    if (closed.pixel(x, y) != before.pixel(x, y))
                         nLeft++;
             EXPECT_EQ(0, nLeft) << "pixels of the closed menu's window differ from the screen before it opened";
 
@@ -1049,6 +1048,112 @@ TEST_F(MenuBarTest, AReleaseOverThePressedButtonKeepsItsPullDownOpen) {
             EXPECT_EQ(c.nOpenAfter, OpenMenu()) << orvtest::recentMouseMessages();
             if (c.nOpenAfter < 0) {
                 EXPECT_TRUE(Closed());
+            }
+        }
+    }
+    Quieten();
+    CExtPopupMenuWnd::g_bMenuExpanding = true;
+}
+
+// 16. A button made hot while a menu is open lets its hover go when the menu closes with no
+// pointer over it: File opened by a click, the pointer moved to Edit (the menu follows), Copy
+// chosen, the pointer over the view. Edit then shows its idle face again (the pixels it showed
+// before, repainted), with the bar docked at the top and floating over the frame's view, in
+// every look. Floating, the clicks leave the frame active with its active caption, the keyboard
+// in the view and the bar above the frame, on the display too. Kept as
+// menubar_hover_gone_<side>_<look>_<depth>.png.
+TEST_F(MenuBarTest, AButtonMadeHotWhileAMenuIsOpenIsIdleOnceTheMenuClosesAwayFromIt) {
+    Open(true);
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    g_CmdManager->GetCommand(kProfile, ID_MB_COPY)->SetAlwaysVisible(true);
+    const POINT ptAway = orvtest::screenPoint(pFrame->m_view.m_hWnd, {330, 160});
+    const std::string depth = Is24() ? "_24" : "_8";
+    const HWND hView = pFrame->m_view.m_hWnd;
+    auto captionColour = [&] {
+        CRect rc;
+        ::GetWindowRect(hFrame, &rc);
+        const int y = rc.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+        HDC hdc = ::GetDC(NULL);
+        const std::vector<COLORREF> px = orvtest::pixelsOf(hdc, CRect(rc.CenterPoint().x, y, rc.CenterPoint().x + 1, y + 1));
+        ::ReleaseDC(NULL, hdc);
+        return px.empty() ? CLR_INVALID : px[0];
+    };
+    auto screenPixels = [](const CRect& rc) {
+        HDC hdc = ::GetDC(NULL);
+        std::vector<COLORREF> px = orvtest::pixelsOf(hdc, rc);
+        ::ReleaseDC(NULL, hdc);
+        return px;
+    };
+    const COLORREF crActive = captionColour();
+    for (const bool bFloating : {false, true}) {
+        if (bFloating) {
+            const POINT ptFloat = orvtest::screenPoint(hFrame, {60, 110});
+            Bar().FloatControlBar(ptFloat.x, ptFloat.y);
+            ASSERT_TRUE(Bar().IsFloating());
+        }
+        const std::string side = bFloating ? "floating_over" : "top";
+        int dx = 0;
+        for (const TestLook& look : kTestLooks) {
+            SCOPED_TRACE(side + " " + look.name);
+            Quieten();
+            g_PaintManager.InstallPaintManager(look.make());
+            pFrame->RecalcLayout();
+            ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            ::RedrawWindow(::GetAncestor(Bar().m_hWnd, GA_ROOT), NULL, NULL,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            ASSERT_TRUE(orvtest::moveTo(ptAway, hView));
+            orvtest::pumpWaiting();
+            CRect rcEdit;
+            Bar().GetButtonRect(kEdit, &rcEdit);
+            Bar().ClientToScreen(&rcEdit);
+            const std::vector<COLORREF> idle = screenPixels(rcEdit);
+
+            dx = dx == 0 ? 2 : 0;   // a press at the same point soon after the last would be a double click
+            ASSERT_TRUE(orvtest::queueClick(ButtonPoint(kFile, dx), Bar().m_hWnd));
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return OpenMenu() == kFile; })) << orvtest::recentMouseMessages();
+            ASSERT_TRUE(orvtest::moveUntil(ButtonPoint(kEdit, dx), [&] { return OpenMenu() == kEdit; }))
+                << "the menu did not move to Edit: " << OpenMenu();
+            ASSERT_EQ(kEdit, Bar().m_nBtnIdxHover);
+            CExtPopupMenuWnd* pMenu = TopMenu();
+            const int nCopy = pMenu->ItemFindPosForCmdID(ID_MB_COPY);
+            ASSERT_GE(nCopy, 0);
+            POINT pt = pMenu->GetItemRect(nCopy).CenterPoint();
+            ::ClientToScreen(pMenu->GetSafeHwnd(), &pt);
+            ASSERT_TRUE(orvtest::moveUntil(pt, [&] { return pMenu->GetCurIndex() == nCopy; }));
+            ButtonAt(pt, MOUSEEVENTF_LEFTDOWN);
+            ButtonAt(pt, MOUSEEVENTF_LEFTUP);
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return !pFrame->m_commands.empty() && Closed(); }))
+                << orvtest::recentMouseMessages();
+            EXPECT_EQ(std::vector<UINT>{ID_MB_COPY}, pFrame->m_commands);
+            ASSERT_TRUE(orvtest::moveTo(ptAway, hView));
+            EXPECT_TRUE(orvtest::pumpUntil([&] { return Bar().m_nBtnIdxHover < 0; }, 2000))
+                << "Edit is still the hot button";
+            // (repainted: a hover kept shows at the next repaint)
+            ::RedrawWindow(Bar().m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            orvtest::pumpWaiting();
+            const std::vector<COLORREF> now = screenPixels(rcEdit);
+            ASSERT_EQ(idle.size(), now.size());
+            int nOff = 0;
+            for (size_t i = 0; i < idle.size(); i++)
+                nOff += idle[i] != now[i] ? 1 : 0;
+            EXPECT_EQ(0, nOff) << "of Edit's " << idle.size() << " pixels differ from its idle face";
+            EXPECT_TRUE(orvtest::screenshot("menubar_hover_gone_" + side + "_" + look.name + depth));
+            if (bFloating) {
+                EXPECT_EQ(hFrame, ::GetActiveWindow());
+                EXPECT_EQ(hFrame, ::GetForegroundWindow());
+                EXPECT_EQ(hView, ::GetFocus()) << "the keyboard left the view";
+                EXPECT_EQ(crActive, captionColour()) << "the frame's caption is not the active one";
+                // above the frame in the windows' order and on the display (which raises the
+                // frame at a focus change into it), once the display's reports have come in
+                const HWND hMini = ::GetAncestor(Bar().m_hWnd, GA_ROOT);
+                std::string why;
+                orvtest::pumpUntil([&] {
+                    orvtest::SettleDisplay();
+                    return ::WindowFromPoint(ButtonPoint(kEdit)) == Bar().m_hWnd && orvtest::DisplayStacksAbove(hMini, hFrame, &why);
+                }, 2000);
+                orvtest::SettleDisplay();
+                EXPECT_EQ(Bar().m_hWnd, ::WindowFromPoint(ButtonPoint(kEdit))) << "the bar is behind another window";
+                EXPECT_TRUE(orvtest::DisplayStacksAbove(hMini, hFrame, &why)) << why;
             }
         }
     }

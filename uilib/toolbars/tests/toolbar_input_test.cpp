@@ -10,6 +10,7 @@
 #include "TestLooks.h"
 #include "orv/ScreenPixels.h"
 #include "CExtPaintManagerHolder.h"
+#include "DisplayStacking.h"
 #include <commctrl.h>
 #include <string>
 
@@ -509,6 +510,174 @@ TEST(ToolBarInput, OpenMenuMovesToTheNextDropDownAndTakesKeys) {
         Away(f);
         EXPECT_TRUE(orvtest::pumpUntil([&] { return f.Quiet(); })) << f.Quiet();
     }
+}
+
+namespace {
+
+// The colour of a frame's caption on the screen, halfway along it (clear of its title and its
+// buttons).
+COLORREF CaptionColour(HWND hFrame) {
+    CRect rc;
+    ::GetWindowRect(hFrame, &rc);
+    const int y = rc.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+    HDC hdc = ::GetDC(NULL);
+    const std::vector<COLORREF> px = orvtest::pixelsOf(hdc, CRect(rc.CenterPoint().x, y, rc.CenterPoint().x + 1, y + 1));
+    ::ReleaseDC(NULL, hdc);
+    return px.empty() ? CLR_INVALID : px[0];
+}
+
+// The top-level windows of the thread from the top down, by class: for a failure message.
+std::string Stacking() {
+    std::string text;
+    for (HWND h = ::GetTopWindow(NULL); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(h))
+            continue;
+        CRect rc;
+        ::GetWindowRect(h, &rc);
+        char buf[200];
+        snprintf(buf, sizeof buf, "%s%s%s(%d,%d,%d,%d)%lx", text.empty() ? "" : " > ", ::GetWindowThreadProcessId(h, NULL) != ::GetCurrentThreadId() ? "other:" : "", orvtest::className(h).c_str(), (int)rc.left, (int)rc.top, (int)rc.right, (int)rc.bottom, (long)::GetWindowLongA(h, GWL_EXSTYLE));
+        text += buf;
+    }
+    return text;
+}
+
+}  // namespace
+
+// 2d. A tool bar floating over its frame's view: once floated, after the frame is repainted and
+// after the keyboard moves about in the frame, the bar is above the frame; then, by real clicks
+// in every look: a plain button's click, its drop-down opened by a press and closed by a press on
+// the same button, and a click on the view after the bar's mini frame had been made active (as a
+// control hosted in it would make it, by taking the focus; meanwhile the frame keeps its active
+// caption). After each the keyboard focus is where it was (the view), the frame is the active
+// window and keeps its active caption, and the bar is above the frame both in the windows' order
+// (the window under its buttons is the bar, which a click there reaches) and on the X display
+// (which raises the frame at every focus change into it, telling no window).
+TEST(ToolBarInput, FloatingBarOverTheViewKeepsTheFrameActiveAndStaysAboveIt) {
+    FrameHolder f;
+    CExtToolControlBar& bar = f.Bar();
+    CExtPopupMenuWnd::g_bMenuExpanding = false;
+    f.SetDropDown(ID_TB_RUN_ALL, IDM_TB_RUN, false);
+    bar.OnUpdateCmdUI(f.pFrame, TRUE);
+    const CRect rcView = WindowOf(f.pFrame->m_pView);
+    bar.FloatControlBar(rcView.left + 40, rcView.top + 60);
+    orvtest::pumpWaiting();
+    ASSERT_TRUE(bar.IsFloating());
+    CFrameWnd* pMini = bar.GetParentFrame();
+    ASSERT_NE(nullptr, pMini);
+    const HWND hMini = pMini->m_hWnd, hView = f.pFrame->m_pView->m_hWnd;
+    ASSERT_TRUE(rcView.PtInRect(ScreenAt(f, ID_TB_RUN_ALL)) && rcView.PtInRect(ScreenAt(f, ID_TB_NEW)))
+        << "the bar's buttons lie over the view";
+    f.pFrame->m_pView->SetFocus();
+    orvtest::pumpWaiting();
+    ASSERT_EQ(f.hWnd, ::GetActiveWindow());
+    const COLORREF crActive = CaptionColour(f.hWnd);
+    const int nRun = f.Index(ID_TB_RUN_ALL);
+    auto stacked = [&]() -> ::testing::AssertionResult {
+        for (UINT nCmd : {ID_TB_NEW, ID_TB_RUN_ALL}) {
+            const HWND hAt = ::WindowFromPoint(ScreenAt(f, nCmd));
+            if (hAt != bar.m_hWnd)
+                return ::testing::AssertionFailure() << "under button " << nCmd << ": " << orvtest::className(hAt)
+                                                     << "; stacking " << Stacking();
+        }
+        std::string why;
+        if (!orvtest::DisplayStacksAbove(hMini, f.hWnd, &why))
+            return ::testing::AssertionFailure() << "the display has the frame above the bar: " << why;
+        return ::testing::AssertionSuccess();
+    };
+    // (once the display has done what it was asked and its reports of what that uncovered have
+    // come in: each brings Wine's order to the display's)
+    auto onTop = [&]() -> ::testing::AssertionResult {
+        orvtest::pumpUntil([&] {
+            orvtest::SettleDisplay();
+            return (bool)stacked();
+        }, 2000);
+        orvtest::SettleDisplay();
+        return stacked();
+    };
+    auto frameActive = [&](HWND hFocus) -> ::testing::AssertionResult {
+        if (::GetActiveWindow() != f.hWnd || ::GetForegroundWindow() != f.hWnd || ::GetFocus() != hFocus)
+            return ::testing::AssertionFailure() << KeyState();
+        const COLORREF cr = CaptionColour(f.hWnd);
+        if (cr != crActive)
+            return ::testing::AssertionFailure() << "the frame's caption shows " << std::hex << cr << ", active is "
+                                                 << crActive;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(onTop()) << "floated";
+    // the frame alone repainted (as a change of look repaints it): the bar stays above it
+    ::RedrawWindow(f.hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    orvtest::pumpWaiting();
+    EXPECT_TRUE(onTop()) << "after the frame was repainted";
+    for (const TestLook& look : kTestLooks) {
+        SCOPED_TRACE(look.name);
+        g_PaintManager.InstallPaintManager(look.make());
+        f.pFrame->RecalcLayout();
+        ::RedrawWindow(f.hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(hMini, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Away(f);
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return f.Quiet(); })) << f.Quiet();
+
+        // the keyboard moved about in the frame (to the frame, back to the view)
+        for (const HWND hTo : {f.hWnd, hView}) {
+            ::SetFocus(hTo);
+            EXPECT_TRUE(onTop()) << "after the focus went to " << orvtest::className(hTo);
+        }
+
+        // a plain button's click delivers and takes nothing from the view
+        f.pFrame->m_commands.clear();
+        EXPECT_TRUE(onTop()) << "before a click on a button";
+        ASSERT_TRUE(orvtest::click(ScreenAt(f, ID_TB_NEW), bar.m_hWnd)) << orvtest::recentMouseMessages();
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return f.pFrame->m_commands.size() == 1; }));
+        EXPECT_TRUE(frameActive(hView)) << "after a click on a button";
+        EXPECT_TRUE(onTop()) << "after a click on a button";
+
+        // the drop-down opened by a press, then closed by a press on it
+        Away(f);
+        ASSERT_TRUE(PressOpens(ScreenAt(f, ID_TB_RUN_ALL), bar)) << orvtest::recentMouseMessages();
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return MenuReady() && bar.m_nBtnIdxMenuTracking == nRun; }));
+        EXPECT_TRUE(frameActive(hView)) << "with the drop-down open";
+        // (the press goes to the bar through the open menu, which may take the release)
+        const CPoint ptAgain = ScreenAt(f, ID_TB_RUN_ALL, CPoint(-3, 0));
+        ASSERT_TRUE(MoveExactly(ptAgain));
+        MouseAt(ptAgain, MOUSEEVENTF_LEFTDOWN);
+        MouseAt(ptAgain, MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(orvtest::pumpUntil([] { return !CExtPopupMenuWnd::IsAnyMenuTracked() && ButtonsUp(); }))
+            << orvtest::recentMouseMessages();
+        orvtest::pumpWaiting();
+        EXPECT_TRUE(frameActive(hView)) << "after the drop-down's button closed its menu";
+        EXPECT_TRUE(onTop()) << "after the drop-down's button closed its menu";
+        if (look.name == std::string("classic")) {
+            EXPECT_TRUE(Picture("floating_over_closed"));
+        }
+        // and a click on the button reaches the bar: the menu opens again
+        Away(f);
+        ASSERT_TRUE(PressOpens(ScreenAt(f, ID_TB_RUN_ALL, CPoint(2, 0)), bar)) << orvtest::recentMouseMessages();
+        EXPECT_EQ(nRun, bar.m_nBtnIdxMenuTracking);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        bar.OnUpdateCmdUI(f.pFrame, TRUE);
+        Away(f);
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return f.Quiet(); })) << f.Quiet();
+
+        // the mini frame made active, then a click on the frame's view: the frame is active and
+        // the bar still above it, where a click reaches it
+        ::SetActiveWindow(hMini);
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetActiveWindow() == hMini; }));
+        EXPECT_EQ(crActive, CaptionColour(f.hWnd)) << "the frame's caption while its floating bar is active";
+        const CPoint ptView(rcView.right - 30, rcView.bottom - 30);
+        ASSERT_FALSE(WindowOf(pMini).PtInRect(ptView));
+        ASSERT_TRUE(orvtest::click(ptView, hView));
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetActiveWindow() == f.hWnd; })) << KeyState();
+        orvtest::pumpWaiting();
+        EXPECT_TRUE(onTop()) << "after a click on the view";
+        f.pFrame->m_commands.clear();
+        ASSERT_TRUE(orvtest::click(ScreenAt(f, ID_TB_NEW, CPoint(2, 1)), bar.m_hWnd)) << orvtest::recentMouseMessages();
+        EXPECT_TRUE(orvtest::pumpUntil([&] { return f.pFrame->m_commands.size() == 1; }))
+            << "a click on the button did not reach the bar";
+        f.pFrame->m_pView->SetFocus();
+        orvtest::pumpWaiting();
+        EXPECT_TRUE(frameActive(hView)) << "after the click on the view and one on the bar";
+    }
+    g_PaintManager.InstallPaintManager(NULL);
 }
 
 namespace {
