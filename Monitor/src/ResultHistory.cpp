@@ -46,8 +46,11 @@ ResultHistory::Piece* ResultHistory::newPiece(std::size_t size)
             pieces_.reserve(pieces_.size() < 8 ? 8 : pieces_.size() * 2);
         }
     }
+    // The pieces double up to their full size: an item with a short history holds little.
     const std::size_t needed = sizeof(Piece) + sizeof(Entry) + (size + 7) / 8 * 8;
-    const std::size_t bytes = std::max(kPieceBytes, needed);
+    const std::size_t grown = pieces_.size() > head_ ? std::min<std::size_t>(kPieceBytes, pieces_.back()->bytes * std::size_t(2))
+                                                      : kFirstPieceBytes;
+    const std::size_t bytes = std::max(grown, needed);
     Piece* p = static_cast<Piece*>(::operator new(bytes));
     p->first = pieces_.size() > head_ ? pieces_.back()->first + pieces_.back()->count : 0;
     p->count = 0;

@@ -2,7 +2,7 @@
 //
 // Years of checks make millions of entries, and the load of such a history is most of what a
 // program's start-up spends on the item: the entries are kept small and in large pieces. Each
-// piece (64 KiB) holds the fixed fields of its entries from its start and their message texts
+// piece (up to 64 KiB) holds the fixed fields of its entries from its start and their message texts
 // from its end; a message equal to one of the last few different ones of its piece is held once.
 // The list grows a piece at a time: recording a result costs one entry (a new piece now and
 // then), never a copy of the list, and dropping the oldest entries frees whole pieces.
@@ -52,7 +52,10 @@ class ResultHistory {
     };
 
 public:
+    // The size of a piece; the first of a history is smaller, and each next one twice its
+    // predecessor up to this size (a piece for a longer message is as large as it needs).
     static const std::size_t kPieceBytes = 64 * 1024;
+    static const std::size_t kFirstPieceBytes = 512;
 
     // Reads entries as values: `*it` is a ResultRecord, `it->message` reads through a copy.
     class const_iterator {
