@@ -7,12 +7,8 @@
 
 ResultHistory::ResultHistory(const ResultHistory& other) : ResultHistory()
 {
-    try {
-        other.forEach([this](const Fields& f) { append(f.time, f.code, f.text, f.size, f.responseMs, f.ok); });
-    } catch (...) {
-        clear();
-        throw;
-    }
+    // (Constructed once the delegated constructor returns: a failure here frees what was copied.)
+    other.forEach([this](const Fields& f) { append(f.time, f.code, f.text, f.size, f.responseMs, f.ok); });
 }
 
 ResultHistory::ResultHistory(ResultHistory&& other) noexcept : ResultHistory()

@@ -35,8 +35,8 @@ class ResultHistory {
         std::uint32_t textAt;     // from the piece's start
         std::uint32_t textSize;   // the top bit holds ok
     };
-    static const std::uint32_t kOkBit = 0x80000000u;
-    static const std::size_t kRecentTexts = 8;
+    static constexpr std::uint32_t kOkBit = 0x80000000u;
+    static constexpr std::size_t kRecentTexts = 8;
     struct Piece {
         std::size_t first;          // the ordinal of the piece's first entry
         std::uint32_t count;        // entries
@@ -54,8 +54,8 @@ class ResultHistory {
 public:
     // The size of a piece; the first of a history is smaller, and each next one twice its
     // predecessor up to this size (a piece for a longer message is as large as it needs).
-    static const std::size_t kPieceBytes = 64 * 1024;
-    static const std::size_t kFirstPieceBytes = 512;
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
+    static constexpr std::size_t kFirstPieceBytes = 512;
 
     // Reads entries as values: `*it` is a ResultRecord, `it->message` reads through a copy.
     class const_iterator {
