@@ -370,19 +370,18 @@ std::size_t MonitorItemSettingsImpl::historyBytes()
 {
     if (!historyBytesKnown_) {
         std::size_t bytes = 0;
-        for (const ResultRecord& entry : history_)
-            bytes += ValueCodec::historyEntryBytes(entry);
+        history_.forEach([&bytes](const History::Fields& entry) { bytes += ValueCodec::historyEntryBytes(entry); });
         historyBytes_ = bytes;
         historyBytesKnown_ = true;
     }
     return historyBytes_;
 }
 
-void MonitorItemSettingsImpl::countResponse(const ResultRecord& record, int sign)
+void MonitorItemSettingsImpl::countResponse(int responseMs, int sign)
 {
     // Zero means "no time measured" and is left out of the mean.
-    if (record.responseMs > 0) {
-        responseSum_ += sign * static_cast<long long>(record.responseMs);
+    if (responseMs > 0) {
+        responseSum_ += sign * static_cast<long long>(responseMs);
         responseCount_ += sign;
     }
 }
@@ -394,8 +393,7 @@ void MonitorItemSettingsImpl::addResult(std::time_t time, int code, const std::s
     if (!responsesKnown_) {
         responseSum_ = 0;
         responseCount_ = 0;
-        for (const ResultRecord& entry : history_)
-            countResponse(entry, 1);
+        history_.forEach([this](const History::Fields& entry) { countResponse(entry.responseMs, 1); });
         responsesKnown_ = true;
     }
     // The check counts whether or not the history can hold it: a monitor short of memory goes on
@@ -411,7 +409,7 @@ void MonitorItemSettingsImpl::addResult(std::time_t time, int code, const std::s
         history_.push_back(std::move(record));   // no effect when it throws
         historySaved_ = false;
         historyBytes_ += bytes;
-        countResponse(history_.back(), 1);
+        countResponse(responseMs, 1);
     } catch (const std::bad_alloc&) {
         try {
             logQuietly(kError, (boost::format("Item %1% (%2%): the result of the check at %3% cannot be kept in "
@@ -496,9 +494,10 @@ void MonitorItemSettingsImpl::keepStatisticsWithinCap()
     const std::size_t target = cap - cap / 16;
     const std::size_t before = history_.size();
     while (size > target && !history_.empty()) {
-        const std::size_t bytes = ValueCodec::historyEntryBytes(history_.front());
+        const History::Fields oldest = history_.oldest();
+        const std::size_t bytes = ValueCodec::historyEntryBytes(oldest);
         if (responsesKnown_)
-            countResponse(history_.front(), -1);
+            countResponse(oldest.responseMs, -1);
         history_.pop_front();
         size -= bytes;
         historyBytes_ -= bytes;
@@ -530,10 +529,10 @@ void MonitorItemSettingsImpl::save()
         historySaved_ = statistics_.save(
             kHistory, historyBytes(),
             [this](ValueFile::Pieces& out) {
-                for (const ResultRecord& entry : history_) {
+                history_.forEach([&out](const History::Fields& entry) {
                     ValueCodec::appendHistoryEntry(out.text(), entry);
                     out.ready();
-                }
+                });
             },
             historySaved_);
     } catch (...) {

@@ -56,7 +56,7 @@ private:
     // The bytes the history takes in statistics.cfg (counted at the first need after a load).
     std::size_t historyBytes();
     // Keeps the sums of the mean response time in step with an entry recorded or dropped.
-    void countResponse(const ResultRecord& record, int sign);
+    void countResponse(int responseMs, int sign);
     enum LogLevel { kInfo, kWarn, kError };
     void logQuietly(LogLevel level, const std::string& text) noexcept;
     // Logs the failure of a save of file (inside the handler of its exception).

@@ -24,7 +24,6 @@ const char kValueSpecials[] = "|\x1b";
 // A recipient is read back as its first blank-delimited word, so its blanks are escaped too: an
 // escaped blank written back bare would cut the address at the next load.
 const char kRecipientSpecials[] = "|$\x1b \t\n\v\f\r";
-const char kHistorySpecials[] = "|^]\x1b";
 
 std::vector<std::string> splitAt(const std::string& text, char separator, bool keepTail)
 {
@@ -174,22 +173,50 @@ std::vector<std::string> ValueCodec::decodeRecipients(const std::string& value)
     return recipients;
 }
 
+namespace {
+
+ResultHistory::Fields fieldsOf(const ResultRecord& record)
+{
+    return ResultHistory::Fields{record.time, record.code, record.message.data(), record.message.size(),
+                                 record.responseMs, record.ok};
+}
+
+bool isHistorySpecial(char c)
+{
+    return c == '\0' || c == '|' || c == '^' || c == ']' || c == ValueCodec::kEscape;
+}
+
+}  // namespace
+
 void ValueCodec::appendHistoryEntry(std::string& out, const ResultRecord& record)
 {
-    appendInt(out, record.time);
+    appendHistoryEntry(out, fieldsOf(record));
+}
+
+void ValueCodec::appendHistoryEntry(std::string& out, const ResultHistory::Fields& entry)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    appendInt(out, entry.time);
     out += '^';
-    appendInt(out, record.code);
+    appendInt(out, entry.code);
     out += '^';
     // Most messages hold no separator: copied whole.
-    if (record.message.find_first_of(kHistorySpecials) == std::string::npos &&
-        record.message.find('\0') == std::string::npos)
-        out += record.message;
-    else
-        out += escape(record.message, kHistorySpecials);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < entry.size; ++i) {
+        if (!isHistorySpecial(entry.text[i]))
+            continue;
+        const unsigned char u = static_cast<unsigned char>(entry.text[i]);
+        out.append(entry.text + from, i - from);
+        out += kEscape;
+        out += kHex[u >> 4];
+        out += kHex[u & 15];
+        from = i + 1;
+    }
+    out.append(entry.text + from, entry.size - from);
     out += '^';
-    appendInt(out, record.responseMs);
+    appendInt(out, entry.responseMs);
     out += '^';
-    out += record.ok ? '1' : '0';
+    out += entry.ok ? '1' : '0';
     out += "^]";
 }
 
@@ -210,17 +237,21 @@ std::size_t decimalDigits(std::int64_t value)
 
 std::size_t ValueCodec::historyEntryBytes(const ResultRecord& record)
 {
-    std::size_t bytes = decimalDigits(record.time) + decimalDigits(record.code) + decimalDigits(record.responseMs) + 7;
-    for (char c : record.message)
-        bytes += c == '\0' || std::strchr(kHistorySpecials, c) ? 3 : 1;
+    return historyEntryBytes(fieldsOf(record));
+}
+
+std::size_t ValueCodec::historyEntryBytes(const ResultHistory::Fields& entry)
+{
+    std::size_t bytes = decimalDigits(entry.time) + decimalDigits(entry.code) + decimalDigits(entry.responseMs) + 7;
+    for (std::size_t i = 0; i < entry.size; ++i)
+        bytes += isHistorySpecial(entry.text[i]) ? 3 : 1;
     return bytes;
 }
 
 std::string ValueCodec::encodeHistory(const MonitorItemSettings::History& history)
 {
     std::string out;
-    for (const ResultRecord& record : history)
-        appendHistoryEntry(out, record);
+    history.forEach([&out](const ResultHistory::Fields& entry) { appendHistoryEntry(out, entry); });
     return out;
 }
 
@@ -265,9 +296,10 @@ MonitorItemSettings::History ValueCodec::decodeHistory(const std::string& value,
 
 MonitorItemSettings::History ValueCodec::decodeHistory(const char* text, std::size_t size, std::size_t* skipped)
 {
-    // One pass over the text without copying pieces: a long history is most of what loading
-    // an item costs. The list grows in blocks of a few entries, so neither the load nor a
-    // result recorded after it ever moves (and holds twice) the entries already taken.
+    // One pass over the text, each entry taken straight into the history (its message copied
+    // only when it is new to its piece): a long history is most of what loading an item costs.
+    // The history grows in pieces, so neither the load nor a result recorded after it ever
+    // moves (and holds twice) the entries already taken.
     std::size_t withoutFields = 0;
     MonitorItemSettings::History history;
     std::size_t start = 0;
@@ -300,16 +332,18 @@ MonitorItemSettings::History ValueCodec::decodeHistory(const char* text, std::si
             start = end + 1;
             continue;
         }
-        history.emplace_back();
-        ResultRecord& record = history.back();
-        record.time = static_cast<std::time_t>(
-            readDecimal(text + fieldStart[0], fieldEnd[0] - fieldStart[0]));
-        record.code = readInt(text + fieldStart[1], fieldEnd[1] - fieldStart[1]);
-        record.message.assign(text + fieldStart[2], fieldEnd[2] - fieldStart[2]);
-        if (record.message.find(kEscape) != std::string::npos)
-            record.message = decodeText(record.message);
-        record.responseMs = readInt(text + fieldStart[3], fieldEnd[3] - fieldStart[3]);
-        record.ok = readDecimal(text + fieldStart[4], fieldEnd[4] - fieldStart[4]) != 0;
+        const char* message = text + fieldStart[2];
+        std::size_t messageSize = fieldEnd[2] - fieldStart[2];
+        std::string unescaped;
+        if (std::memchr(message, kEscape, messageSize)) {
+            unescaped = decodeText(std::string(message, messageSize));
+            message = unescaped.data();
+            messageSize = unescaped.size();
+        }
+        history.append(readDecimal(text + fieldStart[0], fieldEnd[0] - fieldStart[0]),
+                       readInt(text + fieldStart[1], fieldEnd[1] - fieldStart[1]), message, messageSize,
+                       readInt(text + fieldStart[3], fieldEnd[3] - fieldStart[3]),
+                       readDecimal(text + fieldStart[4], fieldEnd[4] - fieldStart[4]) != 0);
         start = end + 1;
     }
     if (skipped)

@@ -58,8 +58,10 @@ public:
     // Appends one entry in the form above: a history written entry by entry is byte for byte
     // the history written whole.
     static void appendHistoryEntry(std::string& out, const ResultRecord& record);
+    static void appendHistoryEntry(std::string& out, const ResultHistory::Fields& entry);
     // The bytes appendHistoryEntry writes for the record.
     static std::size_t historyEntryBytes(const ResultRecord& record);
+    static std::size_t historyEntryBytes(const ResultHistory::Fields& entry);
     // Decimal digits, with a leading '-' when negative.
     static void appendInt(std::string& out, std::int64_t value);
 

@@ -48,6 +48,22 @@ TEST(OutOfMemory, AResultTheHistoryCannotHoldIsLoggedAndCounted)
         failAllocation(0);
     }
     EXPECT_EQ(11, status.totalChecks);
+
+    // A result whose message takes a new piece of the history, the piece not to be had (the
+    // first allocation is the result's own copy of its message): kept out, counted, and the
+    // entries held before stay whole.
+    const std::string beyondAPiece(ResultHistory::kPieceBytes, 'p');
+    const long held = static_cast<long>(std::distance(item.historyBegin(), item.historyEnd()));
+    failAllocation(2);
+    EXPECT_NO_THROW(item.addResult(1700000300, 1, beyondAPiece, 0, false));
+    failAllocation(0);
+    EXPECT_EQ(12, status.totalChecks);
+    ASSERT_EQ(held, std::distance(item.historyBegin(), item.historyEnd()));
+    EXPECT_EQ(1700000120, item.historyBegin()[1].time);
+    item.addResult(1700000360, 1, beyondAPiece, 0, false);
+    ASSERT_EQ(held + 1, std::distance(item.historyBegin(), item.historyEnd()));
+    EXPECT_EQ(beyondAPiece, (item.historyEnd() - 1)->message);
+    EXPECT_EQ(1700000120, item.historyBegin()[1].time);
     itemtest::logOff();
     EXPECT_NE(std::string::npos, readBytes(log).find("ERROR monitor.MonitorItemSettings Item Starved (" + folder +
                                                      "\\): the result of the check at 1700000060 cannot be kept"))

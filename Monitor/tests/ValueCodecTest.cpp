@@ -194,17 +194,20 @@ TEST(ValueCodec, HistoryMessagesWithSeparatorsReadBackAsWritten)
 
 TEST(ValueCodec, WritesHistoryInTheStoredForm)
 {
-    MonitorItemSettings::History history(2);
-    history[0].time = 1000;
-    history[0].code = 200;
-    history[0].message = "Success";
-    history[0].responseMs = 312;
-    history[0].ok = true;
-    history[1].time = -1;
-    history[1].code = 1;
-    history[1].message = "Timed out";
-    history[1].responseMs = 0;
-    history[1].ok = false;
+    ResultRecord records[2];
+    records[0].time = 1000;
+    records[0].code = 200;
+    records[0].message = "Success";
+    records[0].responseMs = 312;
+    records[0].ok = true;
+    records[1].time = -1;
+    records[1].code = 1;
+    records[1].message = "Timed out";
+    records[1].responseMs = 0;
+    records[1].ok = false;
+    MonitorItemSettings::History history;
+    for (const ResultRecord& record : records)
+        history.push_back(record);
     EXPECT_EQ("1000^200^Success^312^1^]-1^1^Timed out^0^0^]", ValueCodec::encodeHistory(history));
 }
 
@@ -248,8 +251,9 @@ TEST(ValueCodec, EveryValueSurvivesAnyNumberOfLoadsAndSaves)
             ASSERT_EQ(stored, ValueCodec::encodeRecipients(loaded));
         }
 
-        MonitorItemSettings::History history(random() % 3);
-        for (ResultRecord& record : history) {
+        std::vector<ResultRecord> records(random() % 3);
+        MonitorItemSettings::History history;
+        for (ResultRecord& record : records) {
             // negative and extreme numbers too: a save counts each entry's bytes before it writes
             const long pick = random() % 8;
             record.time = pick == 0 ? INT64_MIN : pick == 1 ? INT64_MAX : static_cast<std::time_t>(random()) - (1 << 30);
@@ -257,6 +261,7 @@ TEST(ValueCodec, EveryValueSurvivesAnyNumberOfLoadsAndSaves)
             record.message = randomText(40);
             record.responseMs = pick == 2 ? INT_MIN : static_cast<int>(random() % 10000) - 10;
             record.ok = random() % 2 != 0;
+            history.push_back(record);
         }
         stored = ValueCodec::encodeHistory(history);
         std::size_t counted = 0;

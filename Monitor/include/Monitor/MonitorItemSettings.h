@@ -9,9 +9,10 @@
 #pragma once
 
 #include <ctime>
-#include <deque>
 #include <string>
 #include <vector>
+
+#include "Monitor/ResultHistory.h"
 
 // Kind of check an item runs (ItemGeneralSettings::type). Stored as a plain int: a file may hold a
 // value outside this list, and such an item gets no worker.
@@ -144,20 +145,11 @@ struct ItemStatus {
     std::time_t nextRunTime = 0;
 };
 
-// One history entry.
-struct ResultRecord {
-    std::time_t time = 0;   // seconds since 1970
-    int responseMs = 0;
-    int code = 0;           // HTTP status for HTTP(S); a fixed value per other check kind
-    std::string message;
-    bool ok = false;
-};
-
 class MonitorItemSettings {
 public:
-    // Grows in blocks of a few entries: a result recorded after years of them costs one entry,
-    // never a copy of the list.
-    typedef std::deque<ResultRecord> History;
+    // Grows in pieces of many entries: a result recorded after years of them costs one entry,
+    // never a copy of the list. Its entries (ResultRecord) are read as values.
+    typedef ResultHistory History;
     typedef History::const_iterator HistoryIterator;
 
     // Deleting a stored item saves it first.
