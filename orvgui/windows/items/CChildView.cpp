@@ -83,23 +83,17 @@ void CChildView::OnInitialUpdate()
 
     CreateImageLists();
     BuildColumns();
-    FillRows();
-    bool bNotChecked = false;
+    // The workers first, as for an item added later: each row is then written once, already
+    // saying whether a worker checks its item. A second pass over the rows of the items refused
+    // a worker (each cell read back and written again, with the list drawing) cost several times
+    // the filling itself: seconds at start-up with thousands of such items. What a worker posts
+    // before its row exists waits in the queue until the rows are there.
     for (MonitorItemWrapperManager::Iterator it = Manager().begin(); it != Manager().end(); ++it) {
         FlusherThread::instance()->add((*it)->getItem());
         StartItemWorker(*it);
-        bNotChecked = bNotChecked || !(*it)->isCheckedByWorker();
     }
     FlusherThread::instance()->start();
-    if (bNotChecked) {
-        // the rows were written before their workers were refused
-        const std::vector<int> ids = ColumnIds();
-        for (MonitorItemWrapperManager::Iterator it = Manager().begin(); it != Manager().end(); ++it) {
-            const int nRow = (*it)->isCheckedByWorker() ? -1 : FindRow(*it);
-            if (nRow >= 0 && (*it)->isVisible())
-                WriteRow(nRow, ids, (*it)->getColumnTexts(ids), false);
-        }
-    }
+    FillRows();
     m_list.ResetSort();
     if (m_pHost != NULL)
         m_pHost->OnItemsCheckedChanged();
