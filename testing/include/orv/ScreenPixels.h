@@ -51,4 +51,20 @@ inline std::vector<COLORREF> pixelsOf(HDC hdc, const RECT& rc)
     return pixels;
 }
 
+// The colour a top-level window's caption shows on the screen, halfway along it (clear of its
+// title and its buttons): tells an active caption from an inactive one. CLR_INVALID when it
+// cannot be read.
+inline COLORREF captionColourOf(HWND hWnd)
+{
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    const int x = (rc.left + rc.right) / 2;
+    const int y = rc.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+    HDC hdc = ::GetDC(NULL);
+    const RECT one = {x, y, x + 1, y + 1};
+    const std::vector<COLORREF> px = pixelsOf(hdc, one);
+    ::ReleaseDC(NULL, hdc);
+    return px.empty() ? CLR_INVALID : px[0];
+}
+
 }  // namespace orvtest

@@ -1069,22 +1069,13 @@ TEST_F(MenuBarTest, AButtonMadeHotWhileAMenuIsOpenIsIdleOnceTheMenuClosesAwayFro
     const POINT ptAway = orvtest::screenPoint(pFrame->m_view.m_hWnd, {330, 160});
     const std::string depth = Is24() ? "_24" : "_8";
     const HWND hView = pFrame->m_view.m_hWnd;
-    auto captionColour = [&] {
-        CRect rc;
-        ::GetWindowRect(hFrame, &rc);
-        const int y = rc.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
-        HDC hdc = ::GetDC(NULL);
-        const std::vector<COLORREF> px = orvtest::pixelsOf(hdc, CRect(rc.CenterPoint().x, y, rc.CenterPoint().x + 1, y + 1));
-        ::ReleaseDC(NULL, hdc);
-        return px.empty() ? CLR_INVALID : px[0];
-    };
     auto screenPixels = [](const CRect& rc) {
         HDC hdc = ::GetDC(NULL);
         std::vector<COLORREF> px = orvtest::pixelsOf(hdc, rc);
         ::ReleaseDC(NULL, hdc);
         return px;
     };
-    const COLORREF crActive = captionColour();
+    const COLORREF crActive = orvtest::captionColourOf(hFrame);
     for (const bool bFloating : {false, true}) {
         if (bFloating) {
             const POINT ptFloat = orvtest::screenPoint(hFrame, {60, 110});
@@ -1142,7 +1133,7 @@ TEST_F(MenuBarTest, AButtonMadeHotWhileAMenuIsOpenIsIdleOnceTheMenuClosesAwayFro
                 EXPECT_EQ(hFrame, ::GetActiveWindow());
                 EXPECT_EQ(hFrame, ::GetForegroundWindow());
                 EXPECT_EQ(hView, ::GetFocus()) << "the keyboard left the view";
-                EXPECT_EQ(crActive, captionColour()) << "the frame's caption is not the active one";
+                EXPECT_EQ(crActive, orvtest::captionColourOf(hFrame)) << "the frame's caption is not the active one";
                 // above the frame in the windows' order and on the display (which raises the
                 // frame at a focus change into it), once the display's reports have come in
                 const HWND hMini = ::GetAncestor(Bar().m_hWnd, GA_ROOT);

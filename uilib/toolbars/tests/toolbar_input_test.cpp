@@ -514,18 +514,6 @@ TEST(ToolBarInput, OpenMenuMovesToTheNextDropDownAndTakesKeys) {
 
 namespace {
 
-// The colour of a frame's caption on the screen, halfway along it (clear of its title and its
-// buttons).
-COLORREF CaptionColour(HWND hFrame) {
-    CRect rc;
-    ::GetWindowRect(hFrame, &rc);
-    const int y = rc.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
-    HDC hdc = ::GetDC(NULL);
-    const std::vector<COLORREF> px = orvtest::pixelsOf(hdc, CRect(rc.CenterPoint().x, y, rc.CenterPoint().x + 1, y + 1));
-    ::ReleaseDC(NULL, hdc);
-    return px.empty() ? CLR_INVALID : px[0];
-}
-
 // The top-level windows of the thread from the top down, by class: for a failure message.
 std::string Stacking() {
     std::string text;
@@ -570,7 +558,7 @@ TEST(ToolBarInput, FloatingBarOverTheViewKeepsTheFrameActiveAndStaysAboveIt) {
     f.pFrame->m_pView->SetFocus();
     orvtest::pumpWaiting();
     ASSERT_EQ(f.hWnd, ::GetActiveWindow());
-    const COLORREF crActive = CaptionColour(f.hWnd);
+    const COLORREF crActive = orvtest::captionColourOf(f.hWnd);
     const int nRun = f.Index(ID_TB_RUN_ALL);
     auto stacked = [&]() -> ::testing::AssertionResult {
         for (UINT nCmd : {ID_TB_NEW, ID_TB_RUN_ALL}) {
@@ -597,7 +585,7 @@ TEST(ToolBarInput, FloatingBarOverTheViewKeepsTheFrameActiveAndStaysAboveIt) {
     auto frameActive = [&](HWND hFocus) -> ::testing::AssertionResult {
         if (::GetActiveWindow() != f.hWnd || ::GetForegroundWindow() != f.hWnd || ::GetFocus() != hFocus)
             return ::testing::AssertionFailure() << KeyState();
-        const COLORREF cr = CaptionColour(f.hWnd);
+        const COLORREF cr = orvtest::captionColourOf(f.hWnd);
         if (cr != crActive)
             return ::testing::AssertionFailure() << "the frame's caption shows " << std::hex << cr << ", active is "
                                                  << crActive;
@@ -662,7 +650,7 @@ TEST(ToolBarInput, FloatingBarOverTheViewKeepsTheFrameActiveAndStaysAboveIt) {
         // the bar still above it, where a click reaches it
         ::SetActiveWindow(hMini);
         ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetActiveWindow() == hMini; }));
-        EXPECT_EQ(crActive, CaptionColour(f.hWnd)) << "the frame's caption while its floating bar is active";
+        EXPECT_EQ(crActive, orvtest::captionColourOf(f.hWnd)) << "the frame's caption while its floating bar is active";
         const CPoint ptView(rcView.right - 30, rcView.bottom - 30);
         ASSERT_FALSE(WindowOf(pMini).PtInRect(ptView));
         ASSERT_TRUE(orvtest::click(ptView, hView));
