@@ -214,6 +214,9 @@ bool measureLongHistory(const std::string& folder, int entries)
 
     // The peers: the same file read whole and written back in place (flushed, as a crash-safe
     // save must) with plain Win32 calls, and its own bytes per entry.
+    // The memory the store let go is handed back first: the load had to take fresh memory for
+    // what it read, and so does the plain read (else it reads into pages the load left behind).
+    malloc_trim(0);
     const std::string path = folder + "\\Item_1\\statistics.cfg";
     std::string bytes;
     report("store_long_raw_read", timed([&] { readWhole(path, bytes); }));
