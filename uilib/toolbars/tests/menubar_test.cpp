@@ -250,6 +250,19 @@ struct MenuBarTest : ::testing::Test {
         pFrame->m_commands.clear();
         pFrame->m_builtThen.clear();
     }
+    // Everything closed, the look put in and drawn (the frame and, for a floating bar, its mini
+    // frame), and the pointer moved to ptAway over the view; false when the pointer did not get there.
+    bool ShowLook(const TestLook& look, POINT ptAway) {
+        Quieten();
+        g_PaintManager.InstallPaintManager(look.make());
+        pFrame->RecalcLayout();
+        ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(::GetAncestor(Bar().m_hWnd, GA_ROOT), NULL, NULL,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const bool bMoved = orvtest::moveTo(ptAway, pFrame->m_view.m_hWnd);
+        orvtest::pumpWaiting();
+        return bMoved;
+    }
 };
 
 // Waits until every key sent so far was taken from the queue and what it posted was handled.
@@ -869,15 +882,7 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
         for (const TestLook& look : kTestLooks) {
             SCOPED_TRACE(std::string(side.name) + " " + look.name);
             const std::string name = std::string(side.name) + "_" + look.name + depth;
-            Quieten();
-            g_PaintManager.InstallPaintManager(look.make());
-            pFrame->RecalcLayout();
-            // (the frame and, for a floating bar, its mini frame, in the new look)
-            ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            ::RedrawWindow(::GetAncestor(Bar().m_hWnd, GA_ROOT), NULL, NULL,
-                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            ASSERT_TRUE(orvtest::moveTo(ptAway, pFrame->m_view.m_hWnd));
-            orvtest::pumpWaiting();
+            ASSERT_TRUE(ShowLook(look, ptAway));
             orvtest::Picture before;
             ASSERT_TRUE(orvtest::screenshot("menubar_owner_behind_" + name, &before));
             CRect rcOwner;
@@ -1086,14 +1091,7 @@ TEST_F(MenuBarTest, AButtonMadeHotWhileAMenuIsOpenIsIdleOnceTheMenuClosesAwayFro
         int dx = 0;
         for (const TestLook& look : kTestLooks) {
             SCOPED_TRACE(side + " " + look.name);
-            Quieten();
-            g_PaintManager.InstallPaintManager(look.make());
-            pFrame->RecalcLayout();
-            ::RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            ::RedrawWindow(::GetAncestor(Bar().m_hWnd, GA_ROOT), NULL, NULL,
-                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            ASSERT_TRUE(orvtest::moveTo(ptAway, hView));
-            orvtest::pumpWaiting();
+            ASSERT_TRUE(ShowLook(look, ptAway));
             CRect rcEdit;
             Bar().GetButtonRect(kEdit, &rcEdit);
             Bar().ClientToScreen(&rcEdit);
