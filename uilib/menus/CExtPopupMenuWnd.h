@@ -514,6 +514,9 @@ protected:
     CExtPopupMenuWnd* GetTopLevelMenu();
     // A submenu item without a command, or an enabled (or always enabled) command.
     bool IsItemSelectable(int nPos) const;
+    // A submenu item whose child's window exists and is visible: a window that exists but is
+    // hidden is not shown (opening the item shows it again).
+    bool IsSubMenuShown(int nPos) const;
     // Offset the item to lie between the scroll buttons.
     void EnsureItemVisible(int nPos);
     void OnScrollTick();

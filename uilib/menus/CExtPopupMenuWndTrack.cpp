@@ -496,6 +496,14 @@ bool CExtPopupMenuWnd::IsItemSelectable(int nPos) const
     return mi.IsEnabled() || (mi.m_nStateFlags & MENUITEMDATA::STATE_ALWAYS_ENABLED) != 0;
 }
 
+bool CExtPopupMenuWnd::IsSubMenuShown(int nPos) const
+{
+    if (nPos < 0 || nPos >= GetItemCount() || !m_items_all[nPos].IsPopup())
+        return false;
+    const CExtPopupMenuWnd* pChild = m_items_all[nPos].m_pWndChild;
+    return pChild != NULL && pChild->GetSafeHwnd() != NULL && ::IsWindowVisible(pChild->GetSafeHwnd());
+}
+
 int CExtPopupMenuWnd::GetNextItem(int nDirection) const
 {
     const int nCount = GetItemCount();
@@ -615,7 +623,9 @@ void CExtPopupMenuWnd::ItemFocusSet(int nPos, bool bOpenSubMenu, bool bRepaint, 
     if (mi.m_pInplaceEditWnd != NULL && ::IsWindowVisible(mi.m_pInplaceEditWnd->GetSafeHwnd()))
         return;
     if (pChild->GetSafeHwnd() != NULL) {
-        if (!pChild->IsWindowVisible()) {
+        // a child whose window is hidden shows again (reading the screen behind it anew, it
+        // takes the input as one newly opened does: ReleaseAnimationBitmaps)
+        if (!IsSubMenuShown(nPos)) {
             pChild->SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_SHOWWINDOW);
             pChild->Invalidate(FALSE);
         }
@@ -1004,7 +1014,7 @@ bool CExtPopupMenuWnd::HandleMouseClick(UINT nMsg, CPoint ptClient, bool& bPass)
         return true;
     }
     if (mi.IsPopup()) {
-        if (mi.m_pWndChild != NULL && (mi.m_pWndChild->GetSafeHwnd() == NULL || !mi.m_pWndChild->IsWindowVisible())) {
+        if (mi.m_pWndChild != NULL && !IsSubMenuShown(nHit)) {
             ItemFocusDelay(-1);
             ItemFocusSet(nHit, true, true);
         }
@@ -1060,11 +1070,11 @@ bool CExtPopupMenuWnd::HandleKeyDown(UINT nVirtKey, UINT nRepCnt, UINT nFlags, b
             return !bPass;
         }
     }
-    // Right: the current item's sub-menu opens when it is not shown; otherwise the tool bar
-    // that tracks its menus moves on to its next one.
+    // Right: the current item's sub-menu opens (or shows again) when it is not shown; otherwise
+    // the tool bar that tracks its menus moves on to its next one.
     auto right = [&]() -> bool {
         if (m_nCurIndex >= 0 && m_nCurIndex < GetItemCount() && m_items_all[m_nCurIndex].IsPopup() &&
-            m_items_all[m_nCurIndex].m_pWndChild != NULL && m_items_all[m_nCurIndex].m_pWndChild->GetSafeHwnd() == NULL) {
+            m_items_all[m_nCurIndex].m_pWndChild != NULL && !IsSubMenuShown(m_nCurIndex)) {
             ItemFocusDelay(-1);
             ItemFocusSet(m_nCurIndex, true, true, true);
             return true;
@@ -1372,10 +1382,8 @@ void CExtPopupMenuWnd::BringToTopOnClick()
         chain.Add(p->m_hWnd);
         CExtPopupMenuWnd* pOpen = NULL;
         for (int i = 0; i < p->GetItemCount() && pOpen == NULL; i++) {
-            CExtPopupMenuWnd* pChild = p->m_items_all[i].m_pWndChild;
-            if (p->m_items_all[i].IsPopup() && pChild != NULL && pChild->GetSafeHwnd() != NULL &&
-                ::IsWindowVisible(pChild->m_hWnd))
-                pOpen = pChild;
+            if (p->IsSubMenuShown(i))
+                pOpen = p->m_items_all[i].m_pWndChild;
         }
         p = pOpen;
     }

@@ -376,6 +376,8 @@ enum : WORD {
     kHighlightDisabled,         // the menu's highlight put on its disabled item
     kParentTakesInput,          // the menu takes the input back from its open submenu
     kWaitNext,                  // until the owner was asked for the bar's next menu
+    kHideSubmenu,               // the open submenu's window hidden (it stays), the menu taking the input
+    kSubmenuShownAgain,         // until that submenu shows again, painted, and holds the input
 };
 
 // Keys by real input; while a tool bar tracks its menus (the flag set here, the frame standing
@@ -404,6 +406,14 @@ TEST_F(TrackTest, KeysChooseCommands)
         {"Enter on the disabled item, bars tracking", {kHighlightDisabled, VK_RETURN, kWaitNext, VK_ESCAPE}, 0, true, 1},
         {"Enter on a submenu item whose submenu is shown, bars tracking",
          {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, kWaitSubmenu, kParentTakesInput, VK_RETURN, kWaitNext, VK_ESCAPE}, 0, true, 1},
+        // a submenu whose window exists but is hidden is not shown: the keys show it again, as a
+        // click does, and it takes the keys as a newly opened one does
+        {"Enter on a submenu item whose submenu's window is hidden shows it, Enter in it chooses, bars tracking",
+         {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, kWaitSubmenu, kHideSubmenu, VK_RETURN, kSubmenuShownAgain, VK_RETURN},
+         ID_TRK_SUB_FIRST, true, 0},
+        {"Right on a submenu item whose submenu's window is hidden shows it, Enter in it chooses, bars tracking",
+         {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, kWaitSubmenu, kHideSubmenu, VK_RIGHT, kSubmenuShownAgain, VK_RETURN},
+         ID_TRK_SUB_FIRST, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,6 +439,35 @@ TEST_F(TrackTest, KeysChooseCommands)
                                          return false;
                                      orvtest::screenshot(std::string("menus_track_enter_submenu_shown_") +
                                                          (CExtPaintManager::GetScreenBitsPerPixel() > 8 ? "24" : "8"));
+                                     return true;
+                                 }});
+            } else if (vk == kHideSubmenu) {
+                steps.push_back({"the submenu's window hidden, the menu holding the input", [this] {
+                                     CExtPopupMenuWnd* pChild = ChildOf(frame->pMenu, kSubmenu);
+                                     if (pChild == NULL || pChild->GetSafeHwnd() == NULL)
+                                         return false;
+                                     pChild->SetWindowPos(NULL, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE |
+                                                                                SWP_NOZORDER | SWP_NOACTIVATE);
+                                     frame->pMenu->CaptureInput();
+                                     return !ChildShown(frame->pMenu, kSubmenu) && CapturedMenu() == frame->pMenu &&
+                                            frame->pMenu->GetCurIndex() == kSubmenu;
+                                 }});
+            } else if (vk == kSubmenuShownAgain) {
+                steps.push_back({"the submenu shown again, painted, holding the input", [this] {
+                                     CExtPopupMenuWnd* pChild = ChildOf(frame->pMenu, kSubmenu);
+                                     if (!Ready(pChild) || pChild->GetCurIndex() != kSubFirst ||
+                                         ::GetUpdateRect(pChild->GetSafeHwnd(), NULL, FALSE))
+                                         return false;
+                                     const bool b24 = CExtPaintManager::GetScreenBitsPerPixel() > 8;
+                                     orvtest::Picture pic;
+                                     if (!orvtest::screenshot(std::string("menus_track_hidden_submenu_again_") + (b24 ? "24" : "8"), &pic))
+                                         return false;
+                                     CRect rc;
+                                     ::GetWindowRect(pChild->GetSafeHwnd(), &rc);
+                                     if (b24) {   // the 8-bit picture comes through the display's colour map
+                                         EXPECT_EQ("", pic.lightAreaProblem(rc.left, rc.top, rc.right, rc.bottom))
+                                             << "the submenu shown again paints its items";
+                                     }
                                      return true;
                                  }});
             } else if (vk == kWaitNext) {
