@@ -68,8 +68,8 @@ LRESULT WizardSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             takeForeground();
         }
         placeFocus(false);   // the dialog manager's saved focus may be out of date
-    }
-    else if (message == WM_SETFOCUS)
+    } else if (message == WM_SETFOCUS) {
         placeFocus(true);    // the dialog manager chose the sheet's first control
+    }
     return result;
 }
