@@ -199,6 +199,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     if (!LoadBarLayout())
         DockBarsAtDefaults();
+    // the status bar's idle text from the start ("Ready", or how many items are not checked), with
+    // the layout file or without it (at the first start): nothing else puts it there until a menu
+    // or a button's prompt has been shown
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
 
     CExtToolControlBar::g_bDisplayLargeIcons = false;
     CExtToolControlBar::g_bDisplayToolTips = true;

@@ -9,6 +9,7 @@
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
+#include "orv/ScreenPixels.h"
 #include "orv/XInput.h"
 
 #include <windows.h>
@@ -538,6 +539,76 @@ TEST(TrayProgram, WhileADialogRunsEveryTrayMenuCommandLeavesTheDialogInFront)
     }
     EXPECT_TRUE(gui.running()) << "the tray menu's Close under a dialog ended the program";
     EXPECT_THAT(program.logText(), HasSubstr("Close refused while a dialog of the program is open"));
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd();
+}
+
+namespace {
+
+// The text the frame's status bar shows (its message pane), read from outside.
+std::string statusBarText(HWND frame)
+{
+    char text[512] = "";
+    DWORD_PTR length = 0;
+    HWND bar = GetDlgItem(frame, kStatusBarId);
+    if (bar == NULL || !SendMessageTimeoutA(bar, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                                            10000, &length))
+        return "(no status bar)";
+    return text;
+}
+
+}  // namespace
+
+// The very first start (no data folder: "Start minimized" is on by default): the frame stays in
+// the tray and the new-item wizard opens over it as the active window, its caption the active
+// one, its first edit holding the keyboard. Before, the wizard's caption looked inactive though
+// its edit had the caret. Esc closes the wizard; the frame, shown from the tray, says "Ready" in
+// its status bar before any menu was used (before, the bar stayed blank until a menu closed).
+// The test raises nothing itself.
+TEST(TrayProgram, AtTheFirstStartTheWizardIsActiveAndTheStatusBarSaysReady)
+{
+    const std::string folder = dataFolder();
+    removeTree(folder.substr(0, folder.size() - 1));
+    ProgramFolder program = makeProgramFolder("first_start");
+    orvtest::WineProgram gui;
+    ASSERT_TRUE(gui.start(program.gui()));
+    HWND frame = NULL;
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, kStartMs)) << program.logText();
+    const HWND wizard = waitForDialog(frame);
+    ASSERT_NE(HWND(NULL), wizard) << "no wizard at the first start";
+    ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+    ASSERT_TRUE(programAnswers(frame));
+    EXPECT_FALSE(IsWindowVisible(frame)) << "the frame starts in the tray";
+    orvtest::pumpUntil([&] { return painted(wizard); }, 10000);
+
+    EXPECT_EQ(wizard, GetForegroundWindow());
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(wizard, NULL), &thread));
+    EXPECT_EQ(wizard, thread.hwndActive);
+    EXPECT_EQ("Edit", orvtest::className(thread.hwndFocus)) << "the keyboard is not in the first edit";
+    EXPECT_TRUE(IsChild(wizard, thread.hwndFocus));
+    // the caption as the screen shows it, once the program's drawing has reached the display
+    COLORREF caption = CLR_INVALID;
+    orvtest::pumpUntil([&] { return (caption = orvtest::captionColourOf(wizard)) == GetSysColor(COLOR_ACTIVECAPTION); },
+                       5000);
+    EXPECT_TRUE(orvtest::screenshot("orvgui_tray_first_start_wizard"));
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), caption) << "the wizard's caption is not the active one";
+    EXPECT_NE(GetSysColor(COLOR_INACTIVECAPTION), caption);
+
+    orvtest::pressKey(VK_ESCAPE);
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return !IsWindow(wizard) || !IsWindowVisible(wizard); }, 10000))
+        << "the wizard did not take Esc";
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 10000));
+    ASSERT_TRUE(doubleClickTrayIcon());
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000))
+        << "a double click on the tray icon shows the frame";
+    ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+    orvtest::pumpUntil([&] { return painted(frame); }, 10000);
+    EXPECT_EQ("Ready", statusBarText(frame));
+    EXPECT_TRUE(orvtest::screenshot("orvgui_tray_first_start_frame"));
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();

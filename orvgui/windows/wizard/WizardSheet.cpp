@@ -1,6 +1,9 @@
 #include "WizardSheet.h"
 
-WizardSheet::WizardSheet(LPCTSTR pszCaption, CWnd* pParentWnd) : FixedPropertySheet(true, pszCaption, pParentWnd) {}
+WizardSheet::WizardSheet(LPCTSTR pszCaption, CWnd* pParentWnd)
+    : FixedPropertySheet(true, pszCaption, pParentWnd), m_bOpened(false)
+{
+}
 
 WizardSheet::~WizardSheet() = default;
 
@@ -47,12 +50,26 @@ void WizardSheet::placeFocus(bool always)
         ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, (WPARAM)control, TRUE);
 }
 
+void WizardSheet::takeForeground()
+{
+    if (::GetForegroundWindow() == m_hWnd || !::SetForegroundWindow(m_hWnd) || ::GetForegroundWindow() != m_hWnd)
+        return;
+    // the sheet was the active window already: the system does not tell it again, and its caption
+    // would keep the inactive look it was given while another program was in front
+    ::SendMessageA(m_hWnd, WM_NCACTIVATE, TRUE, 0);
+}
+
 LRESULT WizardSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = FixedPropertySheet::WindowProc(message, wParam, lParam);
-    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0)
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+        if (!m_bOpened) {
+            m_bOpened = true;
+            takeForeground();
+        }
         placeFocus(false);   // the dialog manager's saved focus may be out of date
-    else if (message == WM_SETFOCUS)
+    } else if (message == WM_SETFOCUS) {
         placeFocus(true);    // the dialog manager chose the sheet's first control
+    }
     return result;
 }

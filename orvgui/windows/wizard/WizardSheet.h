@@ -6,6 +6,11 @@
 // which on a page without controls of its own is Back. In both cases the focus goes to the shown
 // page's first control, or, on a page without one, to the sheet's default button (Next, or Finish
 // on the last page).
+// The wizard opens in front: when it is opened while another program is in front (at the first
+// start, with the frame in the tray, the system's task bar is), its first activation makes it the
+// foreground window with an active caption. Under Wine a window that gains the foreground while it
+// is already its program's active window is not told, and its caption kept the inactive look
+// although its first edit had the caret.
 #pragma once
 
 #include "FixedPropertySheet.h"
@@ -30,4 +35,8 @@ private:
     // Gives firstControl() the focus, when there is one (always, or only when the focus is on no
     // window that takes keys).
     void placeFocus(bool always);
+    // Makes the sheet the foreground window, and its caption the active one, when it is not.
+    void takeForeground();
+
+    bool m_bOpened;   // activated once
 };
