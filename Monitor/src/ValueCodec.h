@@ -55,6 +55,11 @@ public:
     // would cost many times its size as records).
     static std::string historyDamage(const std::string& value);
     static std::string historyDamage(const char* text, std::size_t size);
+    // The same for a history text of size bytes that holds that many entries.
+    static std::string historyDamage(std::size_t entries, std::size_t size);
+    // Appends the entry whose text (the bytes before its ']') is given to history; false, and
+    // nothing appended, for a piece without a caret (no entry).
+    static bool decodeHistoryEntry(const char* text, std::size_t size, MonitorItemSettings::History& history);
     // Appends one entry in the form above: a history written entry by entry is byte for byte
     // the history written whole.
     static void appendHistoryEntry(std::string& out, const ResultRecord& record);
