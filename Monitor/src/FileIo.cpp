@@ -271,6 +271,13 @@ private:
 
 bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce)
 {
+    // A file made read-only is not replaced: Windows refuses to move a file over it, and Wine
+    // (on a file system that keeps no such mark for its owner) would replace it.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     const std::string temporary = path + ".tmp";
     {
         FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,

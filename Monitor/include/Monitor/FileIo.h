@@ -30,7 +30,8 @@ public:
 
     // Writes path + ".tmp", flushes it and moves it over path in one step, so a crash at any
     // moment leaves either the old or the new file. False when any step fails; the old file is
-    // then as it was, and GetLastError() tells why the step failed. Never creates the folder.
+    // then as it was, and GetLastError() tells why the step failed. A read-only file is not
+    // replaced (ERROR_ACCESS_DENIED), as Windows refuses to. Never creates the folder.
     static bool replaceContents(const std::string& path, const std::string& contents);
     // What the piecewise replaceContents hands its producer: put() writes the next piece. Once a
     // write fails the later pieces are dropped and the replacement fails.
