@@ -45,7 +45,7 @@ public:
     static std::string encodeHistory(const MonitorItemSettings::History& history);
     static MonitorItemSettings::History decodeHistory(const std::string& value,
                                                       std::size_t* skipped = nullptr);
-    // The same from bytes held elsewhere (a file's view): nothing of the text is copied whole.
+    // The same from bytes held elsewhere: nothing of the text is copied whole.
     static MonitorItemSettings::History decodeHistory(const char* text, std::size_t size,
                                                       std::size_t* skipped = nullptr);
     // The shortest entry a save writes: "0^0^^0^0^]".
