@@ -39,19 +39,22 @@ bool isSeparator(char c)
 // briefly (an editor, a scanner) gets a few more chances before the save gives up.
 bool moveOver(const std::string& temporary, const std::string& path)
 {
+    DWORD error = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt > 0)
             Sleep(20);
         if (MoveFileExA(temporary.c_str(), path.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
-        DWORD error = GetLastError();
+        error = GetLastError();
         if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
             return false;
         if (ReplaceFileA(path.c_str(), temporary.c_str(), nullptr,
                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
             return true;
     }
+    // Why the move was refused, not why the last way round it was.
+    SetLastError(error);
     return false;
 }
 
@@ -161,6 +164,74 @@ FileIo::ReadResult FileIo::read(const std::string& path, std::string& contents,
     return result;
 }
 
+namespace {
+
+// Opens path for a read that shares everything (a save may replace the file meanwhile); Missing
+// when it does not exist, Unreadable (error tells why) when it exists but cannot be opened.
+FileIo::ReadResult openForReading(const std::string& path, HANDLE& file, DWORD& error)
+{
+    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        return FileIo::Read;
+    error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileIo::Missing : FileIo::Unreadable;
+}
+
+}  // namespace
+
+FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit, std::size_t pieceBytes,
+                                      bool& truncated, const std::function<void(const char*, std::size_t)>& take)
+{
+    truncated = false;
+    DWORD error = 0;
+    // One byte past the limit is read to learn whether the file holds more.
+    const std::size_t most = limit < static_cast<std::size_t>(-1) ? limit + 1 : limit;
+    // Another program (a scanner, a backup, an editor) may hold the file for a moment.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt > 0)
+            Sleep(50);
+        HANDLE handle = INVALID_HANDLE_VALUE;
+        const ReadResult opened = openForReading(path, handle, error);
+        if (opened == Missing)
+            return Missing;
+        if (opened == Unreadable)
+            continue;
+        FileHandle file(handle);
+        // A small file takes a buffer of its own size (and a byte to see its end).
+        std::size_t bytes = std::max<std::size_t>(pieceBytes, 1);
+        LARGE_INTEGER size;
+        if (GetFileSizeEx(file.get(), &size) && size.QuadPart >= 0 &&
+            static_cast<unsigned long long>(size.QuadPart) < bytes)
+            bytes = static_cast<std::size_t>(size.QuadPart) + 1;
+        std::vector<char> buffer(bytes);
+        std::size_t read = 0;
+        for (;;) {
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(std::min(buffer.size(), most - read), 1u << 30));
+            DWORD got = 0;
+            if (!ReadFile(file.get(), buffer.data(), want, &got, nullptr)) {
+                error = GetLastError();
+                break;
+            }
+            if (got == 0)
+                return Read;
+            const std::size_t pass = std::min<std::size_t>(got, limit - read);
+            read += got;
+            if (pass > 0)
+                take(buffer.data(), pass);
+            if (read > limit) {
+                truncated = true;
+                return Read;
+            }
+        }
+        // What was handed on cannot be taken back: a read that fails midway is not tried again.
+        if (read > 0)
+            break;
+    }
+    SetLastError(error);
+    return Unreadable;
+}
+
 bool FileIo::replaceContents(const std::string& path, const std::string& contents)
 {
     return replaceContents(path, [&](Writer& writer) { writer.put(contents.data(), contents.size()); });
@@ -171,28 +242,42 @@ namespace {
 // Writes the pieces it is given straight to the open file, a megabyte at most per call.
 class HandleWriter : public FileIo::Writer {
 public:
-    explicit HandleWriter(HANDLE file) : file_(file), ok_(true) {}
+    explicit HandleWriter(HANDLE file) : file_(file), ok_(true), error_(0) {}
     void put(const char* data, std::size_t size) override
     {
         while (ok_ && size > 0) {
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
             DWORD written = 0;
-            ok_ = WriteFile(file_, data, chunk, &written, nullptr) && written == chunk;
+            if (!WriteFile(file_, data, chunk, &written, nullptr))
+                error_ = GetLastError();
+            else if (written != chunk)
+                error_ = ERROR_WRITE_FAULT;
+            ok_ = error_ == 0;
             data += chunk;
             size -= chunk;
         }
     }
     bool ok() const { return ok_; }
+    // Why the first write that failed did (0 while none has).
+    DWORD error() const { return error_; }
 
 private:
     HANDLE file_;
     bool ok_;
+    DWORD error_;
 };
 
 }  // namespace
 
 bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce)
 {
+    // A file made read-only is not replaced: Windows refuses to move a file over it, and Wine
+    // (on a file system that keeps no such mark for its owner) would replace it.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     const std::string temporary = path + ".tmp";
     {
         FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
@@ -208,21 +293,26 @@ bool FileIo::replaceContents(const std::string& path, const std::function<void(W
             DeleteFileA(temporary.c_str());
             throw;
         }
-        bool ok = writer.ok();
+        DWORD error = writer.error();
         // The data must be on disk before the rename makes it the file of record.
-        ok = ok && FlushFileBuffers(file.get());
-        if (ok && renameOpenFile(file.get(), path)) {
+        if (error == 0 && !FlushFileBuffers(file.get()))
+            error = GetLastError();
+        if (error == 0 && renameOpenFile(file.get(), path)) {
             file.close();   // the new file is in place and on disk
             return true;
         }
-        ok = file.close() && ok;
-        if (!ok) {
+        if (!file.close() && error == 0)
+            error = GetLastError();
+        if (error != 0) {
             DeleteFileA(temporary.c_str());
+            SetLastError(error);
             return false;
         }
     }
     if (!moveOver(temporary, path)) {
+        const DWORD error = GetLastError();
         DeleteFileA(temporary.c_str());
+        SetLastError(error);
         return false;
     }
     return true;

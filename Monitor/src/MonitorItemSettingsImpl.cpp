@@ -10,6 +10,7 @@
 #include "Monitor/ItemFileLimits.h"
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemLock.h"
+#include "HistoryReader.h"
 #include "ValueCodec.h"
 
 namespace {
@@ -122,6 +123,21 @@ log4cxx::LoggerPtr itemLogger()
     return logger;
 }
 
+// The system's own words for a failure, with its code: "error 5: Access denied".
+std::string systemReason(unsigned long error)
+{
+    char text[512] = "";
+    DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
+    while (size > 0 && (text[size - 1] == '\r' || text[size - 1] == '\n' || text[size - 1] == ' ' ||
+                        text[size - 1] == '.'))
+        --size;
+    std::string reason = "error " + std::to_string(error);
+    if (size > 0)
+        reason += ": " + std::string(text, size);
+    return reason;
+}
+
 std::string withTrailingBackslash(const std::string& folder)
 {
     std::string::size_type end = folder.size();
@@ -135,11 +151,15 @@ std::string withTrailingBackslash(const std::string& folder)
 MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std::size_t maxStatisticsBytes)
     : folder_(withTrailingBackslash(folder)),
       options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes),
-      statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes),
+      statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes, ValueFile::LoadLater),
       historyBytes_(0), historyBytesKnown_(true), responseSum_(0), responseCount_(0), responsesKnown_(true),
-      historySaved_(false), tooLargeLogged_(false), trimLogged_(false)
+      historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, trimLogged_(false)
 {
-    keepDamagedFilesApart();
+    // The history is taken entry by entry as the file is read, never held as text.
+    HistoryReader history;
+    if (!options_.unreadable() && options_.damage().empty())
+        statistics_.load(kHistory, history);
+    keepDamagedFilesApart(history);
     if (settingsDamage_.empty()) {
         reportIncompleteFile(options_);
         reportIncompleteFile(statistics_);
@@ -155,14 +175,12 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     if (!settingsDamage_.empty())
         return;
     readSettings();
-    readStatistics();
-    // The file's history text has been read into the entries; every save writes them anew.
-    statistics_.set(kHistory, std::string());
+    readStatistics(history);
     historyBytesKnown_ = history_.empty();
     responsesKnown_ = history_.empty();
 }
 
-void MonitorItemSettingsImpl::keepDamagedFilesApart()
+void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
 {
     // Settings that cannot be read leave nothing to run: the item's files stay as they are for
     // the user (or a backup) to mend, and the owner of the item leaves it out.
@@ -176,22 +194,27 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart()
         return;
     }
     if (statistics_.unreadable()) {
-        LOG4CXX_ERROR(itemLogger(), (boost::format("Cannot read %1% (error %2%): the item shows defaults and "
-                                             "will not save over the file") %
-                               statistics_.path() % statistics_.readError()).str());
+        history.clear();
+        if (statistics_.readError() == ERROR_NOT_ENOUGH_MEMORY)
+            LOG4CXX_ERROR(itemLogger(), (boost::format("Item %1% (%2%): the history of %3% is more than this "
+                                                       "process can hold now: the item shows no statistics and "
+                                                       "will not save over the file") %
+                                         ValueCodec::decodeText(options_.value(0)) % folder_ % statistics_.path())
+                                            .str());
+        else
+            LOG4CXX_ERROR(itemLogger(), (boost::format("Cannot read %1% (error %2%): the item shows defaults and "
+                                                       "will not save over the file") %
+                                         statistics_.path() % statistics_.readError()).str());
         return;
     }
     std::string damage = statistics_.damage();
-    if (damage.empty()) {
-        std::size_t size = 0;
-        const char* history = statistics_.bytes(kHistory, size);
-        damage = ValueCodec::historyDamage(history, size);
-    }
+    if (damage.empty())
+        damage = history.damage();
     if (damage.empty())
         return;
     // Damaged statistics are set aside, never read or saved over: the settings run on with new
-    // statistics, and the old file stays for the user (let go of first: a file in view cannot be
-    // moved).
+    // statistics, and the old file stays for the user.
+    history.clear();
     statistics_.forgetFile();
     log4cxx::LoggerPtr logger = itemLogger();
     const std::string aside = FileIo::asideName(statistics_.path());
@@ -255,20 +278,42 @@ void MonitorItemSettingsImpl::logQuietly(LogLevel level, const std::string& text
     }
 }
 
-void MonitorItemSettingsImpl::logSaveFailure(const ValueFile& file) noexcept
+const char* MonitorItemSettingsImpl::failureOfCurrentException() noexcept
 {
     // Called from a handler: what failed is the exception being handled.
     try {
-        std::string why = "an unknown failure";
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            why = e.what();
-        } catch (...) {
-        }
-        logQuietly(kError, (boost::format("Item %1% (%2%): %3% cannot be saved (%4%): it keeps what was last saved") %
-                            general_.name % folder_ % file.path() % why).str());
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
     } catch (...) {
+    }
+    return "an unknown failure";
+}
+
+void MonitorItemSettingsImpl::noteSave(const ValueFile& file, bool saved, const char* exception) noexcept
+{
+    // A save that fails is said once, with the system's reason, until a save of the file works
+    // again (a full disk fails every save, and the log must not fill the disk too); a file left
+    // alone on purpose (unreadable or damaged at load, or refused for its size) is no failure.
+    bool& logged = saveFailureLogged_[&file == &options_ ? 0 : 1];
+    try {
+        if (saved) {
+            if (logged)
+                logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% is saved again") % general_.name % folder_ %
+                                   file.path()).str());
+            logged = false;
+            return;
+        }
+        if (logged || (!exception && file.saveError() == 0))
+            return;
+        logged = true;
+        logQuietly(kError, (boost::format("Item %1% (%2%): %3% cannot be saved (%4%): it keeps what was last saved") %
+                            general_.name % folder_ % file.path() %
+                            (exception ? std::string(exception) : systemReason(file.saveError())))
+                               .str());
+    } catch (...) {
+        // Short of memory even for the line: the next failure tries again.
+        logged = false;
     }
 }
 
@@ -294,25 +339,10 @@ void MonitorItemSettingsImpl::readSettings()
     }
 }
 
-void MonitorItemSettingsImpl::readStatistics()
+void MonitorItemSettingsImpl::readStatistics(HistoryReader& history)
 {
-    std::size_t skipped = 0;
-    try {
-        std::size_t size = 0;
-        const char* history = statistics_.bytes(kHistory, size);
-        history_ = ValueCodec::decodeHistory(history, size, &skipped);
-    } catch (const std::bad_alloc&) {
-        // More than this process can hold now: not damage, the file stays as it is for a later
-        // start, and the item runs with no statistics (as when the file cannot be read).
-        History().swap(history_);
-        statistics_.forgetFile();
-        statistics_.protect();
-        LOG4CXX_ERROR(itemLogger(), (boost::format("Item %1% (%2%): the history of %3% is more than this process "
-                                                   "can hold now: the item shows no statistics and will not "
-                                                   "save over the file") %
-                                     general_.name % folder_ % statistics_.path()).str());
-        return;
-    }
+    history_.swap(history.history());
+    const std::size_t skipped = history.skipped();
     if (skipped > 0)
         LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% history entries without their "
                                                   "fields: they are not taken") %
@@ -467,9 +497,10 @@ void MonitorItemSettingsImpl::resetStatistics()
         for (std::size_t i = 0; i < defaults.size(); ++i)
             statistics_.set(i, defaults[i]);
         historySaved_ = statistics_.save();
+        noteSave(statistics_, historySaved_);
     } catch (...) {
         historySaved_ = false;
-        logSaveFailure(statistics_);
+        noteSave(statistics_, false, failureOfCurrentException());
     }
 }
 
@@ -519,10 +550,10 @@ void MonitorItemSettingsImpl::save()
     MonitorItemLock hold(this);
     // Every save is guarded, the one at the item's end (its destructor) too: a file that cannot
     // be written keeps what was last saved, the item keeps its records, and the program goes on.
-    const ValueFile* saving = &options_;
+    ValueFile* saving = &options_;
     try {
         writeRecords();
-        options_.save();
+        noteSave(options_, options_.save());
         saving = &statistics_;
         keepStatisticsWithinCap();
         // The history goes to the file entry by entry, never built whole as text.
@@ -535,25 +566,36 @@ void MonitorItemSettingsImpl::save()
                 });
             },
             historySaved_);
+        noteSave(statistics_, historySaved_);
     } catch (...) {
         historySaved_ = false;
-        logSaveFailure(*saving);
+        noteSave(*saving, false, failureOfCurrentException());
         return;
     }
-    refusedFile_ = options_.refusedBytes() ? options_.path()
-                   : statistics_.refusedBytes() ? statistics_.path() : std::string();
+    noteRefusedFiles();
+}
+
+void MonitorItemSettingsImpl::noteRefusedFiles() noexcept
+{
     // Refused so that the next start can still read the item (never written, never logged
-    // again until it fits once more).
-    for (const ValueFile* file : {&options_, &statistics_}) {
-        if (file->refusedBytes() == 0)
-            continue;
-        if (!tooLargeLogged_)
-            LOG4CXX_ERROR(itemLogger(), (boost::format("Item %1% (%2%): %3% would hold %4% bytes, more than a load "
-                                                       "reads (%5%): the file keeps what was last saved") %
-                                         getGeneral().name % folder_ % file->path() % file->refusedBytes() %
-                                         file->maxBytes()).str());
-        tooLargeLogged_ = true;
-        return;
+    // again until it fits once more). Guarded as the save is: short of memory the item goes
+    // on without the note or the line.
+    try {
+        refusedFile_ = options_.refusedBytes() ? options_.path()
+                       : statistics_.refusedBytes() ? statistics_.path() : std::string();
+        for (const ValueFile* file : {&options_, &statistics_}) {
+            if (file->refusedBytes() == 0)
+                continue;
+            if (!tooLargeLogged_)
+                logQuietly(kError, (boost::format("Item %1% (%2%): %3% would hold %4% bytes, more than a load "
+                                                  "reads (%5%): the file keeps what was last saved") %
+                                    general_.name % folder_ % file->path() % file->refusedBytes() %
+                                    file->maxBytes()).str());
+            tooLargeLogged_ = true;
+            return;
+        }
+        tooLargeLogged_ = false;
+    } catch (...) {
+        tooLargeLogged_ = false;
     }
-    tooLargeLogged_ = false;
 }

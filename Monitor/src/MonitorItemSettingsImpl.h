@@ -12,6 +12,8 @@
 #include "MonitorItemRecords.h"
 #include "ValueFile.h"
 
+class HistoryReader;
+
 class MonitorItemSettingsImpl : public MonitorItemRecords {
 public:
     static const std::size_t kOptionCount = 51;
@@ -43,13 +45,14 @@ public:
     void setName(const std::string& name) { name_ = name; }
 
 private:
-    void keepDamagedFilesApart();
+    // (history: the entries the load of statistics.cfg took)
+    void keepDamagedFilesApart(HistoryReader& history);
     // Logs a file that lacks positions (cut right behind a separator) or has text after its last.
     void reportIncompleteFile(const ValueFile& file);
     // The records from options.cfg; the statistics and history from statistics.cfg (an item
     // whose history cannot be held in memory runs without it).
     void readSettings();
-    void readStatistics();
+    void readStatistics(HistoryReader& history);
     void writeRecords();
     // Past the statistics cap the oldest history entries give way (see the .cpp).
     void keepStatisticsWithinCap();
@@ -59,8 +62,13 @@ private:
     void countResponse(int responseMs, int sign);
     enum LogLevel { kInfo, kWarn, kError };
     void logQuietly(LogLevel level, const std::string& text) noexcept;
-    // Logs the failure of a save of file (inside the handler of its exception).
-    void logSaveFailure(const ValueFile& file) noexcept;
+    // Logs a save of file that failed (saved false), with the system's reason or the exception
+    // it failed by, once until a save of the file works again, and then an INFO line.
+    void noteSave(const ValueFile& file, bool saved, const char* exception = nullptr) noexcept;
+    // What the exception being handled says.
+    static const char* failureOfCurrentException() noexcept;
+    // Notes and logs a file the last save refused for its size.
+    void noteRefusedFiles() noexcept;
 
     std::string folder_;
     std::string name_;
@@ -78,6 +86,8 @@ private:
     bool historySaved_;
     // A save refused a file as too large, and the log said so.
     bool tooLargeLogged_;
+    // A save of options.cfg [0] or statistics.cfg [1] failed, and the log said so.
+    bool saveFailureLogged_[2];
     // This session's first drop of old entries at the cap was logged.
     bool trimLogged_;
     std::string refusedFile_;

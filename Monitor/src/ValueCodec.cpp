@@ -283,6 +283,11 @@ std::string ValueCodec::historyDamage(const char* text, std::size_t size)
     std::size_t entries = 0;
     std::size_t skipped = 0;
     countHistory(text, size, entries, skipped);
+    return historyDamage(entries, size);
+}
+
+std::string ValueCodec::historyDamage(std::size_t entries, std::size_t size)
+{
     if (entries > size / kShortestHistoryEntry)
         return "its history holds " + std::to_string(entries) + " entries in " + std::to_string(size) +
                " bytes, fewer bytes than a save writes for each";
@@ -308,47 +313,51 @@ MonitorItemSettings::History ValueCodec::decodeHistory(const char* text, std::si
         if (!close)
             break;
         const std::size_t end = static_cast<std::size_t>(close - text);
-        // The entry's fields: the pieces between carets; the last field runs to the entry's end,
-        // fields after the fifth are ignored and missing ones are empty.
-        std::size_t fieldStart[5] = {end, end, end, end, end};
-        std::size_t fieldEnd[5] = {end, end, end, end, end};
-        std::size_t at = start;
-        int carets = 0;
-        for (int field = 0; field < 5; ++field) {
-            fieldStart[field] = at;
-            const char* caret = static_cast<const char*>(std::memchr(text + at, '^', end - at));
-            if (!caret) {
-                fieldEnd[field] = end;
-                break;
-            }
-            ++carets;
-            fieldEnd[field] = static_cast<std::size_t>(caret - text);
-            at = fieldEnd[field] + 1;
-        }
-        // A piece without a caret holds no field: no save writes one, and taking it would
-        // write a record of zeros back at the next save.
-        if (carets == 0) {
+        if (!decodeHistoryEntry(text + start, end - start, history))
             ++withoutFields;
-            start = end + 1;
-            continue;
-        }
-        const char* message = text + fieldStart[2];
-        std::size_t messageSize = fieldEnd[2] - fieldStart[2];
-        std::string unescaped;
-        if (std::memchr(message, kEscape, messageSize)) {
-            unescaped = decodeText(std::string(message, messageSize));
-            message = unescaped.data();
-            messageSize = unescaped.size();
-        }
-        history.append(readDecimal(text + fieldStart[0], fieldEnd[0] - fieldStart[0]),
-                       readInt(text + fieldStart[1], fieldEnd[1] - fieldStart[1]), message, messageSize,
-                       readInt(text + fieldStart[3], fieldEnd[3] - fieldStart[3]),
-                       readDecimal(text + fieldStart[4], fieldEnd[4] - fieldStart[4]) != 0);
         start = end + 1;
     }
     if (skipped)
         *skipped = withoutFields;
     return history;
+}
+
+bool ValueCodec::decodeHistoryEntry(const char* text, std::size_t size, MonitorItemSettings::History& history)
+{
+    // The entry's fields: the pieces between carets; the last field runs to the entry's end,
+    // fields after the fifth are ignored and missing ones are empty.
+    std::size_t fieldStart[5] = {size, size, size, size, size};
+    std::size_t fieldEnd[5] = {size, size, size, size, size};
+    std::size_t at = 0;
+    int carets = 0;
+    for (int field = 0; field < 5; ++field) {
+        fieldStart[field] = at;
+        const char* caret = static_cast<const char*>(std::memchr(text + at, '^', size - at));
+        if (!caret) {
+            fieldEnd[field] = size;
+            break;
+        }
+        ++carets;
+        fieldEnd[field] = static_cast<std::size_t>(caret - text);
+        at = fieldEnd[field] + 1;
+    }
+    // A piece without a caret holds no field: no save writes one, and taking it would write a
+    // record of zeros back at the next save.
+    if (carets == 0)
+        return false;
+    const char* message = text + fieldStart[2];
+    std::size_t messageSize = fieldEnd[2] - fieldStart[2];
+    std::string unescaped;
+    if (std::memchr(message, kEscape, messageSize)) {
+        unescaped = decodeText(std::string(message, messageSize));
+        message = unescaped.data();
+        messageSize = unescaped.size();
+    }
+    history.append(readDecimal(text + fieldStart[0], fieldEnd[0] - fieldStart[0]),
+                   readInt(text + fieldStart[1], fieldEnd[1] - fieldStart[1]), message, messageSize,
+                   readInt(text + fieldStart[3], fieldEnd[3] - fieldStart[3]),
+                   readDecimal(text + fieldStart[4], fieldEnd[4] - fieldStart[4]) != 0);
+    return true;
 }
 
 void ValueCodec::appendInt(std::string& out, std::int64_t value)

@@ -45,7 +45,7 @@ public:
     static std::string encodeHistory(const MonitorItemSettings::History& history);
     static MonitorItemSettings::History decodeHistory(const std::string& value,
                                                       std::size_t* skipped = nullptr);
-    // The same from bytes held elsewhere (a file's view): nothing of the text is copied whole.
+    // The same from bytes held elsewhere: nothing of the text is copied whole.
     static MonitorItemSettings::History decodeHistory(const char* text, std::size_t size,
                                                       std::size_t* skipped = nullptr);
     // The shortest entry a save writes: "0^0^^0^0^]".
@@ -55,6 +55,11 @@ public:
     // would cost many times its size as records).
     static std::string historyDamage(const std::string& value);
     static std::string historyDamage(const char* text, std::size_t size);
+    // The same for a history text of size bytes that holds that many entries.
+    static std::string historyDamage(std::size_t entries, std::size_t size);
+    // Appends the entry whose text (the bytes before its ']') is given to history; false, and
+    // nothing appended, for a piece without a caret (no entry).
+    static bool decodeHistoryEntry(const char* text, std::size_t size, MonitorItemSettings::History& history);
     // Appends one entry in the form above: a history written entry by entry is byte for byte
     // the history written whole.
     static void appendHistoryEntry(std::string& out, const ResultRecord& record);

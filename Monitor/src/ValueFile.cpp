@@ -7,19 +7,28 @@
 
 #include "Monitor/FileIo.h"
 
+namespace {
+
+std::size_t g_readPieceBytes = 0;
+void (*g_afterPiece)(const std::string& path, std::size_t bytesRead) = nullptr;
+
+}  // namespace
+
 ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& defaults,
-                     std::size_t maxBytes)
-    : path_(path), defaults_(defaults), maxBytes_(maxBytes), mapping_(nullptr), view_(nullptr),
-      viewPosition_(static_cast<std::size_t>(-1)), viewStart_(0), viewSize_(0), unreadable_(false), readError_(0),
-      valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), storedSize_(0), storedStamp_(),
-      storedKnown_(false)
+                     std::size_t maxBytes, Loading loading)
+    : path_(path), defaults_(defaults), values_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
+      valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), saveError_(0), storedSize_(0),
+      storedStamp_(), storedKnown_(false)
 {
-    load();
+    if (loading == LoadNow)
+        load();
 }
 
-ValueFile::~ValueFile()
+void ValueFile::setReadingForTests(std::size_t pieceBytes,
+                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead))
 {
-    closeView();
+    g_readPieceBytes = pieceBytes;
+    g_afterPiece = afterPiece;
 }
 
 std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
@@ -27,10 +36,24 @@ std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
     return damageOf(bytes.data(), bytes.size(), count);
 }
 
-std::string ValueFile::damageOf(const char* bytes, std::size_t size, std::size_t count)
+std::string ValueFile::damageText(std::size_t size, bool nul, bool cut)
 {
     if (size == 0)
         return "it is empty";
+    // Texts are stored as typed or received, control characters and all; only NUL is always
+    // written escaped.
+    if (nul)
+        return "it holds bytes no saved file has";
+    // A file that ends inside a value before its last position was cut off while it was being
+    // written or copied. One that holds every position keeps them all, whatever follows; one cut
+    // right behind a separator reads like a shorter file that a save could have written.
+    if (cut)
+        return "it is cut short";
+    return std::string();
+}
+
+std::string ValueFile::damageOf(const char* bytes, std::size_t size, std::size_t count)
+{
     // Where the values of the file's positions end: behind the count-th '|', or behind the last
     // one when the file holds fewer values.
     std::size_t values = 0;
@@ -42,17 +65,8 @@ std::string ValueFile::damageOf(const char* bytes, std::size_t size, std::size_t
         ++values;
         used = static_cast<std::size_t>(static_cast<const char*>(end) - bytes) + 1;
     }
-    // A file that ends inside a value before its last position was cut off while it was being
-    // written or copied. One that holds every position keeps them all, whatever follows; one cut
-    // right behind a separator reads like a shorter file that a save could have written.
     const bool cut = values < count && used < size;
-    // Texts are stored as typed or received, control characters and all; only NUL is always
-    // written escaped.
-    if (std::memchr(bytes, '\0', cut ? size : used) != nullptr)
-        return "it holds bytes no saved file has";
-    if (cut)
-        return "it is cut short";
-    return std::string();
+    return damageText(size, std::memchr(bytes, '\0', cut ? size : used) != nullptr, cut);
 }
 
 ValueFile::Pieces::Pieces(const std::function<void(const char*, std::size_t)>& sink) : sink_(sink)
@@ -147,131 +161,74 @@ bool ValueFile::stampOnDisk(Stamp& stamp) const
     return true;
 }
 
-void ValueFile::closeView() const
+ValueFile::Parse::Parse(std::size_t streamedPosition, Reader* streamedTo)
+    : streamed(streamedTo ? streamedPosition : static_cast<std::size_t>(-1)), reader(streamedTo), separators(0),
+      pending(0), bytes(0), nul(false)
 {
-    if (view_)
-        UnmapViewOfFile(view_);
-    if (mapping_)
-        CloseHandle(static_cast<HANDLE>(mapping_));
-    view_ = nullptr;
-    mapping_ = nullptr;
-    viewPosition_ = static_cast<std::size_t>(-1);
-    viewStart_ = 0;
-    viewSize_ = 0;
 }
 
-void ValueFile::takeFromView() const
+void ValueFile::takePiece(Parse& parse, const char* data, std::size_t size)
 {
-    if (!view_)
-        return;
-    if (viewPosition_ < values_.size())
-        values_[viewPosition_].assign(view_ + viewStart_, viewSize_);
-    closeView();
-}
-
-const char* ValueFile::bytes(std::size_t position, std::size_t& size) const
-{
-    if (view_ && position == viewPosition_) {
-        size = viewSize_;
-        return view_ + viewStart_;
-    }
-    const std::string& text = value(position);
-    size = text.size();
-    return text.data();
-}
-
-bool ValueFile::view(std::size_t& size)
-{
-    HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER length;
-    const bool large = GetFileSizeEx(file, &length) && length.QuadPart >= static_cast<LONGLONG>(kViewBytes) &&
-                       static_cast<unsigned long long>(length.QuadPart) <= maxBytes_;
-    HANDLE mapping = large ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
-    // The mapping holds the file; the handle is not needed any more.
-    CloseHandle(file);
-    if (!mapping)
-        return false;
-    const void* at = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-    if (!at) {
-        CloseHandle(mapping);
-        return false;
-    }
-    mapping_ = mapping;
-    view_ = static_cast<const char*>(at);
-    size = static_cast<std::size_t>(length.QuadPart);
-    return true;
-}
-
-void ValueFile::takeValues(std::string* text, const char* data, std::size_t size)
-{
-    // Where each value of the file's positions lies; values beyond them are only counted.
-    struct Span {
-        std::size_t start, size;
-    };
-    std::vector<Span> spans;
-    spans.reserve(defaults_.size());
-    std::size_t start = 0;
-    for (;;) {
-        const void* bar = start < size ? std::memchr(data + start, '|', size - start) : nullptr;
-        if (!bar)
-            break;
-        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(bar) - data);
-        if (spans.size() < defaults_.size())
-            spans.push_back({start, end - start});
-        else
-            ++valuesBeyond_;
-        start = end + 1;
-    }
-    valuesRead_ = spans.size() + valuesBeyond_;
-    bytesAfterLast_ = size - start;
-    // The largest value (the history, in a statistics file) becomes a value in the text's own
-    // buffer, or stays in the view; only the others are copied.
-    std::size_t largest = 0;
-    for (std::size_t i = 1; i < spans.size(); ++i) {
-        if (spans[i].size > spans[largest].size)
-            largest = i;
-    }
-    values_.reserve(defaults_.size());
-    stored_.clear();
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        Digester digester;
-        digester.add(data + spans[i].start, spans[i].size);
-        stored_.push_back(digester.result());
-        values_.emplace_back(i == largest ? std::string() : std::string(data + spans[i].start, spans[i].size));
-    }
-    if (!text) {
-        if (spans.empty()) {
-            closeView();
-        } else {
-            viewPosition_ = largest;
-            viewStart_ = spans[largest].start;
-            viewSize_ = spans[largest].size;
+    const std::size_t count = defaults_.size();
+    parse.bytes += size;
+    std::size_t at = 0;
+    while (at < size) {
+        const char* bar = static_cast<const char*>(std::memchr(data + at, '|', size - at));
+        const std::size_t end = bar ? static_cast<std::size_t>(bar - data) : size;
+        const char* segment = data + at;
+        const std::size_t length = end - at;
+        // Values beyond the last position are only counted: their bytes are never kept.
+        if (parse.separators < count && length > 0) {
+            if (!parse.nul && std::memchr(segment, '\0', length))
+                parse.nul = true;
+            parse.digester.add(segment, length);
+            if (parse.separators == parse.streamed)
+                parse.reader->take(segment, length);
+            else
+                parse.value.append(segment, length);
         }
-        return;
+        if (!bar) {
+            parse.pending += length;
+            return;
+        }
+        if (parse.separators < count) {
+            stored_.push_back(parse.digester.result());
+            values_.emplace_back();
+            values_.back().swap(parse.value);
+            parse.digester = Digester();
+        } else {
+            ++valuesBeyond_;
+        }
+        ++parse.separators;
+        parse.pending = 0;
+        at = end + 1;
     }
-    if (!spans.empty()) {
-        text->erase(0, spans[largest].start);
-        text->resize(spans[largest].size);
-        // A buffer mostly of other bytes (separators, values beyond the positions) is not kept.
-        if (text->capacity() / 2 > text->size())
-            text->shrink_to_fit();
-        values_[largest].swap(*text);
-    }
-    std::string().swap(*text);
 }
 
-void ValueFile::load()
+void ValueFile::clearValues()
 {
-    closeView();
     std::vector<std::string>().swap(values_);
+    std::vector<Digest>().swap(stored_);
+    storedKnown_ = false;
     damage_.clear();
     valuesRead_ = 0;
     bytesAfterLast_ = 0;
     valuesBeyond_ = 0;
-    storedKnown_ = false;
+}
+
+void ValueFile::load()
+{
+    read(static_cast<std::size_t>(-1), nullptr);
+}
+
+void ValueFile::load(std::size_t position, Reader& reader)
+{
+    read(position, &reader);
+}
+
+void ValueFile::read(std::size_t streamed, Reader* reader)
+{
+    clearValues();
     // The temporary file of a save that was cut off (the process killed) is of no use to anyone;
     // one that a save is writing right now is held open without sharing and stays.
     FileIo::removeStaleTemporary(path_);
@@ -280,46 +237,47 @@ void ValueFile::load()
     // Every allocation of the load is guarded: a file larger than this process can hold now is
     // not damage, it stays for a later start, and the item it belongs to still loads.
     try {
-        std::string text;
         Stamp stamp;
         const bool stamped = stampOnDisk(stamp);
-        std::size_t viewed = 0;
+        Parse parse(streamed, reader);
         if (stamped && stamp.size > maxBytes_) {
             // Not read at all: what it holds is never taken.
             result = FileIo::Read;
             truncated = true;
-        } else if (stamped && stamp.size >= kViewBytes && view(viewed)) {
-            result = FileIo::Read;
         } else {
-            result = FileIo::read(path_, text, maxBytes_, truncated);
+            if (reader)
+                reader->begin(stamped ? static_cast<std::size_t>(stamp.size) : 0);
+            values_.reserve(defaults_.size());
+            stored_.reserve(defaults_.size());
+            result = FileIo::readPieces(path_, maxBytes_, g_readPieceBytes ? g_readPieceBytes : kReadPieceBytes,
+                                        truncated, [&](const char* data, std::size_t size) {
+                                            takePiece(parse, data, size);
+                                            if (g_afterPiece)
+                                                g_afterPiece(path_, parse.bytes);
+                                        });
         }
         unreadable_ = result == FileIo::Unreadable;
         readError_ = unreadable_ ? GetLastError() : 0;
         if (result == FileIo::Read && truncated) {
+            clearValues();   // nothing of it is taken
             damage_ = "it is larger than " + std::to_string(maxBytes_) + " bytes";
-            result = FileIo::Missing;   // nothing of it is taken
         } else if (result == FileIo::Read) {
-            const char* data = view_ ? view_ : text.data();
-            const std::size_t size = view_ ? viewed : text.size();
-            damage_ = damageOf(data, size, defaults_.size());
+            const std::size_t count = defaults_.size();
+            valuesRead_ = parse.separators;
+            bytesAfterLast_ = parse.pending;
+            damage_ = damageText(parse.bytes, parse.nul, parse.separators < count && parse.pending > 0);
             storedStamp_ = stamp;
-            storedSize_ = size;
-            // A file changed between the look and the read is written at the next save.
-            const bool sameFile = stamped && stamp.size == size;
-            takeValues(view_ ? nullptr : &text, data, size);
-            // Only a file that is exactly its values is what a save of the same values writes.
-            storedKnown_ = sameFile && valuesRead_ == defaults_.size() && bytesAfterLast_ == 0;
+            storedSize_ = parse.bytes;
+            // A file changed between the look and the read is written at the next save. Only a
+            // file that is exactly its values is what a save of the same values writes.
+            storedKnown_ = stamped && stamp.size == parse.bytes && valuesRead_ == count && bytesAfterLast_ == 0;
+        } else {
+            clearValues();
         }
         while (values_.size() < defaults_.size())
             values_.push_back(defaults_[values_.size()]);
     } catch (const std::bad_alloc&) {
-        closeView();
-        std::vector<std::string>().swap(values_);
-        storedKnown_ = false;
-        damage_.clear();
-        valuesRead_ = 0;
-        bytesAfterLast_ = 0;
-        valuesBeyond_ = 0;
+        clearValues();
         unreadable_ = true;
         readError_ = ERROR_NOT_ENOUGH_MEMORY;
         // The defaults are a few bytes; the rest of the list is free again.
@@ -329,27 +287,18 @@ void ValueFile::load()
 
 void ValueFile::forgetFile()
 {
-    closeView();
+    clearValues();
     std::vector<std::string>(defaults_).swap(values_);
-    storedKnown_ = false;
-    damage_.clear();
-    valuesRead_ = 0;
-    bytesAfterLast_ = 0;
-    valuesBeyond_ = 0;
 }
 
 std::string ValueFile::get(std::size_t position) const
 {
-    if (position == viewPosition_)
-        takeFromView();
     return position < values_.size() ? values_[position] : std::string();
 }
 
 const std::string& ValueFile::value(std::size_t position) const
 {
     static const std::string kNone;
-    if (position == viewPosition_)
-        takeFromView();
     return position < values_.size() ? values_[position] : kNone;
 }
 
@@ -363,8 +312,6 @@ void ValueFile::set(std::size_t position, std::string&& value)
 {
     if (position >= values_.size())
         return;
-    if (position == viewPosition_)
-        closeView();
     // An assignment keeps the old buffer when the new text fits in it (or in the string
     // itself): a history of megabytes would stay held under an empty value.
     std::string old;
@@ -374,7 +321,6 @@ void ValueFile::set(std::size_t position, std::string&& value)
 
 std::string ValueFile::contents() const
 {
-    takeFromView();
     std::string text;
     std::size_t size = defaults_.size();
     for (std::size_t i = 0; i < defaults_.size(); ++i)
@@ -389,7 +335,6 @@ std::string ValueFile::contents() const
 
 std::size_t ValueFile::textSize(std::size_t position, std::size_t size) const
 {
-    takeFromView();
     std::size_t total = defaults_.size();
     for (std::size_t i = 0; i < defaults_.size(); ++i)
         total += i == position ? size : values_[i].size();
@@ -398,7 +343,6 @@ std::size_t ValueFile::textSize(std::size_t position, std::size_t size) const
 
 void ValueFile::produce(std::size_t position, const Writer* write, Pieces& out, Digester& written) const
 {
-    takeFromView();
     for (std::size_t i = 0; i < defaults_.size(); ++i) {
         if (write && i == position) {
             Pieces value([&](const char* data, std::size_t n) {
@@ -430,7 +374,6 @@ bool ValueFile::sameAsStored(std::size_t position, std::size_t bytes, const Writ
 {
     // An unchanged text is not written again while the file on disk is still the one that holds
     // it: a file removed or replaced since (by the user, a clean-up, a restore) is written anew.
-    takeFromView();
     Stamp stamp;
     if (!storedKnown_ || bytes != storedSize_ || stored_.size() != defaults_.size() || !stampOnDisk(stamp) ||
         !(stamp == storedStamp_))
@@ -455,6 +398,7 @@ bool ValueFile::sameAsStored(std::size_t position, std::size_t bytes, const Writ
 bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged)
 {
     refusedBytes_ = 0;
+    saveError_ = 0;
     if (unreadable_)
         return false;
     if (!write)
@@ -474,8 +418,12 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
     if (!FileIo::replaceContents(path_, [&](FileIo::Writer& file) {
             Pieces out([&](const char* data, std::size_t n) { file.put(data, n); });
             produce(position, write, out, written);
-        }))
+        })) {
+        // (a failure the system gave no reason for is one of writing)
+        const DWORD error = GetLastError();
+        saveError_ = error != 0 ? error : ERROR_WRITE_FAULT;
         return false;
+    }
     std::vector<Digest> digests;
     digests.reserve(defaults_.size());
     for (std::size_t i = 0; i < defaults_.size(); ++i)

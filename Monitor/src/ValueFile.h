@@ -35,32 +35,53 @@ public:
     // Writes the value of one position in pieces at save time.
     typedef std::function<void(Pieces&)> Writer;
 
-    // Binds to path and loads it at once; defaults.size() is the number of positions. A file
-    // larger than maxBytes is not read: it counts as damaged and the list holds the defaults.
-    // save() never writes a file larger than maxBytes, so what it writes the next load reads.
+    // Takes the value of one position in pieces as the load reads them, in place of the list
+    // (see load(position, reader)).
+    class Reader {
+    public:
+        // A load begins; fileBytes: the file's size as it begins (another program may still cut
+        // it or add to it while it is read).
+        virtual void begin(std::size_t fileBytes) = 0;
+        // The next bytes of the value.
+        virtual void take(const char* data, std::size_t size) = 0;
+
+    protected:
+        ~Reader() {}
+    };
+
+    enum Loading { LoadNow, LoadLater };
+    // Binds to path and loads it at once (or holds the defaults until the owner loads it);
+    // defaults.size() is the number of positions. A file larger than maxBytes is not read: it
+    // counts as damaged and the list holds the defaults. save() never writes a file larger than
+    // maxBytes, so what it writes the next load reads.
     ValueFile(const std::string& path, const std::vector<std::string>& defaults,
-              std::size_t maxBytes = static_cast<std::size_t>(-1));
-    // Lets go of the file's view (see load()).
-    ~ValueFile();
+              std::size_t maxBytes = static_cast<std::size_t>(-1), Loading loading = LoadNow);
     ValueFile(const ValueFile&) = delete;
     ValueFile& operator=(const ValueFile&) = delete;
 
     // Fills the list from the file: the values of its positions, each ended by '|' (text after the
     // last '|' is not taken), then the defaults of the positions the file did not reach. Values
     // beyond the last position are counted (valuesBeyondLast()) and not kept: a file of nothing
-    // but separators costs nothing per separator. The file's text is parsed in place and freed:
-    // the load holds it once, with no copy of it as values. A file that exists but cannot be
-    // read (or not held in memory) gives the defaults too, and marks the list unreadable: save()
-    // then leaves the file alone, so the user's values are never replaced by defaults.
-    // A large file (kViewBytes and more) is not copied into memory at all but viewed in place (a
-    // read-only mapping): the smaller values are copied out and the largest one stays in the view
-    // until its owner takes it (bytes()) and replaces it (set()); any other use of it copies it
-    // first. Its memory is then the file's own cached pages, not a second copy of them.
+    // but separators costs nothing per separator. A file that exists but cannot be read (or not
+    // held in memory) gives the defaults too, and marks the list unreadable: save() then leaves
+    // the file alone, so the user's values are never replaced by defaults.
+    // The file is read in pieces of kReadPieceBytes (as a save writes it) and parsed as they
+    // come: it is never held whole, nor viewed in place (under Wine another program can cut a
+    // viewed file, and a read of the view past the new end ends the process). A file cut or
+    // replaced while it is read is taken as far as the read found it: its last value cut short
+    // is damage(), a cut right behind a separator a shorter file.
     void load();
-    static const std::size_t kViewBytes = std::size_t(1) << 20;
-    // The bytes of a position's value without a copy (the view of a large file's largest value);
-    // valid until the list changes. Size 0 for a position beyond the list.
-    const char* bytes(std::size_t position, std::size_t& size) const;
+    // The same, with the bytes of position's value handed to reader as they are read instead of
+    // kept in the list (where it holds ""): a history of hundreds of megabytes is taken entry by
+    // entry, never held as text. The reader's bytes are the value only when the load ends with
+    // the file readable and undamaged and that position's value ended by its '|'.
+    void load(std::size_t position, Reader& reader);
+    static const std::size_t kReadPieceBytes = std::size_t(1) << 20;
+    // For tests: loads read in pieces of pieceBytes (0: kReadPieceBytes) and after each piece
+    // call afterPiece (when not null) with the file's path and the bytes read so far, so that a
+    // test can change the file between two pieces. Set while no load runs.
+    static void setReadingForTests(std::size_t pieceBytes,
+                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead));
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
     unsigned long readError() const { return readError_; }
@@ -109,6 +130,10 @@ public:
     std::size_t textSize(std::size_t position, std::size_t size) const;
     // The size of the text the last save() refused as larger than the load reads; 0 otherwise.
     std::size_t refusedBytes() const { return refusedBytes_; }
+    // Why the last save() failed to write the file (a GetLastError code: a folder in the way, a
+    // read-only file, a full disk); 0 when it wrote the file or had nothing to write, and when it
+    // left the file alone on purpose (unreadable, protected or refused).
+    unsigned long saveError() const { return saveError_; }
     std::size_t maxBytes() const { return maxBytes_; }
 
     const std::string& path() const { return path_; }
@@ -119,15 +144,8 @@ public:
 private:
     std::string path_;
     std::vector<std::string> defaults_;
-    // mutable: a value still in the view is copied in at its first use (see load()).
-    mutable std::vector<std::string> values_;
+    std::vector<std::string> values_;
     std::size_t maxBytes_;
-    // The view of a large file (null when none) and where its largest value lies in it.
-    mutable void* mapping_;
-    mutable const char* view_;
-    mutable std::size_t viewPosition_;
-    mutable std::size_t viewStart_;
-    mutable std::size_t viewSize_;
     bool unreadable_;
     unsigned long readError_;
     std::string damage_;
@@ -135,6 +153,7 @@ private:
     std::size_t bytesAfterLast_;
     std::size_t valuesBeyond_;
     std::size_t refusedBytes_;
+    unsigned long saveError_;
     // The size and digest of the file's bytes as the last load read them or the last save wrote
     // them; meaningful only when storedKnown_ (a missing file, or a failed save, leaves it
     // unknown).
@@ -157,16 +176,26 @@ private:
         std::size_t carried_;
     };
     static Digest digestOf(const std::string& bytes);
-    // Takes the values of the file's text into values_: from text (which it uses up), or from
-    // data when text is null (the view: its largest value stays there).
-    void takeValues(std::string* text, const char* data, std::size_t size);
-    // Views the file when it is large; false (nothing held) when it is small or cannot be viewed
-    // (the ordinary read then tells why).
-    bool view(std::size_t& size);
-    // Copies the value still in the view into the list and lets the view go.
-    void takeFromView() const;
-    // Lets the view go without taking its value.
-    void closeView() const;
+    // Where a load stands in the file it reads.
+    struct Parse {
+        Parse(std::size_t streamedPosition, Reader* streamedTo);
+        std::size_t streamed;   // the position handed to reader (none: -1)
+        Reader* reader;
+        std::size_t separators; // the '|' read so far
+        std::size_t pending;    // bytes read since the last '|'
+        std::size_t bytes;      // bytes read so far
+        bool nul;               // a NUL read before the last position's '|'
+        std::string value;      // the value being read (one of the positions, not the streamed one)
+        Digester digester;      // of the value being read
+    };
+    // Reads the file (see load()), the value of position streamed handed to reader.
+    void read(std::size_t streamed, Reader* reader);
+    // Takes the next bytes of the file into the list.
+    void takePiece(Parse& parse, const char* data, std::size_t size);
+    // The list as no file has filled it: empty, nothing counted, nothing stored known.
+    void clearValues();
+    // What damage() says of a file by what the load found in it.
+    static std::string damageText(std::size_t size, bool nul, bool cut);
     static std::string damageOf(const char* bytes, std::size_t size, std::size_t count);
     // Hands the file's text to out, the value of position (when it is one of the file's) written
     // by write, whose digest goes to written.

@@ -24,6 +24,11 @@ void itemtest::failAllocation(int n)
     t_countdown = n;
 }
 
+bool itemtest::allocationFailurePending()
+{
+    return t_countdown > 0;
+}
+
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void operator delete(void* block) noexcept { std::free(block); }

@@ -33,11 +33,11 @@ std::string scratch(const std::string& name)
     return orvtest::makeScratchFolder(name);
 }
 
-std::string logToFile(const std::string& name)
+std::string logToFile(const std::string& name, const std::string& level)
 {
     const std::string folder = scratch(name + "_log");
     writeBytes(folder + "\\log4cxx.cfg",
-               "log4j.rootLogger=WARN, file\n"
+               "log4j.rootLogger=" + level + ", file\n"
                "log4j.appender.file=org.apache.log4j.FileAppender\n"
                "log4j.appender.file.File=" + orvtest::fixtureDir() + "/" + name + "_log/store.log\n"
                "log4j.appender.file.Append=false\n"

@@ -12,9 +12,9 @@ std::string readBytes(const std::string& path);
 bool pathExists(const std::string& path);
 // A fresh empty scratch folder (Windows path, no trailing backslash).
 std::string scratch(const std::string& name);
-// Sends this process's log (WARN and above) to a fresh file of the scratch folder name + "_log"
-// and returns the file's path; logOff() closes it again.
-std::string logToFile(const std::string& name);
+// Sends this process's log (WARN and above, or from level) to a fresh file of the scratch folder
+// name + "_log" and returns the file's path; logOff() closes it again.
+std::string logToFile(const std::string& name, const std::string& level = "WARN");
 void logOff();
 
 }  // namespace itemtest

@@ -201,26 +201,41 @@ TEST(ValueFile, FillsDefaultsAndIgnoresPositionsBeyondTheList)
     EXPECT_EQ("x|d1|d2|", file.contents());
 }
 
-// A large file is viewed in place rather than read into memory: its largest value is handed out
-// from the view, every other use of it sees the same bytes as a small file's would, an unchanged
-// save writes nothing, and a save of a change replaces the file (the view let go first).
+// A large file is read in pieces: a value that spans many of them reads as in a small file, or is
+// handed on piece by piece to a reader in its stead; an unchanged save writes nothing, and a save
+// of a change replaces the file.
 TEST(ValueFile, ALargeFileReadsAndSavesAsASmallOneDoes)
 {
-    const std::string folder = itemtest::scratch("valuefile_view");
+    const std::string folder = itemtest::scratch("valuefile_pieces");
     const std::string path = folder + "\\values.cfg";
-    std::string large(ValueFile::kViewBytes + 5, 'h');
+    std::string large(2 * ValueFile::kReadPieceBytes + 5, 'h');
     large[7] = '\r';
     large[8] = '\n';
-    large[ValueFile::kViewBytes] = '\x01';
+    large[ValueFile::kReadPieceBytes] = '\x01';
     const std::string text = "first|" + large + "|third|";
     writeBytes(path, text);
     {
         ValueFile file(path, {"d0", "d1", "d2", "d3"});
         EXPECT_EQ("", file.damage());
-        std::size_t size = 0;
-        const char* bytes = file.bytes(1, size);
-        ASSERT_EQ(large.size(), size);
-        EXPECT_TRUE(std::string(bytes, size) == large);
+        EXPECT_TRUE(file.get(1) == large);
+        struct Gather : ValueFile::Reader {
+            void begin(std::size_t fileBytes) override { size = fileBytes; }
+            void take(const char* data, std::size_t n) override
+            {
+                bytes.append(data, n);
+                ++pieces;
+            }
+            std::size_t size = 0;
+            std::string bytes;
+            int pieces = 0;
+        } reader;
+        file.load(1, reader);
+        EXPECT_EQ(text.size(), reader.size);
+        EXPECT_TRUE(reader.bytes == large);
+        EXPECT_EQ(3, reader.pieces);
+        EXPECT_EQ("", file.get(1));
+        EXPECT_EQ("", file.damage());
+        file.load();
         EXPECT_EQ("first", file.get(0));
         EXPECT_EQ("third", file.get(2));
         EXPECT_EQ("d3", file.get(3));

@@ -1,6 +1,7 @@
 // Short of memory the item store goes on: a result the history cannot hold is logged and still
 // counted, a save that fails is logged with its file and leaves the last file whole, and neither
-// lets an exception out (of the worker's call, of a save, of an item's end).
+// lets an exception out (of the worker's call, of a save, of an item's end). A save the system
+// refuses (a folder in the way, a read-only file) is logged too, once until a save works again.
 #include "orv/gtest.h"
 
 #include "FailingAllocations.h"
@@ -113,6 +114,122 @@ TEST(OutOfMemory, ASaveThatFailsIsLoggedWithItsFileAndTheLastFileStays)
                                            folder + "\\statistics.cfg cannot be saved (std::bad_alloc): it keeps "
                                                     "what was last saved"))
         << text;
+}
+
+// The note and the log line of a file refused for its size come after the guarded part of a
+// save: short of memory there too, nothing leaves the save (nor so the item's end, which saves).
+TEST(OutOfMemory, ASaveThatRefusesAFileForItsSizeLetsNoExceptionOut)
+{
+    const std::string log = itemtest::logToFile("oom_refused");
+    const std::string folder = itemtest::scratch("oom_refused");
+    const std::size_t cap = 256;
+    MonitorItemSettingsImpl item(folder, cap);
+    item.getGeneral().name = "Starved";
+    // a last message larger than the cap: no history dropped makes the file fit
+    item.addResult(1700000000, 1, std::string(2 * cap, 'm'), 0, false);
+    // Every allocation of the save fails in turn, up to the first save that makes fewer.
+    int n = 1;
+    for (;; ++n) {
+        failAllocation(n);
+        EXPECT_NO_THROW(item.save()) << n;
+        const bool failed = !itemtest::allocationFailurePending();
+        failAllocation(0);
+        if (!failed)
+            break;
+        ASSERT_LT(n, 100000);
+    }
+    EXPECT_GT(n, 1);
+    item.save();
+    EXPECT_EQ(folder + "\\statistics.cfg", item.refusedFile());
+    EXPECT_FALSE(itemtest::pathExists(folder + "\\statistics.cfg")) << "a refused file is never written";
+    itemtest::logOff();
+    EXPECT_NE(std::string::npos, readBytes(log).find("ERROR monitor.MonitorItemSettings Item Starved (" + folder +
+                                                     "\\): " + folder + "\\statistics.cfg would hold"))
+        << readBytes(log);
+}
+
+// What "cannot be saved (...)" says of a file in a log: "" when no such line.
+std::string reasonLogged(const std::string& log, const std::string& path)
+{
+    const std::string says = path + " cannot be saved (";
+    const std::string::size_type at = log.find(says);
+    if (at == std::string::npos)
+        return std::string();
+    const std::string::size_type end = log.find(")", at + says.size());
+    return log.substr(at + says.size(), end - at - says.size());
+}
+
+// A save the system refuses without an exception (a folder where the temporary file goes, a
+// read-only file: as a full disk or a failed move would) is logged once per file, with the item,
+// the file and the system's reason, however many saves fail; the last file stays, the other file
+// is saved all the while, and an INFO line says when the file is saved again.
+TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        bool readOnly;   // else a folder named as the temporary file is in the way
+    } cases[] = {
+        {"options_temporary_is_a_folder", "options.cfg", false},
+        {"options_read_only", "options.cfg", true},
+        {"statistics_temporary_is_a_folder", "statistics.cfg", false},
+        {"statistics_read_only", "statistics.cfg", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = itemtest::logToFile(std::string("blocked_") + c.name, "INFO");
+        const std::string folder = itemtest::scratch(std::string("blocked_") + c.name);
+        const std::string blocked = folder + "\\" + c.file;
+        const bool options = std::string(c.file) == "options.cfg";
+        const std::string other = folder + (options ? "\\statistics.cfg" : "\\options.cfg");
+        {
+            MonitorItemSettingsImpl item(folder);
+            item.getGeneral().name = "Blocked";
+            item.addResult(1700000000, 200, "Success", 5, true);
+            item.save();
+            const std::string last = readBytes(blocked);
+            ASSERT_NE("<missing>", last);
+            if (c.readOnly)
+                ASSERT_TRUE(SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_READONLY));
+            else
+                ASSERT_TRUE(CreateDirectoryA((blocked + ".tmp").c_str(), nullptr));
+            // Saves of a change to both files: the blocked one keeps what it had.
+            for (int i = 1; i <= 3; ++i) {
+                item.getGeneral().address = "host" + std::to_string(i) + ".example.org";
+                item.addResult(1700000000 + 60 * i, 200, "Success", 5, true);
+                item.save();
+                EXPECT_EQ(last, readBytes(blocked)) << i;
+                const std::string saved = readBytes(other);
+                EXPECT_NE(std::string::npos, options ? saved.find(std::to_string(1700000000 + 60 * i) + "^200")
+                                                     : saved.find("host" + std::to_string(i) + ".example.org"))
+                    << "the other file is saved: " << saved;
+            }
+            // The way clear: the next save writes the file, and says so once.
+            if (c.readOnly)
+                ASSERT_TRUE(SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_NORMAL));
+            else
+                ASSERT_TRUE(RemoveDirectoryA((blocked + ".tmp").c_str()));
+            item.save();
+            EXPECT_NE(std::string::npos, readBytes(blocked).find(options ? "host3.example.org" : "1700000180^200"));
+            item.getGeneral().address = "host4.example.org";
+            item.addResult(1700000240, 200, "Success", 5, true);
+            item.save();
+        }
+        itemtest::logOff();
+        const std::string text = readBytes(log);
+        EXPECT_EQ(1u, orvtest::countOf(text, "cannot be saved")) << text;
+        const std::string error = "ERROR monitor.MonitorItemSettings Item Blocked (" + folder + "\\): " + blocked +
+                                  " cannot be saved (";
+        EXPECT_NE(std::string::npos, text.find(error)) << text;
+        // the system's reason: its code and its words
+        const std::string reason = reasonLogged(text, blocked);
+        EXPECT_EQ(0u, reason.find("error ")) << reason;
+        EXPECT_NE(std::string::npos, reason.find(": ")) << reason;
+        EXPECT_EQ(1u, orvtest::countOf(text, "is saved again")) << text;
+        const std::string again =
+            "INFO monitor.MonitorItemSettings Item Blocked (" + folder + "\\): " + blocked + " is saved again";
+        EXPECT_LT(text.find(error), text.find(again)) << text;
+    }
 }
 
 }  // namespace

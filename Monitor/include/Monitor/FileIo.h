@@ -19,10 +19,19 @@ public:
                            bool& truncated);
     // Reads the whole file; false (and empty) when it cannot be opened or read.
     static bool readAll(const std::string& path, std::string& contents);
+    // Reads the file in pieces of at most pieceBytes, each handed to take as soon as it is read:
+    // a large file is never held whole in memory, and a file that another program cuts while it
+    // is read ends where the read finds its end (the bytes taken are the file as far as it was
+    // read). At most limit bytes are handed on; truncated tells whether the file held more. The
+    // open is retried as read() retries it; a read that fails once pieces were handed on is not
+    // (Unreadable, GetLastError() tells why). An exception out of take is passed on.
+    static ReadResult readPieces(const std::string& path, std::size_t limit, std::size_t pieceBytes,
+                                 bool& truncated, const std::function<void(const char*, std::size_t)>& take);
 
     // Writes path + ".tmp", flushes it and moves it over path in one step, so a crash at any
     // moment leaves either the old or the new file. False when any step fails; the old file is
-    // then as it was. Never creates the folder.
+    // then as it was, and GetLastError() tells why the step failed. A read-only file is not
+    // replaced (ERROR_ACCESS_DENIED), as Windows refuses to. Never creates the folder.
     static bool replaceContents(const std::string& path, const std::string& contents);
     // What the piecewise replaceContents hands its producer: put() writes the next piece. Once a
     // write fails the later pieces are dropped and the replacement fails.
