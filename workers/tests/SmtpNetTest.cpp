@@ -3,6 +3,8 @@
 // servers that refuse, fall silent or misbehave at each step.
 #include <windows.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -13,6 +15,8 @@
 #include "MxLookup.h"
 #include "SmtpClient.h"
 #include "SmtpWorker.h"
+#include "StalledServer.h"
+#include "UnixSocket.h"
 #include "WorkerTestSupport.h"
 #include "orv/FixtureServer.h"
 #include "orv/TestEnv.h"
@@ -338,6 +342,79 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
         dns->outputWith("QUERY " + asked);
         EXPECT_EQ(Lines{asked}, mailtest::linesWithPrefix(*dns, "QUERY ")) << c.what;
     }
+}
+
+// A name server on 127.0.0.1:port that sends back, a while after the first query, a datagram
+// that is no answer to it (the query itself), and nothing more. Once running, its thread makes
+// Unix calls only, so it goes on while the wineserver stands still.
+class StrayDatagramServer {
+public:
+    StrayDatagramServer(int port, DWORD delayMs) : delayMs_(delayMs), thread_(nullptr), started_(0)
+    {
+        if (socket_.create(true) && socket_.bind(htonl(INADDR_LOOPBACK), static_cast<uint16_t>(port)))
+            thread_ = CreateThread(nullptr, 0, serve, this, 0, nullptr);
+        // A new thread's start-up needs the server: it must be over before the server is held.
+        for (int i = 0; thread_ && i < 5000 && !InterlockedCompareExchange(&started_, 0, 0); ++i)
+            Sleep(1);
+    }
+    ~StrayDatagramServer()
+    {
+        if (thread_) {
+            WaitForSingleObject(thread_, 10000);
+            CloseHandle(thread_);
+        }
+    }
+    bool running() const { return thread_ != nullptr; }
+
+private:
+    static DWORD WINAPI serve(LPVOID self)
+    {
+        StrayDatagramServer* s = static_cast<StrayDatagramServer*>(self);
+        InterlockedExchange(&s->started_, 1);
+        char query[512];
+        uint32_t address = 0;
+        uint16_t port = 0;
+        if (s->socket_.wait(false, 5000, std::function<bool()>()) != UnixSocket::Ready)
+            return 0;
+        long n = s->socket_.receiveFrom(query, sizeof query, &address, &port);
+        if (n <= 0)
+            return 0;
+        timespec pause = {static_cast<time_t>(s->delayMs_ / 1000), static_cast<long>(s->delayMs_ % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
+        s->socket_.sendTo(query, static_cast<size_t>(n), address, port);
+        return 0;
+    }
+
+    UnixSocket socket_;
+    DWORD delayMs_;
+    HANDLE thread_;
+    volatile LONG started_;
+};
+
+TEST(SmtpClientTest, AnMxQueryEndsOnTimeWhileTheWineserverStandsStill)
+{
+    // A datagram that is no answer keeps the query waiting, within its time-out only, counted on
+    // the clock the waits run on: Wine's tick count stands still with the wineserver (busy, or
+    // starved of the processor), and a time-out counted on it would start again at each stray
+    // datagram.
+    const int port = 5353;
+    StrayDatagramServer dns(port, 800);
+    ASSERT_TRUE(dns.running());
+    in_addr server;
+    server.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<std::string> exchangers;
+    std::string error;
+    bool answered = true;
+    long long took = 0;
+    {
+        workertest::StalledServer stall;
+        ASSERT_TRUE(stall.held()) << stall.error();
+        answered = MxLookup::query(server, port, "example.test", 1000, std::function<bool()>(), exchangers, error);
+        took = stall.elapsedMs();
+    }
+    EXPECT_FALSE(answered);
+    EXPECT_EQ("DNS query timed out after 1000 ms", error);
+    EXPECT_LT(took, 1400);
 }
 
 TEST(SmtpClientTest, NoNameServerFallsBackToTheDomainsOwnAddress)

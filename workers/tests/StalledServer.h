@@ -2,7 +2,8 @@
 // the processor on a loaded machine, is for a while. Wine's tick count (GetTickCount) is written
 // by the server and stands still with it, and so does every call that needs the server: the code
 // under test must make none meanwhile (a connection's waits and reads on the Unix side make none),
-// nor may the test (its Win32 calls come before or after).
+// nor may the test (its Win32 calls come before or after). A thread started just before must be
+// seen running first: a new thread's start-up needs the server.
 //
 // Only for tests that run on a server of their own (net tests): every program of the server
 // waits with it.
