@@ -344,20 +344,23 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
     }
 }
 
-// A name server on 127.0.0.1:port that sends back, a while after the first query, a datagram
-// that is no answer to it (the query itself), and nothing more. Once running, its thread makes
-// Unix calls only, so it goes on while the wineserver stands still.
-class StrayDatagramServer {
+// A name server on address:port that answers the first query after a delay, with the given
+// datagram or, when none is given, with the query itself (no answer to it), and then no more.
+// Once running, its thread makes Unix calls only, so it goes on while the wineserver stands still.
+class LateNameServer {
 public:
-    StrayDatagramServer(int port, DWORD delayMs) : delayMs_(delayMs), thread_(nullptr), started_(0)
+    LateNameServer(const char* address, int port, DWORD delayMs, const std::string& reply = "")
+        : delayMs_(delayMs), reply_(reply), thread_(nullptr), started_(0)
     {
-        if (socket_.create(true) && socket_.bind(htonl(INADDR_LOOPBACK), static_cast<uint16_t>(port)))
+        uint32_t bound = 0;
+        if (UnixSocket::parseAddress(address, bound) && socket_.create(true) &&
+            socket_.bind(bound, static_cast<uint16_t>(port)))
             thread_ = CreateThread(nullptr, 0, serve, this, 0, nullptr);
         // A new thread's start-up needs the server: it must be over before the server is held.
         for (int i = 0; thread_ && i < 5000 && !InterlockedCompareExchange(&started_, 0, 0); ++i)
             Sleep(1);
     }
-    ~StrayDatagramServer()
+    ~LateNameServer()
     {
         if (thread_) {
             WaitForSingleObject(thread_, 10000);
@@ -369,7 +372,7 @@ public:
 private:
     static DWORD WINAPI serve(LPVOID self)
     {
-        StrayDatagramServer* s = static_cast<StrayDatagramServer*>(self);
+        LateNameServer* s = static_cast<LateNameServer*>(self);
         InterlockedExchange(&s->started_, 1);
         char query[512];
         uint32_t address = 0;
@@ -381,40 +384,64 @@ private:
             return 0;
         timespec pause = {static_cast<time_t>(s->delayMs_ / 1000), static_cast<long>(s->delayMs_ % 1000) * 1000000L};
         nanosleep(&pause, nullptr);
-        s->socket_.sendTo(query, static_cast<size_t>(n), address, port);
+        const std::string reply = s->reply_.empty() ? std::string(query, static_cast<size_t>(n)) : s->reply_;
+        s->socket_.sendTo(reply.data(), reply.size(), address, port);
         return 0;
     }
 
     UnixSocket socket_;
     DWORD delayMs_;
+    std::string reply_;
     HANDLE thread_;
     volatile LONG started_;
 };
 
-TEST(SmtpClientTest, AnMxQueryEndsOnTimeWhileTheWineserverStandsStill)
+TEST(SmtpClientTest, LimitsHoldWhileTheWineserverStandsStill)
 {
-    // A datagram that is no answer keeps the query waiting, within its time-out only, counted on
-    // the clock the waits run on: Wine's tick count stands still with the wineserver (busy, or
-    // starved of the processor), and a time-out counted on it would start again at each stray
-    // datagram.
-    const int port = 5353;
-    StrayDatagramServer dns(port, 800);
-    ASSERT_TRUE(dns.running());
-    in_addr server;
-    server.s_addr = htonl(INADDR_LOOPBACK);
-    std::vector<std::string> exchangers;
-    std::string error;
-    bool answered = true;
+    // Wine's tick count stands still with the wineserver (busy, or starved of the processor). A
+    // limit counted on it lasts as much longer as the server stood still: the MX query's
+    // time-out started again at each datagram that was no answer, and the delivery's limit
+    // forgot the time the lookup took. Held still here, both end on time all the same.
     long long took = 0;
     {
-        workertest::StalledServer stall;
-        ASSERT_TRUE(stall.held()) << stall.error();
-        answered = MxLookup::query(server, port, "example.test", 1000, std::function<bool()>(), exchangers, error);
-        took = stall.elapsedMs();
+        // a datagram that is no answer after 0.8 s; the query's time-out is 1 s
+        const int port = 5353;
+        LateNameServer dns("127.0.0.1", port, 800);
+        ASSERT_TRUE(dns.running());
+        in_addr server;
+        server.s_addr = htonl(INADDR_LOOPBACK);
+        std::vector<std::string> exchangers;
+        std::string error;
+        bool answered = true;
+        {
+            workertest::StalledServer stall;
+            ASSERT_TRUE(stall.held()) << stall.error();
+            answered = MxLookup::query(server, port, "example.test", 1000, std::function<bool()>(), exchangers, error);
+            took = stall.elapsedMs();
+        }
+        EXPECT_FALSE(answered);
+        EXPECT_EQ("DNS query timed out after 1000 ms", error);
+        EXPECT_LT(took, 1400);
     }
-    EXPECT_FALSE(answered);
-    EXPECT_EQ("DNS query timed out after 1000 ms", error);
-    EXPECT_LT(took, 1400);
+    {
+        // the answer after 0.8 s, to a silent exchanger: 0.7 s of the delivery's 1.5 s are left
+        const char* const nameServer = "127.0.0.5";
+        LateNameServer dns(nameServer, MxLookup::kDnsPort, 800,
+                           mailtest::mxAnswer(MxLookup::kQueryId, "example.test", {kMx}).bytes());
+        ASSERT_TRUE(dns.running());
+        ScriptServer silent(kMx, kPort, "silent\n");
+        ASSERT_TRUE(silent.running()) << silent.error();
+        SmtpClient client("ops@example.test", "Orvane <alarm@orvane.test>", "Check", kBody, nameServer, kPort, true);
+        client.setTimeout(1500);
+        {
+            workertest::StalledServer stall;
+            ASSERT_TRUE(stall.held()) << stall.error();
+            client.sendMail();
+            took = stall.elapsedMs();
+        }
+        EXPECT_EQ("554 Transaction failed: server connect response error.", client.lastResponse());
+        EXPECT_LT(took, 1900);
+    }
 }
 
 TEST(SmtpClientTest, NoNameServerFallsBackToTheDomainsOwnAddress)
