@@ -7,11 +7,11 @@
 
 namespace {
 
-// Milliseconds left of a wait that began at start and may last total; 0 once it is over.
-// Unsigned differences keep it right across the GetTickCount wrap.
-DWORD remainingMs(DWORD start, DWORD total)
+// Milliseconds left of a wait that began at start (on the sockets' clock) and may last total; 0
+// once it is over.
+long long remainingMs(long long start, long long total)
 {
-    DWORD spent = GetTickCount() - start;
+    long long spent = UnixSocket::clockMs() - start;
     return spent >= total ? 0 : total - spent;
 }
 
@@ -90,19 +90,19 @@ void NetSocket::setTimeout(int ms)
 void NetSocket::setDeadline(int ms)
 {
     hasDeadline_ = ms > 0;
-    deadlineStart_ = GetTickCount();
-    deadlineMs_ = ms > 0 ? static_cast<DWORD>(ms) : 0;
+    deadlineStart_ = clockMs();
+    deadlineMs_ = ms > 0 ? ms : 0;
 }
 
-DWORD NetSocket::limitFrom(DWORD start) const
+int NetSocket::limitFrom(long long start) const
 {
-    DWORD limit = remainingMs(start, static_cast<DWORD>(timeoutMs_));
+    long long limit = remainingMs(start, timeoutMs_);
     if (hasDeadline_) {
-        DWORD left = remainingMs(deadlineStart_, deadlineMs_);
+        long long left = remainingMs(deadlineStart_, deadlineMs_);
         if (left < limit)
             limit = left;
     }
-    return limit;
+    return static_cast<int>(limit);
 }
 
 void NetSocket::close()
@@ -132,7 +132,7 @@ bool NetSocket::connect(const std::string& host, int port, int timeoutMs)
     int code = 0;
     // The lookup counts against the connect's own limit.
     const int limit = timeoutMs < 1 ? 1 : timeoutMs;
-    DWORD start = GetTickCount();
+    const long long start = clockMs();
     if (!resolve(host, address, error, limit, cancelled_, &code)) {
         fail(error, code);
         return false;
@@ -150,7 +150,7 @@ bool NetSocket::connect(const std::string& host, int port, int timeoutMs)
         return false;
     }
     if (started == 0) {
-        switch (socket_.wait(true, static_cast<int>(remainingMs(start, static_cast<DWORD>(limit))), cancelled_)) {
+        switch (socket_.wait(true, static_cast<int>(remainingMs(start, limit)), cancelled_)) {
         case UnixSocket::TimedOut:
             fail("Connection timed out after " + numberText(limit) + " ms", WSAETIMEDOUT);
             close();
@@ -190,7 +190,7 @@ bool NetSocket::sendAll(const void* data, size_t size)
         return false;
     }
     const char* bytes = static_cast<const char*>(data);
-    DWORD start = GetTickCount();
+    const long long start = clockMs();
     size_t sent = 0;
     while (sent < size) {
         size_t chunk = size - sent;
@@ -213,9 +213,9 @@ bool NetSocket::sendAll(const void* data, size_t size)
     return true;
 }
 
-bool NetSocket::awaitReady(bool forWrite, DWORD start, const char* step)
+bool NetSocket::awaitReady(bool forWrite, long long start, const char* step)
 {
-    switch (socket_.wait(forWrite, static_cast<int>(limitFrom(start)), cancelled_)) {
+    switch (socket_.wait(forWrite, limitFrom(start), cancelled_)) {
     case UnixSocket::TimedOut:
         fail(std::string(step) + " timed out after " + numberText(timeoutMs_) + " ms", WSAETIMEDOUT);
         return false;
@@ -235,7 +235,7 @@ bool NetSocket::awaitReady(bool forWrite, DWORD start, const char* step)
 
 // Adds whatever the socket has to the buffer, waiting up to the time-out for it. False with the
 // failure recorded on error, time-out or cancel; true with peerClosed_ set on an orderly close.
-bool NetSocket::fillBuffer(DWORD start)
+bool NetSocket::fillBuffer(long long start)
 {
     char chunk[4096];
     for (;;) {
@@ -265,7 +265,7 @@ bool NetSocket::readLine(std::string& line, size_t maxBytes)
         fail("Not connected", WSAENOTCONN);
         return false;
     }
-    DWORD start = GetTickCount();
+    const long long start = clockMs();
     size_t scanned = 0;
     for (;;) {
         size_t end = buffer_.find('\n', scanned);
@@ -310,7 +310,7 @@ int NetSocket::readSome(char* buf, int len)
         return -1;
     }
     if (buffer_.empty() && !peerClosed_) {
-        if (!fillBuffer(GetTickCount()))
+        if (!fillBuffer(clockMs()))
             return -1;
     }
     if (buffer_.empty()) {

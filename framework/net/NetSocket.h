@@ -68,7 +68,13 @@ public:
     void setDeadline(int ms);
     // What a call begun now may take: the time-out, cut to what is left of the deadline (0 once
     // the deadline has passed).
-    int limitNow() const { return static_cast<int>(limitFrom(GetTickCount())); }
+    int limitNow() const { return limitFrom(clockMs()); }
+    // The clock every time-out and deadline here is counted on, in milliseconds: the one the
+    // waits themselves run on. A caller that bounds several calls together counts on it too.
+    // Wine's tick count (GetTickCount) would not do: the wineserver writes it, and it stands
+    // still for as long as the server does not run (busy, or starved of the processor), so a
+    // limit counted on it lasts that much longer.
+    static long long clockMs() { return UnixSocket::clockMs(); }
     // Asked about every 100 ms during every wait; when it answers true the operation fails with
     // "Stopped" (WSAEINTR).
     void setCancel(std::function<bool()> cancelled) { cancelled_ = cancelled; }
@@ -81,20 +87,20 @@ public:
     int lastErrorCode() const { return lastErrorCode_; }
 
 private:
-    // The time-out of one call begun at start, cut to what the deadline leaves.
-    DWORD limitFrom(DWORD start) const;
+    // The time-out of one call begun at start (clockMs), cut to what the deadline leaves.
+    int limitFrom(long long start) const;
     // Waits, within the time-out counted from start, until the socket can go on sending or
     // receiving. False with the failure recorded, named after the step ("Send", "Receive").
-    bool awaitReady(bool forWrite, DWORD start, const char* step);
+    bool awaitReady(bool forWrite, long long start, const char* step);
     void fail(const std::string& text, int code);
     void succeed();
-    bool fillBuffer(DWORD start);
+    bool fillBuffer(long long start);
 
     UnixSocket socket_;
     int timeoutMs_;
     bool hasDeadline_;
-    DWORD deadlineStart_;
-    DWORD deadlineMs_;
+    long long deadlineStart_;   // clockMs
+    long long deadlineMs_;
     std::string buffer_;     // received bytes not yet handed out
     bool peerClosed_;
     std::function<bool()> cancelled_;

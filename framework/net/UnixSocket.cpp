@@ -67,13 +67,6 @@ uint16_t portBytes(uint16_t port)
     return static_cast<uint16_t>(((port & 0xFF) << 8) | (port >> 8));
 }
 
-long long nowMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 sockaddr_in ipv4(uint32_t address, uint16_t port)
 {
     sockaddr_in sa;
@@ -150,14 +143,21 @@ int UnixSocket::pendingError()
     return value;
 }
 
+long long UnixSocket::clockMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 UnixSocket::WaitResult UnixSocket::wait(bool forWrite, int timeoutMs, const std::function<bool()>& cancelled,
                                         int sliceMs)
 {
-    const long long deadline = nowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
+    const long long deadline = clockMs() + (timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
         if (cancelled && cancelled())
             return Cancelled;
-        long long left = deadline - nowMs();
+        long long left = deadline - clockMs();
         if (left <= 0)
             return TimedOut;
         int slice = cancelled && left > sliceMs ? sliceMs : static_cast<int>(left);

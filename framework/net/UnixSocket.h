@@ -36,6 +36,11 @@ public:
     // The outcome of a connect that was under way: 0 or the system's error.
     int pendingError();
 
+    // The clock every wait here is measured on: the system's monotonic clock, in milliseconds.
+    // Count a limit that spans several waits on it too. Not on the tick count (GetTickCount):
+    // the wineserver writes that, and it stands still for as long as the server does not run.
+    static long long clockMs();
+
     // Waits until the socket can be written (or read) or fails, for at most timeoutMs; cancelled
     // (may be empty) is asked about every sliceMs and ends the wait when it answers true.
     WaitResult wait(bool forWrite, int timeoutMs, const std::function<bool()>& cancelled, int sliceMs = 100);

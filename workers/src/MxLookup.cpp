@@ -85,11 +85,13 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
         return false;
     }
 
-    const DWORD start = GetTickCount();
-    const DWORD total = static_cast<DWORD>(timeoutMs < 1 ? 1 : timeoutMs);
+    // Counted on the clock the waits run on: datagrams that are not the answer must not stretch
+    // the query past its time-out.
+    const long long start = UnixSocket::clockMs();
+    const long long total = timeoutMs < 1 ? 1 : timeoutMs;
     std::vector<char> buffer(65536);
     for (;;) {
-        DWORD spent = GetTickCount() - start;
+        long long spent = UnixSocket::clockMs() - start;
         switch (s.wait(false, spent >= total ? 0 : static_cast<int>(total - spent), cancelled)) {
         case UnixSocket::Cancelled:
             error = "Stopped";

@@ -347,16 +347,17 @@ bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
     // receive's end, is found all the same.
     // The time-out bounds the whole reply, not each line: a server that sends a line now and then
     // must not hold the check for ever. Nor may the reply outlast the session's deadline: one
-    // that begins late in the session gets only what is left of it.
+    // that begins late in the session gets only what is left of it. Counted on the connection's
+    // own clock, the one its waits run on.
     const int timeout = c.timeout();
     const int whole = c.limitNow();
-    const DWORD start = GetTickCount();
+    const long long start = Connection::clockMs();
     std::string line;
     for (;;) {
         // A server that streams without a pause is cut off at the time-out as one that falls
         // silent is: each read of it would succeed at once.
-        const DWORD spent = GetTickCount() - start;
-        const bool overdue = spent >= static_cast<DWORD>(whole);
+        const long long spent = Connection::clockMs() - start;
+        const bool overdue = spent >= whole;
         bool read = false;
         if (!overdue) {
             c.setTimeout(whole - static_cast<int>(spent));

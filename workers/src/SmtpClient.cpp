@@ -57,7 +57,7 @@ SmtpClient::SmtpClient(const std::string& to, const std::string& from, const std
       lookupMx_(lookupMx),
       authenticate_(false),
       timeoutMs_(15000),
-      started_(GetTickCount()),
+      started_(Connection::clockMs()),
       outOfTime_(false)
 {
     Connection::startWinsock();
@@ -272,13 +272,13 @@ bool SmtpClient::hasCode(const std::string& reply, const char* code)
 
 int SmtpClient::leftMs() const
 {
-    DWORD spent = GetTickCount() - started_;
-    return spent >= static_cast<DWORD>(timeoutMs_) ? 1 : timeoutMs_ - static_cast<int>(spent);
+    long long spent = Connection::clockMs() - started_;
+    return spent >= timeoutMs_ ? 1 : timeoutMs_ - static_cast<int>(spent);
 }
 
 bool SmtpClient::deadlinePassed() const
 {
-    return GetTickCount() - started_ >= static_cast<DWORD>(timeoutMs_);
+    return Connection::clockMs() - started_ >= timeoutMs_;
 }
 
 bool SmtpClient::receive(Connection& c, std::string& reply)
@@ -480,7 +480,7 @@ bool SmtpClient::deliverTo(const std::string& host, const std::string& message)
 
 void SmtpClient::sendMail()
 {
-    started_ = GetTickCount();
+    started_ = Connection::clockMs();
     outOfTime_ = false;
     response_.clear();
     if (recipients_.empty()) {

@@ -82,7 +82,8 @@ private:
     // QUIT, its reply (not examined), and the connection closed.
     void quit(Connection& c);
     static bool hasCode(const std::string& reply, const char* code);
-    // What is left of the delivery's time-out, counted from sendMail's start: at least 1 ms.
+    // What is left of the delivery's time-out, counted from sendMail's start on the connections'
+    // clock (Connection::clockMs): at least 1 ms.
     int leftMs() const;
     bool deadlinePassed() const;
 
@@ -100,7 +101,7 @@ private:
     std::string password_;
     std::string response_;
     int timeoutMs_;
-    DWORD started_;
+    long long started_;                   // Connection::clockMs
     bool outOfTime_;                      // a wait of this delivery ran into the time-out
     std::function<bool()> cancelled_;
 };

@@ -44,12 +44,14 @@ namespace {
 const int kLimitMs = 2000;
 const char* const kGig = "1073741824";
 
-// Every event with the tick it came at; freed by the test once the worker released it.
+// Every event with the time it came at; freed by the test once the worker released it. The
+// times are the system's monotonic clock's: Wine's tick count stands still while the wineserver
+// does not run, and a cycle timed on it would seem longer or shorter than it was.
 class TimedNotifier : public Notifier {
 public:
     struct Stamped {
         int code;
-        DWORD tick;
+        long long ms;   // orvtest::nowMs
     };
     TimedNotifier() : released_(0) { InitializeCriticalSection(&lock_); }
     ~TimedNotifier() override { DeleteCriticalSection(&lock_); }
@@ -57,7 +59,7 @@ public:
     void notify(int event, const std::string&) override
     {
         EnterCriticalSection(&lock_);
-        events_.push_back(Stamped{event, GetTickCount()});
+        events_.push_back(Stamped{event, orvtest::nowMs()});
         LeaveCriticalSection(&lock_);
     }
     void release() override { InterlockedIncrement(&released_); }
@@ -70,17 +72,17 @@ public:
         return copy;
     }
     // The cycles recorded so far: for each, the time from its busy event to its result event.
-    std::vector<DWORD> cycleTimes() const
+    std::vector<long long> cycleTimes() const
     {
-        std::vector<DWORD> times;
-        DWORD busyAt = 0;
+        std::vector<long long> times;
+        long long busyAt = 0;
         bool busy = false;
         for (const Stamped& e : events()) {
             if (e.code == NotifyStatusRefresh && !busy) {
                 busy = true;
-                busyAt = e.tick;
+                busyAt = e.ms;
             } else if (e.code == NotifyCycleFailed || e.code == NotifyCycleSucceeded) {
-                times.push_back(e.tick - busyAt);
+                times.push_back(e.ms - busyAt);
             } else if (e.code == NotifyStatusRefresh) {
                 busy = false;   // the busy flag cleared after the result
             }
@@ -412,13 +414,13 @@ TEST(HostileServers, EveryCheckFailsInTimeWithBoundedMemoryAndGoesOnCycling)
 
         // Two cycles recorded; each within the limit plus one second, and a second after the
         // first (the interval) with a little room: a row that hangs ends here.
-        DWORD started = GetTickCount();
-        const DWORD bound = 2 * (kLimitMs + 1000) + 1000 + 3000;
-        while (notifier->cycleTimes().size() < 2 && GetTickCount() - started < bound) {
+        const long long started = orvtest::nowMs();
+        const long long bound = 2 * (kLimitMs + 1000) + 1000 + 3000;
+        while (notifier->cycleTimes().size() < 2 && orvtest::nowMs() - started < bound) {
             peak = std::max(peak, workingSet());
             Sleep(20);
         }
-        std::vector<DWORD> times = notifier->cycleTimes();
+        std::vector<long long> times = notifier->cycleTimes();
         const std::vector<TimedNotifier::Stamped> stamped = notifier->events();
         std::vector<ResultRecord> history = historyOf(item);
 
@@ -441,17 +443,17 @@ TEST(HostileServers, EveryCheckFailsInTimeWithBoundedMemoryAndGoesOnCycling)
         peak = std::max(peak, after);
 
         std::string recorded;
-        for (DWORD t : times)
+        for (long long t : times)
             recorded += " " + std::to_string(t) + " ms";
         if (times.size() < 2) {
             recorded += "; events (code at ms from the start):";
             for (const TimedNotifier::Stamped& e : stamped)
-                recorded += " " + std::to_string(e.code) + "@" + std::to_string(e.tick - started);
+                recorded += " " + std::to_string(e.code) + "@" + std::to_string(e.ms - started);
         }
         ASSERT_GE(times.size(), 2u) << "the worker stopped cycling; cycles recorded:" << recorded;
         ASSERT_GE(history.size(), 2u);
         for (size_t i = 0; i < 2; ++i) {
-            EXPECT_LE(times[i], static_cast<DWORD>(kLimitMs + 1000)) << "cycle " << i + 1;
+            EXPECT_LE(times[i], kLimitMs + 1000) << "cycle " << i + 1;
             if (!(row.mayPass && history[i].ok)) {
                 EXPECT_EQ(row.ok, history[i].ok) << "cycle " << i + 1 << ": " << history[i].message;
             }

@@ -12,6 +12,7 @@
 #include "Pop3Client.h"
 #include "Pop3Session.h"
 #include "Pop3Worker.h"
+#include "StalledServer.h"
 #include "WorkerTestSupport.h"
 #include "orv/FixtureServer.h"
 #include "orv/TestEnv.h"
@@ -303,6 +304,50 @@ TEST(Pop3Client, AListingThatNeverPausesIsCutAtTheTimeOutOrTheSessionsDeadline)
             << c.what;
         EXPECT_LT(GetTickCount() - start, c.within) << c.what;
         EXPECT_EQ(nullptr, s) << c.what;
+    }
+}
+
+TEST(Pop3Client, LimitsHoldWhileTheWineserverStandsStill)
+{
+    // Wine's tick count is written by the wineserver and stands still while the server does not
+    // run (busy, or starved of the processor on a loaded machine). A limit counted on it lasts
+    // as much longer as the server stood still, and a listing that keeps coming is read on past
+    // it, for as long as the server stands. Held still here for the whole session: the listing
+    // is cut at the session's deadline (after a slow login) or at its own time-out all the same.
+    std::string listing = "recv\nline +OK 15 messages\n";
+    for (int i = 1; i <= 15; ++i)
+        listing += "sleep 200\nline " + std::to_string(i) + " 100\n";
+    listing += "line .\n" + std::string(kUidlOk);
+    const struct {
+        const char* what;
+        int loginMs, timeoutMs, sessionMs;
+        long long endsAt;   // ms after the session began
+    } cases[] = {
+        {"the session's deadline", 1000, 5000, 1500, 1500},
+        {"the listing's time-out", 0, 1500, 0, 1500},
+    };
+    Connection::startWinsock();   // (it needs the server)
+    for (const auto& c : cases) {
+        ScriptServer server(kHost, 110, std::string(kGreet) + kUserOk + "recv\nsleep " + std::to_string(c.loginMs) +
+                                            "\nline +OK logged in\nrecv\nline +OK 15 1500\n" + listing);
+        ASSERT_TRUE(server.running()) << server.error();
+        Pop3Options options = quick(c.timeoutMs);
+        options.sessionMs = c.sessionMs;
+        pop3_session* s = nullptr;
+        Pop3Text error;
+        long long took = 0;
+        {
+            workertest::StalledServer stall;
+            ASSERT_TRUE(stall.held()) << stall.error();
+            error = pop3_session_open(kHost, "orv", "secret", s, options);
+            took = stall.elapsedMs();
+        }
+        EXPECT_EQ(std::string("pop3_list"), error.value_or("(opened)")) << c.what;
+        EXPECT_LT(took, c.endsAt + 700) << c.what;
+        if (s) {
+            pop3_close_socket(s->connection);
+            delete s;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // servers that refuse, fall silent or misbehave at each step.
 #include <windows.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -13,6 +15,8 @@
 #include "MxLookup.h"
 #include "SmtpClient.h"
 #include "SmtpWorker.h"
+#include "StalledServer.h"
+#include "UnixSocket.h"
 #include "WorkerTestSupport.h"
 #include "orv/FixtureServer.h"
 #include "orv/TestEnv.h"
@@ -337,6 +341,106 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
         const std::string asked = DnsMessage().raw(query).hex();
         dns->outputWith("QUERY " + asked);
         EXPECT_EQ(Lines{asked}, mailtest::linesWithPrefix(*dns, "QUERY ")) << c.what;
+    }
+}
+
+// A name server on address:port that answers the first query after a delay, with the given
+// datagram or, when none is given, with the query itself (no answer to it), and then no more.
+// Once running, its thread makes Unix calls only, so it goes on while the wineserver stands still.
+class LateNameServer {
+public:
+    LateNameServer(const char* address, int port, DWORD delayMs, const std::string& reply = "")
+        : delayMs_(delayMs), reply_(reply), thread_(nullptr), started_(0)
+    {
+        uint32_t bound = 0;
+        if (UnixSocket::parseAddress(address, bound) && socket_.create(true) &&
+            socket_.bind(bound, static_cast<uint16_t>(port)))
+            thread_ = CreateThread(nullptr, 0, serve, this, 0, nullptr);
+        // A new thread's start-up needs the server: it must be over before the server is held.
+        for (int i = 0; thread_ && i < 5000 && !InterlockedCompareExchange(&started_, 0, 0); ++i)
+            Sleep(1);
+    }
+    ~LateNameServer()
+    {
+        if (thread_) {
+            WaitForSingleObject(thread_, 10000);
+            CloseHandle(thread_);
+        }
+    }
+    bool running() const { return thread_ != nullptr; }
+
+private:
+    static DWORD WINAPI serve(LPVOID self)
+    {
+        LateNameServer* s = static_cast<LateNameServer*>(self);
+        InterlockedExchange(&s->started_, 1);
+        char query[512];
+        uint32_t address = 0;
+        uint16_t port = 0;
+        if (s->socket_.wait(false, 5000, std::function<bool()>()) != UnixSocket::Ready)
+            return 0;
+        long n = s->socket_.receiveFrom(query, sizeof query, &address, &port);
+        if (n <= 0)
+            return 0;
+        timespec pause = {static_cast<time_t>(s->delayMs_ / 1000), static_cast<long>(s->delayMs_ % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
+        const std::string reply = s->reply_.empty() ? std::string(query, static_cast<size_t>(n)) : s->reply_;
+        s->socket_.sendTo(reply.data(), reply.size(), address, port);
+        return 0;
+    }
+
+    UnixSocket socket_;
+    DWORD delayMs_;
+    std::string reply_;
+    HANDLE thread_;
+    volatile LONG started_;
+};
+
+TEST(SmtpClientTest, LimitsHoldWhileTheWineserverStandsStill)
+{
+    // Wine's tick count stands still with the wineserver (busy, or starved of the processor). A
+    // limit counted on it lasts as much longer as the server stood still: the MX query's
+    // time-out started again at each datagram that was no answer, and the delivery's limit
+    // forgot the time the lookup took. Held still here, both end on time all the same.
+    long long took = 0;
+    {
+        // a datagram that is no answer after 0.8 s; the query's time-out is 1 s
+        const int port = 5353;
+        LateNameServer dns("127.0.0.1", port, 800);
+        ASSERT_TRUE(dns.running());
+        in_addr server;
+        server.s_addr = htonl(INADDR_LOOPBACK);
+        std::vector<std::string> exchangers;
+        std::string error;
+        bool answered = true;
+        {
+            workertest::StalledServer stall;
+            ASSERT_TRUE(stall.held()) << stall.error();
+            answered = MxLookup::query(server, port, "example.test", 1000, std::function<bool()>(), exchangers, error);
+            took = stall.elapsedMs();
+        }
+        EXPECT_FALSE(answered);
+        EXPECT_EQ("DNS query timed out after 1000 ms", error);
+        EXPECT_LT(took, 1400);
+    }
+    {
+        // the answer after 0.8 s, to a silent exchanger: 0.7 s of the delivery's 1.5 s are left
+        const char* const nameServer = "127.0.0.5";
+        LateNameServer dns(nameServer, MxLookup::kDnsPort, 800,
+                           mailtest::mxAnswer(MxLookup::kQueryId, "example.test", {kMx}).bytes());
+        ASSERT_TRUE(dns.running());
+        ScriptServer silent(kMx, kPort, "silent\n");
+        ASSERT_TRUE(silent.running()) << silent.error();
+        SmtpClient client("ops@example.test", "Orvane <alarm@orvane.test>", "Check", kBody, nameServer, kPort, true);
+        client.setTimeout(1500);
+        {
+            workertest::StalledServer stall;
+            ASSERT_TRUE(stall.held()) << stall.error();
+            client.sendMail();
+            took = stall.elapsedMs();
+        }
+        EXPECT_EQ("554 Transaction failed: server connect response error.", client.lastResponse());
+        EXPECT_LT(took, 1900);
     }
 }
 
