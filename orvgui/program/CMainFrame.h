@@ -35,6 +35,10 @@ public:
     enum : UINT { WM_TRAY_NOTIFY = WM_USER + 1000, kTrayIconId = 128 };
     // Posted at the end of creation: the new-item wizard opens when there is no item.
     enum : UINT { WM_START_WIZARD = 0x2B10 };
+    // Test-only commands, carried out only when the program was started with the environment
+    // variable ORV_TEST_FAULTS set to 1: a fault raised in the window thread, or in a new thread.
+    enum : UINT { kTestFaultCommand = 0x7F10, kTestThreadFaultCommand = 0x7F11 };
+    static const char kTestFaultsVariable[];
     // The window's ids of its bars.
     enum : UINT { kMenuBarId = 32771 };
     static const DWORD kBarStyle = 0x5640283C;
@@ -200,6 +204,7 @@ protected:
     afx_msg void OnProperties();
     afx_msg void OnExit();
     afx_msg void OnTrayRestore();
+    afx_msg void OnTestFault(UINT nID);
     DECLARE_MESSAGE_MAP()
 
     WINDOWPLACEMENT m_wpSaved;
@@ -213,6 +218,7 @@ protected:
     bool m_bLayoutDamaged;
     bool m_bLayoutUnreadable;   // gui_profile.cfg was there but could not be read: never written
     bool m_bClosePending;       // a close came while a modal dialog ran: carried out at its end
+    bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;
