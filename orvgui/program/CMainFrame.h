@@ -96,6 +96,11 @@ public:
     // Puts that window in front of every other and makes it the foreground window; false when no
     // modal dialog runs.
     bool BringModalPopupToFront();
+    // Whether a modal dialog of the program runs now (its loop keeps the frame disabled).
+    bool IsModalDialogOpen() const { return m_hWnd != NULL && !IsWindowEnabled(); }
+    // While a modal dialog runs: logs the refusal of what was asked, brings the dialog to the front
+    // and answers true; false (nothing done) otherwise.
+    bool RefuseWhileModal(const char* what);
     // A close asked while a modal dialog ran waits for the dialog's end.
     bool IsClosePending() const { return m_bClosePending; }
     // When the window in front of the frame is a question of the program (a message box with Yes
@@ -138,6 +143,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every command, whatever sent it (menu, tool bar, keys, context menu, tray menu): those on
+    // items and those that open a dialog are refused while a modal dialog runs.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // At the end of a Windows session (no window is destroyed): the bar layout and placement, the
     // list's columns, the tray icon removed, as the frame's destruction would.
     void SaveSessionState() override;
@@ -155,6 +163,9 @@ protected:
     MonitorItemManager& Store() const;
     WorkerManager& Workers() const;
     MonitorItemWrapperManager& Wrappers() const;
+    // The selected wrapper when it is the one with that identity, else NULL (the item went while
+    // a dialog or question of the command was up).
+    MonitorItemWrapper* SelectedIfStill(unsigned long long id) const;
     ReportManager& Reports() const;
     void ApplyStates(const std::vector<CommandState>& states);
     void RefreshSelectedRow(MonitorItemWrapper* pWrapper);
