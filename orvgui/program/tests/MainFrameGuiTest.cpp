@@ -25,6 +25,8 @@
 #include "CExtControlBar.h"
 #include "CExtPopupMenuSite.h"
 #include "CExtPopupMenuWnd.h"
+#include "CAlarmActionSoundPage.h"
+#include "CAlarmSettingDlg.h"
 #include "CItemPropertiesDlg.h"
 #include "CMainFrame.h"
 #include "DescriptorLimit.h"
@@ -918,6 +920,153 @@ TEST_F(MainFrameCommandsTest, TrayMenuCommandsWhileADialogRunsDoNotActivateTheDi
         EXPECT_TRUE(::IsWindow(hFrame));
     }
     frame->ShowWindow(SW_SHOW);
+}
+
+// ---- dialogs over dialogs, and the item commands while one runs ----
+
+// The page of a sheet that holds a control with that id, shown.
+HWND PageWith(HWND sheet, int id)
+{
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetDlgItem(child, id) != NULL && ::IsWindowVisible(child))
+            return child;
+    return NULL;
+}
+
+// A window the user opened from another one of the frame's dialogs (a dialog, a sheet, the file
+// chooser), shown and active: its owner is the window it was opened from.
+HWND ActiveOver(HWND opener)
+{
+    HWND active = ::GetActiveWindow();
+    return active != NULL && active != opener && ::IsWindowVisible(active) ? active : NULL;
+}
+
+// Each window opened from a dialog of the item's properties, by real clicks, and closed by OK
+// and by Esc: the HTTP settings (opened with no parent) from the sheet, the "Set Alarm Actions"
+// sheet from the alarm page, the file chooser from its Sound page. When each ends, the window
+// that opened it is the active one with the keyboard, and the frame stays disabled behind; a click
+// on the frame's list reaches nothing. Before, the settings dialog belonged to the frame: its end
+// made the frame the active window, over the sheet still open, with the keyboard in its list.
+TEST_F(MainFrameCommandsTest, AWindowOpenedFromTheirDialogGivesTheKeyboardBackAndLeavesTheFrameDisabled)
+{
+    MonitorItemSettings* item = AddItem("Nested dialogs", 1);
+    item->getGeneral().port = 9;
+    Open();
+    // the main window, as in the program: a dialog given no parent starts from it
+    struct MainWindow {
+        explicit MainWindow(CWnd* pFrame) { AfxGetApp()->m_pMainWnd = pFrame; }
+        ~MainWindow() { AfxGetApp()->m_pMainWnd = NULL; }
+    } mainWindow(frame);
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0; }, 10000));
+    Select(item);
+    std::vector<std::string> failures;
+    HWND sheet = NULL, page = NULL, alarmPage = NULL, actions = NULL, soundPage = NULL, inner = NULL;
+    // after the window opened from `opener` has gone: `opener` takes the input again, the frame
+    // does not
+    auto backIn = [&](HWND opener, const std::string& what) {
+        if (::IsWindow(inner))
+            return false;
+        orvtest::pumpWaiting();
+        if (::IsWindowEnabled(hFrame))
+            failures.push_back(what + ": the frame was enabled");
+        if (::GetActiveWindow() != opener)
+            failures.push_back(what + ": the window it was opened from is not the active one");
+        HWND focus = ::GetFocus();
+        if (focus == NULL || (focus != opener && !::IsChild(opener, focus)))
+            failures.push_back(what + ": the keyboard is not in the window it was opened from (" +
+                               wintest::DescribeFocus() + ")");
+        return true;
+    };
+    // the window opened from `opener`, active: it is ended by the key, or by a click on its OK
+    // without one
+    auto shownOver = [&](HWND opener, WORD key, const std::string& what) {
+        if ((inner = ActiveOver(opener)) == NULL)
+            return false;
+        if (AfxNormalizeHandle(::GetWindow(inner, GW_OWNER)) != AfxNormalizeHandle(opener))
+            failures.push_back(what + ": not owned by the window it was opened from");
+        if (key != 0)
+            orvtest::pressKey(key);
+        return key != 0 || wintest::QueueClickItem(inner, IDOK);
+    };
+    std::unique_ptr<orvtest::MessageRecorder> listClicks;
+    orvtest::Script script({
+        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+        {"sheet shown", [&] {
+             sheet = ShownPopup(hFrame);
+             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
+             return page != NULL && ::GetActiveWindow() == sheet;
+         }},
+        {"Settings", [&] { return wintest::QueueClickItem(page, CItemPropertiesDlg::IDC_SETTINGS); }},
+        {"settings shown, OK", [&] { return shownOver(sheet, 0, "settings, OK"); }},
+        {"settings ended by OK", [&] { return backIn(sheet, "settings, OK"); }},
+        {"picture", [&] {
+             wintest::PictureOf(sheet, "mainframe_30_sheet_after_settings");
+             return true;
+         }},
+        {"Settings again", [&] { return wintest::QueueClickItem(page, CItemPropertiesDlg::IDC_SETTINGS); }},
+        {"settings shown, Esc", [&] { return shownOver(sheet, VK_ESCAPE, "settings, Esc"); }},
+        {"settings ended by Esc", [&] { return backIn(sheet, "settings, Esc"); }},
+        {"to the alarm page", [&] {
+             orvtest::pressKey(VK_TAB, orvtest::kCtrl);
+             return true;
+         }},
+        {"alarm page shown", [&] { return (alarmPage = PageWith(sheet, CAlarmSettingDlg::IDC_AUTO_RESET)) != NULL; }},
+        {"Actions", [&] { return wintest::QueueClickItem(alarmPage, CAlarmSettingDlg::IDC_ACTIONS); }},
+        {"actions shown", [&] {
+             if ((actions = ActiveOver(sheet)) == NULL)
+                 return false;
+             if (AfxNormalizeHandle(::GetWindow(actions, GW_OWNER)) != AfxNormalizeHandle(sheet))
+                 failures.push_back("actions: not owned by the properties sheet");
+             return true;
+         }},
+        {"the Sound tab", [&] {
+             // the third tab: Commands, Email, Sound, Visual
+             HWND tabs = reinterpret_cast<HWND>(::SendMessageA(actions, PSM_GETTABCONTROL, 0, 0));
+             RECT rc = {};
+             if (tabs == NULL || !::SendMessageA(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rc)))
+                 return false;
+             return orvtest::click(orvtest::screenPoint(tabs, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}),
+                                   tabs);
+         }},
+        {"sound page shown", [&] {
+             return (soundPage = PageWith(actions, CAlarmActionSoundPage::IDC_LOOP)) != NULL;
+         }},
+        {"Browse", [&] { return wintest::QueueClickItem(soundPage, CAlarmActionSoundPage::IDC_BROWSE); }},
+        {"file chooser shown, Esc", [&] { return shownOver(actions, VK_ESCAPE, "file chooser, Esc"); }},
+        {"file chooser ended by Esc", [&] {
+             if (!backIn(actions, "file chooser, Esc"))
+                 return false;
+             if (::IsWindowEnabled(sheet))
+                 failures.push_back("file chooser, Esc: the properties sheet was enabled under the actions");
+             wintest::PictureOf(actions, "mainframe_31_actions_after_file_chooser");
+             inner = actions;
+             orvtest::pressKey(VK_ESCAPE);
+             return true;
+         }},
+        {"actions ended by Esc", [&] { return backIn(sheet, "actions, Esc"); }},
+        {"a click on the frame's list", [&] {
+             listClicks.reset(new orvtest::MessageRecorder(List().m_hWnd, {WM_LBUTTONDOWN, WM_LBUTTONUP}));
+             orvtest::moveTo(RowPoint(item));
+             orvtest::buttonDown();
+             orvtest::buttonUp();
+             // a click on the sheet comes after it: once that one is taken, so was the first
+             return wintest::FocusEdit(PageWith(sheet, CAlarmSettingDlg::IDC_AUTO_RESET), CAlarmSettingDlg::IDC_FAILURES,
+                                       false);
+         }},
+        {"Esc on the sheet", [&] {
+             EXPECT_EQ(0u, listClicks->received().size()) << "the frame's list took a click";
+             EXPECT_EQ(sheet, ::GetActiveWindow());
+             listClicks.reset();
+             orvtest::pressKey(VK_ESCAPE);
+             return true;
+         }},
+        {"sheet gone", [&] { return !::IsWindow(sheet); }},
+    }, 30000);
+    ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(failures);
+    for (const std::string& f : failures)
+        ADD_FAILURE() << f;
+    EXPECT_TRUE(::IsWindowEnabled(hFrame)) << "the sheet's end gives the frame back";
+    EXPECT_EQ(hFrame, ::GetActiveWindow());
 }
 
 // An item loaded with a protocol that has no check ("No worker for item ...": its row stays idle)
