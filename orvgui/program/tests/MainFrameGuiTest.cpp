@@ -6,6 +6,7 @@
 // their questions. A picture is kept per step.
 #include "orv/gtest.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <winsock2.h>
@@ -13,6 +14,10 @@
 #include <afxwin.h>
 #include <afxext.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +51,32 @@
 #include "workers/Thread.h"
 #include "workers/Worker.h"
 #include "workers/WorkerManager.h"
+
+namespace {
+
+// While one lives, every block the program frees is filled with 0xFE first: a read through a
+// pointer to a freed object then gives 0xFEFE... (a pointer that faults when followed), however
+// long the heap leaves the old values in place.
+std::atomic<int> g_nFillFreed{0};
+
+struct FreedMemoryFilled {
+    FreedMemoryFilled() { ++g_nFillFreed; }
+    ~FreedMemoryFilled() { --g_nFillFreed; }
+};
+
+}  // namespace
+
+void operator delete(void* p) noexcept
+{
+    if (p != nullptr && g_nFillFreed.load() > 0)
+        std::memset(p, 0xFE, ::malloc_usable_size(p));
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    ::operator delete(p);
+}
 
 namespace {
 
@@ -1067,6 +1098,131 @@ TEST_F(MainFrameCommandsTest, AWindowOpenedFromTheirDialogGivesTheKeyboardBackAn
         ADD_FAILURE() << f;
     EXPECT_TRUE(::IsWindowEnabled(hFrame)) << "the sheet's end gives the frame back";
     EXPECT_EQ(hFrame, ::GetActiveWindow());
+}
+
+// Every kind of item command the frame can be sent while Item Properties is open (as the menus,
+// the tool bar, the list's context menu and the tray menu deliver them): each does nothing (no
+// question, no check, no suspension, the row stays) and leaves the sheet in front with the
+// keyboard; then the sheet's OK applies the name typed into it. Before, Delete asked its question
+// over the sheet and, answered Yes, freed the item the sheet was editing.
+TEST_F(MainFrameCommandsTest, ItemCommandsWhileThePropertiesAreOpenDoNothingAndTheSheetsOkApplies)
+{
+    MonitorItemSettings* item = AddItem("Held by the sheet", 6);
+    Open();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0 && Idle(item); }, 20000));
+    Select(item);
+    CountWakes();
+    const int checksBefore = item->getStatus().totalChecks;
+    const UINT commands[] = {ID_DELETE,      ID_DELETE_TB,   ID_CTX_DELETE,     ID_SUSPEND_TB, ID_CTX_SUSPEND,
+                             ID_RUN_NOW_TB,  ID_CTX_RUN_NOW, ID_TRAY_RUN_ALL,   ID_RUN_ALL_TB, ID_CLEAR_STATS,
+                             ID_PROPERTIES,  ID_NEW_ITEM,    ID_RESET_ALARM,    ID_PREFERENCES};
+    HWND sheet = NULL, page = NULL;
+    size_t next = 0;
+    std::vector<std::string> failures;
+    const UINT marker = ::RegisterWindowMessageA("orvtest item command handled");
+    std::unique_ptr<orvtest::MessageRecorder> handled;
+    orvtest::Script script({
+        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+        {"sheet shown", [&] {
+             sheet = ShownPopup(hFrame);
+             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
+             if (page == NULL || ::GetActiveWindow() != sheet)
+                 return false;
+             handled.reset(new orvtest::MessageRecorder(hFrame, {marker}));
+             return true;
+         }},
+        {"each command, refused", [&] {
+             // the marker comes after the command in the frame's queue
+             if (next > 0 && handled->received().size() < next)
+                 return false;
+             if (next > 0) {
+                 orvtest::pumpWaiting();
+                 const std::string what = "command " + std::to_string(commands[next - 1]);
+                 if (RowOf(item) < 0 || frame->GetSelectedWrapper() == NULL)
+                     failures.push_back(what + ": the item's row went");
+                 if (!item->getStatus().active)
+                     failures.push_back(what + ": the item was suspended");
+                 if (ShownPopup(hFrame) != sheet || ::GetActiveWindow() != sheet)
+                     failures.push_back(what + ": the sheet is not the window in front");
+             }
+             if (next == sizeof commands / sizeof commands[0])
+                 return true;
+             frame->PostMessage(WM_COMMAND, commands[next++], 0);
+             frame->PostMessage(marker);
+             return false;
+         }},
+        {"name", [&] {
+             handled.reset();
+             return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, true) &&
+                    wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME), "Kept name", "Kept name");
+         }},
+        {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
+        {"closed", [&] { return !::IsWindow(sheet); }},
+    }, 30000);
+    ASSERT_TRUE(script.run()) << script.failure;
+    for (const std::string& f : failures)
+        ADD_FAILURE() << f;
+    EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts) << "a command asked its question";
+    ASSERT_GE(RowOf(item), 0);
+    EXPECT_EQ("Kept name", item->getGeneral().name);
+    EXPECT_NE(std::string::npos, orvtest::readFile(item->getDirectory() + "options.cfg").find("Kept name|"));
+    // the edit's one check (its worker is woken once, after the sheet), none for the refused runs
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return Idle(item) && item->getStatus().totalChecks > checksBefore; }, 20000));
+    EXPECT_EQ(1, wakes.wakes(item)) << "wakes of the item";
+    EXPECT_TRUE(item->getStatus().active);
+}
+
+// An item taken out while its properties are open, by the list's removal (what Delete does after
+// its question, without the frame's command: its row, alarm, worker and wrapper, and out of the
+// store), its wrapper's freed memory filled so that a read of it fails: the sheet's OK with a new
+// name typed neither writes the item nor saves it, no worker or row comes back for it, and the
+// store frees it with its folder at its release. Before, the pages and the frame read the freed
+// wrapper after the sheet's OK.
+TEST_F(MainFrameCommandsTest, AnItemDeletedWhileItsPropertiesAreOpenIsNotWrittenNorBroughtBack)
+{
+    MonitorItemSettings* item = AddItem("Deleted under the sheet", 6);
+    item->save();
+    Open();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0 && Idle(item); }, 20000));
+    Select(item);
+    const std::string stored = orvtest::readFile(item->getDirectory() + "options.cfg");
+    ASSERT_NE(std::string::npos, stored.find("Deleted under the sheet|"));
+    HWND sheet = NULL, page = NULL;
+    orvtest::Script script({
+        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+        {"sheet shown", [&] {
+             sheet = ShownPopup(hFrame);
+             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
+             return page != NULL && ::GetActiveWindow() == sheet;
+         }},
+        {"name", [&] {
+             return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, true) &&
+                    wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME), "Brought back", "Brought back");
+         }},
+        {"the item taken out", [&] {
+             FreedMemoryFilled filled;
+             frame->GetListView()->RemoveItem(frame->GetSelectedWrapper());
+             return RowOf(item) < 0;
+         }},
+        {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
+        {"closed", [&] { return !::IsWindow(sheet); }},
+    }, 30000);
+    {
+        FreedMemoryFilled filled;   // while the sheet ends and the frame goes on after it
+        ASSERT_TRUE(script.run()) << script.failure;
+        orvtest::pumpWaiting();
+    }
+    EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
+    EXPECT_LT(RowOf(item), 0) << "the row came back";
+    EXPECT_FALSE(WorkerManager::instance()->hasWorker(item)) << "a worker was started for the deleted item";
+    EXPECT_EQ("Deleted under the sheet", item->getGeneral().name) << "the deleted item was written";
+    EXPECT_EQ(stored, orvtest::readFile(item->getDirectory() + "options.cfg")) << "the deleted item was saved";
+    MonitorItemManager::ItemList removed = MonitorItemManager::instance()->removedItems();
+    EXPECT_NE(removed.end(), std::find(removed.begin(), removed.end(), item)) << "the store no longer frees it";
+    for (MonitorItemManager::ItemIterator it = MonitorItemManager::instance()->begin();
+         it != MonitorItemManager::instance()->end(); ++it)
+        EXPECT_NE(item, *it) << "the item is listed again";
+    EXPECT_TRUE(::IsWindowEnabled(hFrame));
 }
 
 // An item loaded with a protocol that has no check ("No worker for item ...": its row stays idle)
