@@ -93,31 +93,6 @@ Stored stored()
     return s;
 }
 
-struct BoxSearch {
-    DWORD pid;
-    HWND found;
-    int control = 0;
-};
-
-BOOL CALLBACK findWindowWith(HWND hWnd, LPARAM lParam)
-{
-    BoxSearch* s = reinterpret_cast<BoxSearch*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hWnd, &pid);
-    if (pid != s->pid || !IsWindowVisible(hWnd) || GetDlgItem(hWnd, s->control) == NULL)
-        return TRUE;
-    s->found = hWnd;
-    return FALSE;
-}
-
-// The program's shown top-level window that holds a control with that id, NULL when none does.
-HWND windowWith(DWORD pid, int control)
-{
-    BoxSearch search = {pid, NULL, control};
-    EnumWindows(findWindowWith, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 BOOL CALLBACK findQuestion(HWND hWnd, LPARAM lParam)
 {
     BoxSearch* s = reinterpret_cast<BoxSearch*>(lParam);
@@ -142,35 +117,6 @@ HWND waitForQuestion(orvtest::WineProgram& gui)
         WaitForInputIdle(gui.process(), 10000) != 0)
         return NULL;
     return search.found;
-}
-
-// A click through the X server on the middle of a window, once the server has the pointer there.
-bool clickOn(HWND hWnd)
-{
-    RECT rc;
-    if (hWnd == NULL || !GetWindowRect(hWnd, &rc) || !pointerTo(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}))
-        return false;
-    orvtest::XInput& x = orvtest::XInput::Get();
-    HWND top = GetAncestor(hWnd, GA_ROOT);
-    return orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(top)); }, 10000) && x.Button(1, true) &&
-           x.Button(1, false);
-}
-
-BOOL CALLBACK findControl(HWND hWnd, LPARAM lParam)
-{
-    std::pair<int, HWND>* s = reinterpret_cast<std::pair<int, HWND>*>(lParam);
-    if (GetDlgCtrlID(hWnd) != s->first || !IsWindowVisible(hWnd))
-        return TRUE;
-    s->second = hWnd;
-    return FALSE;
-}
-
-// The shown control with that id anywhere inside the window (a sheet's page's controls too).
-HWND controlIn(HWND window, int id)
-{
-    std::pair<int, HWND> search = {id, NULL};
-    EnumChildWindows(window, findControl, reinterpret_cast<LPARAM>(&search));
-    return search.second;
 }
 
 // A right click through the X server on the first row of the frame's list, and a left click on a
