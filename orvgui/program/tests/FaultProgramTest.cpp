@@ -20,7 +20,6 @@
 #include "CMainFrame.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
-#include "ProfileStore.h"
 #include "ProgramDataFolder.h"
 #include "ProgramWindows.h"
 #include "WineProgram.h"
@@ -32,35 +31,6 @@ namespace {
 const char kItemName[] = "kept item";
 const int kAccessViolationStatus = 5;   // 0xC0000005 as the Unix parent sees it
 const DWORD kEndsWithinMs = 20000;      // a fault ends the program at once; the bound is for a loaded machine
-
-void prepareDataFolder()
-{
-    const std::string folder = dataFolder();
-    removeTree(folder.substr(0, folder.size() - 1));
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-    MonitorItemManager* store = MonitorItemManager::instance();
-    store->load(folder);
-    ASSERT_NE(nullptr, addQuietPortItem(store, kItemName));
-    store->unloadAll();
-    store->release();
-    ProfileStore profile(folder + "profile.cfg");
-    profile.setInt(ProfileFirstRun, 0);
-    profile.setInt(ProfileStartHidden, 0);
-    ASSERT_TRUE(profile.save());
-}
-
-// The names of the items the data folder holds now.
-std::string storedNames()
-{
-    std::string names;
-    MonitorItemManager* store = MonitorItemManager::instance();
-    store->load(dataFolder());
-    for (MonitorItemManager::ItemIterator it = store->begin(); it != store->end(); ++it)
-        names += (*it)->getGeneral().name + ";";
-    store->unloadAll();
-    store->release();
-    return names;
-}
 
 }  // namespace
 
@@ -81,14 +51,11 @@ TEST(FaultProgram, AFaultInAnyThreadIsLoggedAndEndsTheProgramWithItsCode)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(prepareDataFolder());
+        ASSERT_TRUE(freshDataFolderWithShownFrame(kItemName));
         ProgramFolder program = makeProgramFolder("fault_" + std::to_string(n++));
         orvtest::WineProgram gui;
-        ASSERT_TRUE(gui.start(program.gui()));
-        ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
-        HWND frame = NULL;
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL && IsWindowVisible(frame); }, 10000));
-        ASSERT_TRUE(programAnswers(frame));
+        const HWND frame = startShown(gui, program);
+        ASSERT_NE(HWND(NULL), frame) << program.logText();
 
         const long long asked = orvtest::nowMs();
         if (c.delivery == Delivery::Sent) {
@@ -109,6 +76,6 @@ TEST(FaultProgram, AFaultInAnyThreadIsLoggedAndEndsTheProgramWithItsCode)
         EXPECT_NE(std::string::npos, log.find(": orvgui.exe+0x")) << log;
         EXPECT_NE(std::string::npos, log.find("the program ends with exit code 0xC0000005")) << log;
         EXPECT_EQ(std::string::npos, log.find("Finishing application")) << "no shut-down after a fault\n" << log;
-        EXPECT_EQ(std::string(kItemName) + ";", storedNames());
+        EXPECT_EQ(std::string(kItemName) + ";", storedItemNames());
     }
 }

@@ -421,6 +421,15 @@ int CyclesLogged(MonitorItemSettings* item)
     return cycles;
 }
 
+// The sheet's page of the item's general settings: the child of the sheet holding the name edit.
+HWND GeneralPageOf(HWND sheet)
+{
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetDlgItem(child, CItemPropertiesDlg::IDC_NAME) != NULL && ::IsWindowVisible(child))
+            return child;
+    return NULL;
+}
+
 class MainFrameCommandsTest : public MainFrameFixture {
 protected:
     CItemListCtrl& List() { return frame->GetListView()->GetListCtrl(); }
@@ -499,6 +508,22 @@ protected:
         return POINT{0, 0};
     }
     bool Enabled(UINT id) { return frame->IsCommandEnabled(id); }
+    typedef std::vector<std::pair<std::string, orvtest::Script::Step>> Steps;
+    // Properties by a click on the tool bar's button, then the steps given: they run once the
+    // sheet and its general page are shown and the sheet is active.
+    Steps AfterProperties(HWND& sheet, HWND& page, Steps then)
+    {
+        Steps steps = {
+            {"Properties", [this] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+            {"sheet shown", [this, &sheet, &page] {
+                 sheet = ShownPopup(hFrame);
+                 page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
+                 return page != NULL && ::GetActiveWindow() == sheet;
+             }},
+        };
+        steps.insert(steps.end(), then.begin(), then.end());
+        return steps;
+    }
     // The item's check count after its worker has finished the check it is in.
     bool Idle(MonitorItemSettings* item) { return !item->getStatus().busy && item->getStatus().totalChecks > 0; }
     void Select(MonitorItemSettings* item)
@@ -684,14 +709,6 @@ TEST_F(MainFrameCommandsTest, CommandsFollowTheSelectionAndActOnTheItem)
 }
 
 
-// The sheet's page of the item's general settings: the child of the sheet holding the name edit.
-HWND GeneralPageOf(HWND sheet)
-{
-    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (::GetDlgItem(child, CItemPropertiesDlg::IDC_NAME) != NULL && ::IsWindowVisible(child))
-            return child;
-    return NULL;
-}
 
 // The edit path as a user takes it: Properties from the frame's tool bar, the sheet filled by the
 // frame's own fill from the item's records, a new name typed and the protocol changed, OK; the
@@ -714,13 +731,7 @@ TEST_F(MainFrameCommandsTest, PropertiesFromTheFrameAreFilledEditedAndAppliedWit
 
     const std::string port = "9";
     HWND sheet = NULL, page = NULL, combo = NULL;
-    orvtest::Script script({
-        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
-        {"shown", [&] {
-             sheet = ShownPopup(hFrame);
-             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
-             return page != NULL && ::GetActiveWindow() == sheet;
-         }},
+    orvtest::Script script(AfterProperties(sheet, page, {
         {"filled from the item", [&] {
              combo = ::GetDlgItem(page, CItemPropertiesDlg::IDC_PROTOCOL);
              EXPECT_EQ("Shop page", wintest::ItemText(page, CItemPropertiesDlg::IDC_NAME));
@@ -747,7 +758,7 @@ TEST_F(MainFrameCommandsTest, PropertiesFromTheFrameAreFilledEditedAndAppliedWit
          }},
         {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
         {"closed", [&] { return !::IsWindow(sheet); }},
-    }, 30000);
+    }), 30000);
     ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(script.boxes.texts);
     EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
 
@@ -1020,13 +1031,7 @@ TEST_F(MainFrameCommandsTest, AWindowOpenedFromTheirDialogGivesTheKeyboardBackAn
         return key != 0 || wintest::QueueClickItem(inner, IDOK);
     };
     std::unique_ptr<orvtest::MessageRecorder> listClicks;
-    orvtest::Script script({
-        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
-        {"sheet shown", [&] {
-             sheet = ShownPopup(hFrame);
-             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
-             return page != NULL && ::GetActiveWindow() == sheet;
-         }},
+    orvtest::Script script(AfterProperties(sheet, page, {
         {"Settings", [&] { return wintest::QueueClickItem(page, CItemPropertiesDlg::IDC_SETTINGS); }},
         {"settings shown, OK", [&] { return shownOver(sheet, 0, "settings, OK"); }},
         {"settings ended by OK", [&] { return backIn(sheet, "settings, OK"); }},
@@ -1092,7 +1097,7 @@ TEST_F(MainFrameCommandsTest, AWindowOpenedFromTheirDialogGivesTheKeyboardBackAn
              return true;
          }},
         {"sheet gone", [&] { return !::IsWindow(sheet); }},
-    }, 30000);
+    }), 30000);
     ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(failures);
     for (const std::string& f : failures)
         ADD_FAILURE() << f;
@@ -1121,17 +1126,10 @@ TEST_F(MainFrameCommandsTest, ItemCommandsWhileThePropertiesAreOpenDoNothingAndT
     std::vector<std::string> failures;
     const UINT marker = ::RegisterWindowMessageA("orvtest item command handled");
     std::unique_ptr<orvtest::MessageRecorder> handled;
-    orvtest::Script script({
-        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
-        {"sheet shown", [&] {
-             sheet = ShownPopup(hFrame);
-             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
-             if (page == NULL || ::GetActiveWindow() != sheet)
-                 return false;
-             handled.reset(new orvtest::MessageRecorder(hFrame, {marker}));
-             return true;
-         }},
+    orvtest::Script script(AfterProperties(sheet, page, {
         {"each command, refused", [&] {
+             if (!handled)
+                 handled.reset(new orvtest::MessageRecorder(hFrame, {marker}));
              // the marker comes after the command in the frame's queue
              if (next > 0 && handled->received().size() < next)
                  return false;
@@ -1158,7 +1156,7 @@ TEST_F(MainFrameCommandsTest, ItemCommandsWhileThePropertiesAreOpenDoNothingAndT
          }},
         {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
         {"closed", [&] { return !::IsWindow(sheet); }},
-    }, 30000);
+    }), 30000);
     ASSERT_TRUE(script.run()) << script.failure;
     for (const std::string& f : failures)
         ADD_FAILURE() << f;
@@ -1188,13 +1186,7 @@ TEST_F(MainFrameCommandsTest, AnItemDeletedWhileItsPropertiesAreOpenIsNotWritten
     const std::string stored = orvtest::readFile(item->getDirectory() + "options.cfg");
     ASSERT_NE(std::string::npos, stored.find("Deleted under the sheet|"));
     HWND sheet = NULL, page = NULL;
-    orvtest::Script script({
-        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
-        {"sheet shown", [&] {
-             sheet = ShownPopup(hFrame);
-             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
-             return page != NULL && ::GetActiveWindow() == sheet;
-         }},
+    orvtest::Script script(AfterProperties(sheet, page, {
         {"name", [&] {
              return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, true) &&
                     wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME), "Brought back", "Brought back");
@@ -1206,7 +1198,7 @@ TEST_F(MainFrameCommandsTest, AnItemDeletedWhileItsPropertiesAreOpenIsNotWritten
          }},
         {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
         {"closed", [&] { return !::IsWindow(sheet); }},
-    }, 30000);
+    }), 30000);
     {
         FreedMemoryFilled filled;   // while the sheet ends and the frame goes on after it
         ASSERT_TRUE(script.run()) << script.failure;

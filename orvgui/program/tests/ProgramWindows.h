@@ -202,6 +202,18 @@ inline bool programAnswers(HWND frame)
     return SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
 }
 
+// Starts the program and waits until it is up: "Application started" logged, its frame shown and
+// answering; the frame, or NULL when that did not come.
+inline HWND startShown(orvtest::WineProgram& gui, const ProgramFolder& program)
+{
+    HWND frame = NULL;
+    if (!gui.start(program.gui()) || !waitForLog(program, "Application started") ||
+        !orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL && IsWindowVisible(frame); }, 10000) ||
+        !programAnswers(frame))
+        return NULL;
+    return frame;
+}
+
 // The dialog the frame's modal loop runs for, once it is open and the program has handled what
 // came before; NULL when none opened.
 inline HWND waitForDialog(HWND frame)

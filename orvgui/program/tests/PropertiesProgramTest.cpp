@@ -19,7 +19,6 @@
 
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
-#include "ProfileStore.h"
 #include "ProgramDataFolder.h"
 #include "ProgramWindows.h"
 #include "WineProgram.h"
@@ -34,37 +33,6 @@ const int kSettingsButton = 1009;  // the item properties' Settings
 const int kNameEdit = 1038;        // the item properties' name
 const int kSnapshotButton = 1179;  // the HTTP settings' Snapshot
 
-void prepareDataFolder()
-{
-    const std::string folder = dataFolder();
-    removeTree(folder.substr(0, folder.size() - 1));
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-    MonitorItemManager* store = MonitorItemManager::instance();
-    store->load(folder);
-    MonitorItemSettings* item = addQuietPortItem(store, "shop");
-    ASSERT_NE(nullptr, item);
-    item->getGeneral().type = ItemHttp;   // on the closed port
-    item->save();
-    store->unloadAll();
-    store->release();
-    ProfileStore profile(folder + "profile.cfg");
-    profile.setInt(ProfileFirstRun, 0);
-    profile.setInt(ProfileStartHidden, 0);
-    ASSERT_TRUE(profile.save());
-}
-
-std::string storedNames()
-{
-    std::string names;
-    MonitorItemManager* store = MonitorItemManager::instance();
-    store->load(dataFolder());
-    for (MonitorItemManager::ItemIterator it = store->begin(); it != store->end(); ++it)
-        names += (*it)->getGeneral().name + ";";
-    store->unloadAll();
-    store->release();
-    return names;
-}
-
 // Whether the window holds the keyboard of its thread (the control with the focus is in it).
 bool FocusIn(HWND window)
 {
@@ -78,14 +46,12 @@ bool FocusIn(HWND window)
 
 TEST(PropertiesProgram, ADeleteSentWhileThePropertiesAreOpenIsRefusedAndTheirOkApplies)
 {
-    ASSERT_NO_FATAL_FAILURE(prepareDataFolder());
+    // an HTTP item on the closed port
+    ASSERT_TRUE(freshDataFolderWithShownFrame("shop", [](MonitorItemSettings& item) { item.getGeneral().type = ItemHttp; }));
     ProgramFolder program = makeProgramFolder("properties_open");
     orvtest::WineProgram gui;
-    ASSERT_TRUE(gui.start(program.gui()));
-    ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
-    HWND frame = NULL;
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL && IsWindowVisible(frame); }, 10000));
-    ASSERT_TRUE(programAnswers(frame));
+    const HWND frame = startShown(gui, program);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
 
     ASSERT_TRUE(doubleClickFirstRow(frame));
     const HWND sheet = waitForDialog(frame);
@@ -140,5 +106,5 @@ TEST(PropertiesProgram, ADeleteSentWhileThePropertiesAreOpenIsRefusedAndTheirOkA
     const std::string log = program.logText();
     EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
     EXPECT_NE(std::string::npos, log.find("Application ended")) << log;
-    EXPECT_EQ("renamed;", storedNames()) << "the item as the next start finds it";
+    EXPECT_EQ("renamed;", storedItemNames()) << "the item as the next start finds it";
 }

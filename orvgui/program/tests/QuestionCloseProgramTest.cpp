@@ -43,30 +43,17 @@ using orvtest::countOf;
 // account and no files.
 void prepareDataFolder(bool ftp)
 {
-    const std::string folder = dataFolder();
-    removeTree(folder.substr(0, folder.size() - 1));
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-    MonitorItemManager* store = MonitorItemManager::instance();
-    store->load(folder);
-    MonitorItemSettings* item = addQuietPortItem(store, kItemName);
-    ASSERT_NE(nullptr, item);
-    // its first failed check raises the alarm, which the log tells
-    item->getAlarmTrigger().enabled = true;
-    item->getAlarmTrigger().failureThreshold = 1;
-    item->save();
-    if (ftp) {
-        item->getGeneral().type = ItemFtp;
-        item->getGeneral().port = 21;
-        item->getFtp().userName = "anonymous";
-        item->getFtp().password = "guest";
-        item->save();
-    }
-    store->unloadAll();
-    store->release();
-    ProfileStore profile(folder + "profile.cfg");
-    profile.setInt(ProfileFirstRun, 0);
-    profile.setInt(ProfileStartHidden, 0);
-    ASSERT_TRUE(profile.save());
+    ASSERT_TRUE(freshDataFolderWithShownFrame(kItemName, [ftp](MonitorItemSettings& item) {
+        // its first failed check raises the alarm, which the log tells
+        item.getAlarmTrigger().enabled = true;
+        item.getAlarmTrigger().failureThreshold = 1;
+        if (ftp) {
+            item.getGeneral().type = ItemFtp;
+            item.getGeneral().port = 21;
+            item.getFtp().userName = "anonymous";
+            item.getFtp().password = "guest";
+        }
+    }));
 }
 
 // The items as their files hold them now: how many, and the asked item's checks and FTP files.
@@ -222,11 +209,8 @@ TEST(QuestionCloseProgram, AClosedFromOutsideWhileAQuestionIsOpenChangesNothingA
         ASSERT_NO_FATAL_FAILURE(prepareDataFolder(ftp));
         ProgramFolder program = makeProgramFolder(c.folder);
         orvtest::WineProgram gui;
-        ASSERT_TRUE(gui.start(program.gui()));
-        ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
-        HWND frame = NULL;
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL && IsWindowVisible(frame); }, 10000));
-        ASSERT_TRUE(programAnswers(frame));
+        const HWND frame = startShown(gui, program);
+        ASSERT_NE(HWND(NULL), frame) << program.logText();
         // the check at start is over and in the statistics the question may clear
         if (!ftp) {
             ASSERT_TRUE(waitForLog(program, std::string("Alarm for ") + kItemName)) << program.logText();
