@@ -75,12 +75,15 @@ TEST(PropertiesProgram, ADeleteSentWhileThePropertiesAreOpenIsRefusedAndTheirOkA
     // Delete, as the Edit menu and the row's context menu send it to the frame
     ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, ID_DELETE, 0));
     ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, ID_CTX_DELETE, 0));
+    // (a message sent to the program is answered before the posted ones are handled: the log
+    // tells when they were)
+    const std::string refused = "Command " + std::to_string(ID_CTX_DELETE) + " refused while a dialog of the program is open";
+    EXPECT_TRUE(waitForLog(program, refused, 10000)) << program.logText();
+    EXPECT_NE(std::string::npos, program.logText().find("Command " + std::to_string(ID_DELETE) + " refused"));
     ASSERT_TRUE(programAnswers(frame));
     ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
     EXPECT_TRUE(IsWindowVisible(sheet));
     EXPECT_EQ(sheet, GetForegroundWindow()) << "the sheet was not brought to the front";
-    const std::string refused = "Command " + std::to_string(ID_DELETE) + " refused while a dialog of the program is open";
-    EXPECT_NE(std::string::npos, program.logText().find(refused)) << program.logText();
 
     // a new name typed, the sheet's OK
     HWND name = controlIn(sheet, kNameEdit);
