@@ -1,5 +1,6 @@
 #include "CDialog.h"
 #include "CDataExchange.h"
+#include "CModalOwnerLock.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -155,11 +156,7 @@ INT_PTR CDialog::RunModalIndirect(LPCDLGTEMPLATE lpTemplate, HINSTANCE hInst)
 {
     HWND hWndParent = PreModal();
     AfxUnhookWindowCreate();
-    BOOL bEnableParent = FALSE;
-    if (hWndParent != NULL && hWndParent != ::GetDesktopWindow() && ::IsWindowEnabled(hWndParent)) {
-        ::EnableWindow(hWndParent, FALSE);
-        bEnableParent = TRUE;
-    }
+    CModalOwnerLock owners(hWndParent, m_hWndTop);
     try {
         if (CreateDlgIndirect(lpTemplate, CWnd::FromHandle(hWndParent), hInst) && (m_nFlags & WF_CONTINUEMODAL) &&
             m_hWnd != NULL) {
@@ -175,8 +172,7 @@ INT_PTR CDialog::RunModalIndirect(LPCDLGTEMPLATE lpTemplate, HINSTANCE hInst)
         e->Delete();
         m_nModalResult = -1;
     }
-    if (bEnableParent)
-        ::EnableWindow(hWndParent, TRUE);
+    owners.Release();
     if (hWndParent != NULL && ::GetActiveWindow() == m_hWnd)
         ::SetActiveWindow(hWndParent);
     DestroyWindow();

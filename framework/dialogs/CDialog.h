@@ -57,7 +57,7 @@ public:
     LPCDLGTEMPLATE m_lpDialogTemplate;
     void* m_lpDialogInit;   // dialog-init block for an in-memory template
     CWnd* m_pParentWnd;     // owner of the modal dialog (NULL: the main window)
-    HWND m_hWndTop;         // the top-level window PreModal found
+    HWND m_hWndTop;         // the first window of the owner's chain of owners (PreModal), kept disabled too
     UINT m_nIDHelp;
 
     // Steps of DoModal, for classes that run the dialog their own way.

@@ -1,5 +1,6 @@
 #include "CPropertySheet.h"
 #include "CDialogTemplate.h"
+#include "CModalOwnerLock.h"
 
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
@@ -268,11 +269,7 @@ INT_PTR CPropertySheet::DoModal()
     HWND hWndTop = NULL;
     HWND hWndParent = CWnd::GetSafeOwner(m_pParentWnd, &hWndTop)->GetSafeHwnd();
     BuildPropPageArray();
-    BOOL bEnableParent = FALSE;
-    if (hWndParent != NULL && ::IsWindowEnabled(hWndParent)) {
-        ::EnableWindow(hWndParent, FALSE);
-        bEnableParent = TRUE;
-    }
+    CModalOwnerLock owners(hWndParent, hWndTop);
     m_dwCreateStyle = (DWORD)-1;
     m_psh.hwndParent = hWndParent;
     m_psh.hInstance = AfxGetResourceHandle();
@@ -309,8 +306,7 @@ INT_PTR CPropertySheet::DoModal()
     } else if (hWnd != NULL && hWnd != (HWND)-1) {
         ::DestroyWindow(hWnd);  // never attached to this object
     }
-    if (bEnableParent)
-        ::EnableWindow(hWndParent, TRUE);
+    owners.Release();
     if (hWndParent != NULL && m_hWnd != NULL && ::GetActiveWindow() == m_hWnd)
         ::SetActiveWindow(hWndParent);
     DestroyWindow();

@@ -829,6 +829,18 @@ CWnd* CWnd::GetTopLevelParent() const
     return FromHandle(hWnd);
 }
 
+namespace {
+
+// A popup a dialog without a parent may be owned by: shown, taking input, with a caption (a
+// dialog or a message box, not a floating bar, a menu or a tool tip).
+bool IsUsersPopup(HWND hWnd)
+{
+    return ::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) &&
+           (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+}
+
+}  // namespace
+
 CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
 {
     // the given window, else the main window; either way its top-level window
@@ -837,8 +849,23 @@ CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
         hWnd = AfxGetMainWnd()->GetSafeHwnd();
     while (hWnd != NULL && (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD))
         hWnd = ::GetParent(hWnd);
-    if (pWndTop != NULL)
-        *pWndTop = hWnd;
+    // Without a parent the window the user is in owns it: the popup of the main window that was
+    // active last (a dialog opened from a dialog belongs to that dialog, so that its end gives the
+    // keyboard back to it and leaves the main window disabled behind it).
+    if (pParent == NULL && hWnd != NULL) {
+        for (int nDepth = 0; nDepth < 16; ++nDepth) {
+            HWND hWndPopup = ::GetLastActivePopup(hWnd);
+            if (hWndPopup == NULL || AfxNormalizeHandle(hWndPopup) == AfxNormalizeHandle(hWnd) ||
+                !IsUsersPopup(hWndPopup))
+                break;
+            hWnd = hWndPopup;
+        }
+    }
+    if (pWndTop != NULL) {
+        // the first window of the chain of owners, which a modal window keeps disabled as well
+        HWND hWndRoot = hWnd != NULL ? ::GetAncestor(hWnd, GA_ROOTOWNER) : NULL;
+        *pWndTop = hWndRoot != NULL ? hWndRoot : hWnd;
+    }
     return FromHandle(hWnd);
 }
 

@@ -154,8 +154,11 @@ public:
     // Defined by the frames module (a program asking for frames links it).
     CFrameWnd* GetParentFrame() const;
     CFrameWnd* GetTopLevelFrame() const;
-    // The top-level window that should own a modal window or message box: that of pParent, else
-    // of the main window (NULL when there is none). pWndTop, if given, receives its handle.
+    // The top-level window that should own a modal window or message box: that of pParent; without
+    // a parent the window the user is in, the main window's last active popup (a shown, enabled
+    // window with a caption: a dialog), else the main window itself (NULL when there is none).
+    // pWndTop, if given, receives the first window of the owner's chain of owners (the owner
+    // itself when it has none), which a modal window disables too.
     static CWnd* GetSafeOwner(CWnd* pParent = NULL, HWND* pWndTop = NULL);
     CWnd* GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
     CWnd* GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }

@@ -31,6 +31,14 @@ MonitorItemWrapperManager::~MonitorItemWrapperManager()
         delete wrapper;
 }
 
+MonitorItemWrapper* MonitorItemWrapperManager::find(unsigned long long id) const
+{
+    for (MonitorItemWrapper* wrapper : wrappers_)
+        if (wrapper->id() == id)
+            return wrapper;
+    return nullptr;
+}
+
 MonitorItemWrapper* MonitorItemWrapperManager::add(MonitorItemSettings* item)
 {
     wrappers_.push_back(new MonitorItemWrapper(item));

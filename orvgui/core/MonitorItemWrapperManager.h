@@ -28,6 +28,10 @@ public:
     Iterator end() const { return wrappers_.end(); }
     size_t count() const { return wrappers_.size(); }
 
+    // The wrapper with that identity (MonitorItemWrapper::id), NULL once it was removed: what
+    // holds a wrapper across a modal dialog finds it again by this, never by its address.
+    MonitorItemWrapper* find(unsigned long long id) const;
+
     // Wraps a new item and appends it.
     MonitorItemWrapper* add(MonitorItemSettings* item);
     // Takes the item out of the store (which deletes it at its release) and deletes the wrapper;

@@ -9,6 +9,7 @@
 #include "BarLayoutFile.h"
 #include "ContextHelpMap.h"
 #include "ControlRestyle.h"
+#include "FatalFaults.h"
 #include "CExtCmdManager.h"
 #include "CExtControlBar.h"
 #include "CExtPopupMenuWnd.h"
@@ -25,6 +26,7 @@ IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 bool CMainFrame::g_bWizardAtStartUp = false;
 std::string CMainFrame::s_dataFolder;
 bool CMainFrame::s_bSessionEnds = false;
+const char CMainFrame::kTestFaultsVariable[] = "ORV_TEST_FAULTS";
 
 namespace {
 
@@ -95,6 +97,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
     ON_COMMAND(ID_APP_EXIT_ITEM, OnExit)
     ON_COMMAND(ID_TRAY_CLOSE, OnExit)
     ON_COMMAND(ID_TRAY_RESTORE, OnTrayRestore)
+    ON_COMMAND_RANGE(kTestFaultCommand, kTestThreadFaultCommand, OnTestFault)
     // one state rule for every item command: the command item's states
     ON_UPDATE_COMMAND_UI_RANGE(ID_RUN_ALL_TB, ID_SUSPEND_TB, OnUpdateCommonCommand)
     ON_UPDATE_COMMAND_UI(ID_SEND_FEEDBACK, OnUpdateCommonCommand)
@@ -104,7 +107,8 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pView(NULL), m_nTaskbarCreatedMsg(0), m_bTrayIcon(false), m_bLayoutDamaged(false),
-      m_bLayoutUnreadable(false), m_bClosePending(false), m_nNotChecked(0), m_pStore(NULL),
+      m_bLayoutUnreadable(false), m_bClosePending(false), m_bTestFaults(false), m_nNotChecked(0),
+      m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
     ::ZeroMemory(&m_wpSaved, sizeof m_wpSaved);
@@ -168,6 +172,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
+    char szTestFaults[4] = "";
+    m_bTestFaults = ::GetEnvironmentVariableA(kTestFaultsVariable, szTestFaults, sizeof szTestFaults) == 1 &&
+                    szTestFaults[0] == '1';
     if (CDialogMinTrayBtn<CFrameWnd>::OnCreate(lpCreateStruct) == -1)
         return -1;
     if (!CreateListView())
@@ -377,6 +384,17 @@ void CMainFrame::OnEnable(BOOL bEnable)
     // The modal loop ends: the close waits until the command that ran the dialog has returned.
     if (bEnable && m_bClosePending)
         PostMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnTestFault(UINT nID)
+{
+    if (!m_bTestFaults)
+        return;
+    LOG4CXX_INFO(m_logger, "A fault raised on purpose (a test's command)");
+    if (nID == kTestThreadFaultCommand)
+        FatalFaults::RaiseForTestInNewThread();
+    else
+        FatalFaults::RaiseForTest();
 }
 
 void CMainFrame::OnSetFocus(CWnd* /*pOldWnd*/)

@@ -35,6 +35,10 @@ public:
     enum : UINT { WM_TRAY_NOTIFY = WM_USER + 1000, kTrayIconId = 128 };
     // Posted at the end of creation: the new-item wizard opens when there is no item.
     enum : UINT { WM_START_WIZARD = 0x2B10 };
+    // Test-only commands, carried out only when the program was started with the environment
+    // variable ORV_TEST_FAULTS set to 1: a fault raised in the window thread, or in a new thread.
+    enum : UINT { kTestFaultCommand = 0x7F10, kTestThreadFaultCommand = 0x7F11 };
+    static const char kTestFaultsVariable[];
     // The window's ids of its bars.
     enum : UINT { kMenuBarId = 32771 };
     static const DWORD kBarStyle = 0x5640283C;
@@ -92,6 +96,11 @@ public:
     // Puts that window in front of every other and makes it the foreground window; false when no
     // modal dialog runs.
     bool BringModalPopupToFront();
+    // Whether a modal dialog of the program runs now (its loop keeps the frame disabled).
+    bool IsModalDialogOpen() const { return m_hWnd != NULL && !IsWindowEnabled(); }
+    // While a modal dialog runs: logs the refusal of what was asked, brings the dialog to the front
+    // and answers true; false (nothing done) otherwise.
+    bool RefuseWhileModal(const char* what);
     // A close asked while a modal dialog ran waits for the dialog's end.
     bool IsClosePending() const { return m_bClosePending; }
     // When the window in front of the frame is a question of the program (a message box with Yes
@@ -134,6 +143,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every command, whatever sent it (menu, tool bar, keys, context menu, tray menu): those on
+    // items and those that open a dialog are refused while a modal dialog runs.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // At the end of a Windows session (no window is destroyed): the bar layout and placement, the
     // list's columns, the tray icon removed, as the frame's destruction would.
     void SaveSessionState() override;
@@ -151,6 +163,9 @@ protected:
     MonitorItemManager& Store() const;
     WorkerManager& Workers() const;
     MonitorItemWrapperManager& Wrappers() const;
+    // The selected wrapper when it is the one with that identity, else NULL (the item went while
+    // a dialog or question of the command was up).
+    MonitorItemWrapper* SelectedIfStill(unsigned long long id) const;
     ReportManager& Reports() const;
     void ApplyStates(const std::vector<CommandState>& states);
     void RefreshSelectedRow(MonitorItemWrapper* pWrapper);
@@ -200,6 +215,7 @@ protected:
     afx_msg void OnProperties();
     afx_msg void OnExit();
     afx_msg void OnTrayRestore();
+    afx_msg void OnTestFault(UINT nID);
     DECLARE_MESSAGE_MAP()
 
     WINDOWPLACEMENT m_wpSaved;
@@ -213,6 +229,7 @@ protected:
     bool m_bLayoutDamaged;
     bool m_bLayoutUnreadable;   // gui_profile.cfg was there but could not be read: never written
     bool m_bClosePending;       // a close came while a modal dialog ran: carried out at its end
+    bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;

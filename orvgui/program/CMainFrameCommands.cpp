@@ -229,12 +229,41 @@ void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
 
 void CMainFrame::OnItemProperties()
 {
-    OnProperties();
+    if (!RefuseWhileModal("Item properties from the list"))
+        OnProperties();
 }
 
 void CMainFrame::OnItemContextMenu()
 {
-    ShowListContextMenu();
+    if (!RefuseWhileModal("The list's context menu"))
+        ShowListContextMenu();
+}
+
+bool CMainFrame::RefuseWhileModal(const char* what)
+{
+    if (!IsModalDialogOpen())
+        return false;
+    LOG4CXX_INFO(m_logger, what << " refused while a dialog of the program is open");
+    BringModalPopupToFront();
+    return true;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // A dialog of the program holds an item (its properties, a report of it) or runs a command
+    // that goes on with the frame's items after it: a command that changed or deleted an item
+    // meanwhile would pull it from under the dialog. The user is shown the dialog instead.
+    const UINT nID = LOWORD(wParam);
+    if (MainFrameCommandStates::refusedWhileModal(nID) &&
+        RefuseWhileModal((boost::format("Command %1%") % nID).str().c_str()))
+        return TRUE;
+    return CDialogMinTrayBtn<CFrameWnd>::OnCommand(wParam, lParam);
+}
+
+MonitorItemWrapper* CMainFrame::SelectedIfStill(unsigned long long id) const
+{
+    MonitorItemWrapper* pSelected = GetSelectedWrapper();
+    return pSelected != NULL && pSelected->id() == id ? pSelected : NULL;
 }
 
 // ---- bars ---------------------------------------------------------------------------------------
@@ -307,9 +336,11 @@ void CMainFrame::OnClearStats()
     MonitorItemWrapper* pWrapper = GetSelectedWrapper();
     if (pWrapper == NULL)
         return;
+    const unsigned long long id = pWrapper->id();
     if (Ask(kClearStatsQuestion, NULL, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (pWrapper != GetSelectedWrapper())   // the item may have gone while the question was up
+    pWrapper = SelectedIfStill(id);   // the item may have gone while the question was up
+    if (pWrapper == NULL)
         return;
     pWrapper->getItem()->resetStatistics();
     RefreshSelectedRow(pWrapper);
@@ -326,9 +357,11 @@ void CMainFrame::OnDelete()
     if (pWrapper == NULL)
         return;
     const std::string question = DeleteQuestion(pWrapper->getItem()->getGeneral().name);
+    const unsigned long long id = pWrapper->id();
     if (Ask(question.c_str(), NULL, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (pWrapper != GetSelectedWrapper())
+    pWrapper = SelectedIfStill(id);
+    if (pWrapper == NULL)
         return;
     FlusherThread::instance()->remove(pWrapper->getItem());
     m_pView->RemoveItem(pWrapper);
@@ -462,6 +495,7 @@ void CMainFrame::OnInternetOptions()
 void CMainFrame::OnReportManager()
 {
     CReportManagerDlg dlg(GetSelectedWrapper(), Reports(), this);
+    dlg.setWrappers(&Wrappers());
     dlg.DoModal();
 }
 
@@ -508,10 +542,26 @@ void CMainFrame::OnProperties()
     page.loadFrom(pWrapper);
     alarm.setWrapper(pWrapper);
     alarm.loadFrom(*pItem);
+    // the pages write only while the item is there
+    page.setWrappers(&Wrappers());
+    alarm.setWrappers(&Wrappers());
     sheet.AddPage(&page);
     sheet.AddPage(&alarm);
     const int nTypeBefore = pItem->getGeneral().type;
+    const unsigned long long id = pWrapper->id();
+    const std::string name = pItem->getGeneral().name;
     sheet.DoModal();
+    // The wrapper and the item are found again: the item may have been deleted while the sheet was
+    // open (its wrapper freed), and then nothing of it is touched, nor a worker started for it.
+    pWrapper = Wrappers().find(id);
+    if (pWrapper == NULL) {
+        LOG4CXX_WARN(m_logger, "The item " << name << " was deleted while its properties were open");
+        EnableToolBarCommands(GetSelectedWrapper() != NULL);
+        EnableMenuItemCommands(GetSelectedWrapper() != NULL);
+        UpdateNotCheckedNotice();
+        return;
+    }
+    pItem = pWrapper->getItem();
     // One worker per item, the one the manager holds: wake, suspend and delete reach only that one.
     // A held worker is replaced (with its notifiers) when the type changed, and also when it is not
     // running: refused at its start (the descriptor budget), the new settings get a new start. An

@@ -14,6 +14,7 @@
 #include "CMainFrame.h"
 #include "CSplashScreen.h"
 #include "CWaitDlg.h"
+#include "FatalFaults.h"
 #include "FlusherThread.h"
 #include "MonitoringShutdown.h"
 #include "Monitor/FileIo.h"
@@ -142,6 +143,9 @@ BOOL CSDIApp::InitInstance()
     m_progress.comInitialised = SUCCEEDED(::CoInitialize(NULL));
     LogSetup::getLogger(LogSetup::instance(), m_logger, "orv.CWinApp");
     LOG4CXX_INFO(m_logger, "Starting application session");
+    // from now on a fault in any thread is logged and ends the program (the window thread is
+    // this one)
+    FatalFaults::Install(::GetCurrentThreadId(), m_logger);
 
     // The service holds the start-up mutex while it runs. When the user lets the service run
     // the items while the program is closed, the program takes them over: the service is stopped

@@ -62,3 +62,25 @@ bool MainFrameCommandStates::runNowEnabled(const CommandSelection& selection)
 {
     return selection.active && !selection.busy;
 }
+
+bool MainFrameCommandStates::refusedWhileModal(UINT id)
+{
+    static const UINT kRefused[] = {
+        // tool bar
+        ID_RUN_ALL_TB, ID_ACTIVATE_TB, ID_CLEAR_STATS_TB, ID_VIEW_LOG_TB, ID_REPORT_MANAGER_TB, ID_DEFAULT_REPORT_TB,
+        ID_NEW_ITEM_TB, ID_PROPERTIES_TB, ID_DELETE_TB, ID_RUN_NOW_TB, ID_SUSPEND_TB,
+        // menus (and their keys)
+        ID_SEND_FEEDBACK, ID_NEW_ITEM, ID_PROPERTIES, ID_DELETE, ID_SUSPEND, ID_ACTIVATE, ID_CLEAR_STATS,
+        ID_RESET_ALARM, ID_RESET_ALL_ALARMS, ID_VIEW_LOG, ID_LAST_RESPONSE, ID_LAST_PAGE, ID_CUSTOMIZE_COLUMNS,
+        ID_PREFERENCES, ID_INTERNET_OPTIONS, ID_REPORT_MANAGER, ID_DEFAULT_REPORT, ID_HELP_TOPICS, ID_APP_ABOUT_ITEM,
+        // the list's context menu
+        ID_CTX_PROPERTIES, ID_CTX_DELETE, ID_CTX_RUN_NOW, ID_CTX_RUN_ALL, ID_CTX_SUSPEND, ID_CTX_ACTIVATE,
+        ID_CTX_CLEAR_STATS, ID_UNIT_SECONDS, ID_UNIT_MILLISECONDS,
+        // the tray menu
+        ID_TRAY_RUN_ALL,
+    };
+    for (UINT refused : kRefused)
+        if (refused == id)
+            return true;
+    return false;
+}

@@ -36,4 +36,10 @@ public:
     static std::vector<CommandState> contextMenu(bool bSelected);
     // Run now for the item as its state changes: off while it is suspended or busy.
     static bool runNowEnabled(const CommandSelection& selection);
+    // The commands that do nothing while a modal dialog of the program runs: every command on an
+    // item (run, suspend, activate, clear, delete, edit, reset, view) and every one that opens a
+    // dialog, from the menus, the tool bar, the keys, the context menu and the tray menu. (The
+    // dialog may hold an item such a command would change or free.) The bars' show and hide, the
+    // tray's Restore and the closing commands are not among them (the close waits on its own).
+    static bool refusedWhileModal(UINT id);
 };

@@ -251,3 +251,126 @@ TEST(ModelessDialog, TheObjectSeesTheWindowFromItsCreationAndOkHidesIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Where the focus is, inside which top-level window.
+bool FocusIn(HWND hWnd)
+{
+    HWND hFocus = ::GetFocus();
+    return hFocus != NULL && (hFocus == hWnd || ::IsChild(hWnd, hFocus));
+}
+
+}  // namespace
+
+// A dialog (and a sheet) given no parent, opened from a modal dialog of the main window, belongs
+// to that dialog: ended by Enter and by Escape, it gives the keyboard back to the dialog that
+// opened it, and the main window stays disabled behind it, so that a click on it reaches nothing.
+// (Owned by the main window, its end made the disabled main window the active one.)
+TEST(ModalDialog, ADialogWithoutAParentOpenedFromADialogBelongsToItAndLeavesTheMainWindowDisabled)
+{
+    CWinApp& app = orvtest::uiApp("Orvane dialog tests");
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1)),
+                              "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, NULL, NULL));
+    app.m_pMainWnd = &main;
+    main.SetForegroundWindow();
+    orvtest::MessageRecorder clicks(main.m_hWnd, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_NCLBUTTONDOWN});
+
+    const struct {
+        const char* name;
+        bool sheet;
+        WORD key;
+        INT_PTR result;
+    } cases[] = {
+        {"dialog, Enter", false, VK_RETURN, IDOK},
+        {"dialog, Escape", false, VK_ESCAPE, IDCANCEL},
+        {"sheet, Enter", true, VK_RETURN, IDOK},
+        {"sheet, Escape", true, VK_ESCAPE, IDCANCEL},
+    };
+    CTabDlg outer;   // no parent either: the main window owns it
+    std::vector<std::string> failures;
+    Script script({
+        {"the outer dialog shown, owned by the main window",
+         [&] {
+             if (outer.m_hWnd == NULL || !outer.IsWindowVisible() || ::GetActiveWindow() != outer.m_hWnd)
+                 return false;
+             EXPECT_EQ(main.m_hWnd, ::GetWindow(outer.m_hWnd, GW_OWNER));
+             return true;
+         }},
+        {"each inner window opened and ended by its key",
+         [&] {
+             for (const auto& c : cases) {
+                 HWND hOwner = NULL;
+                 Script inner({{"shown and active",
+                                [&] {
+                                    HWND hActive = ::GetActiveWindow();
+                                    if (hActive == NULL || hActive == outer.m_hWnd || !::IsWindowVisible(hActive))
+                                        return false;
+                                    hOwner = ::GetWindow(hActive, GW_OWNER);
+                                    orvtest::pressKey(c.key);
+                                    return true;
+                                }}});
+                 INT_PTR result = -1;
+                 if (c.sheet) {
+                     CPropertySheet sheet("Inner sheet");
+                     CPropertyPage page(IDD_PAGE1);
+                     sheet.AddPage(&page);
+                     result = sheet.DoModal();
+                 } else {
+                     CDialog dlg(IDD_PLAIN_FONT);
+                     result = dlg.DoModal();
+                 }
+                 const std::string at = c.name;
+                 if (!inner.finished())
+                     failures.push_back(at + ": the inner window never came up: " + inner.failure);
+                 if (AfxNormalizeHandle(hOwner) != AfxNormalizeHandle(outer.m_hWnd))
+                     failures.push_back(at + ": the inner window was not owned by the outer dialog");
+                 if (result != c.result)
+                     failures.push_back(at + ": result " + std::to_string(result));
+                 if (::IsWindowEnabled(main.m_hWnd))
+                     failures.push_back(at + ": the main window was enabled");
+                 if (::GetActiveWindow() != outer.m_hWnd)
+                     failures.push_back(at + ": the outer dialog is not the active window");
+                 if (!FocusIn(outer.m_hWnd))
+                     failures.push_back(at + ": the focus is not in the outer dialog");
+                 if (!::IsWindowEnabled(outer.m_hWnd))
+                     failures.push_back(at + ": the outer dialog stayed disabled");
+             }
+             return true;
+         }},
+        {"a click on the main window reaches nothing, one on the outer dialog does",
+         [&] {
+             clicks.clear();
+             RECT rcOuter;
+             outer.GetWindowRect(&rcOuter);
+             // beside the outer dialog, in the main window's client area
+             const POINT ptMain = rcOuter.right + 60 < 880 ? POINT{rcOuter.right + 40, rcOuter.top + 40}
+                                                           : POINT{rcOuter.left - 40, rcOuter.top + 40};
+             orvtest::moveTo(ptMain);
+             orvtest::buttonDown();
+             orvtest::buttonUp();
+             // the click on the outer dialog's second edit comes after it: once that one is taken,
+             // so was the click on the main window
+             HWND hEdit2 = outer.GetDlgItem(IDC_EDIT2)->GetSafeHwnd();
+             return orvtest::click(orvtest::centreOf(hEdit2), hEdit2) &&
+                    orvtest::pumpUntil([&] { return ::GetFocus() == hEdit2; });
+         }},
+        {"Escape ends the outer dialog",
+         [&] {
+             EXPECT_EQ(0u, clicks.received().size()) << "the main window took a click";
+             EXPECT_EQ(outer.m_hWnd, ::GetActiveWindow());
+             orvtest::screenshot("framework_dialogs_nested_owner");
+             orvtest::pressKey(VK_ESCAPE);
+             return true;
+         }},
+    });
+    EXPECT_EQ(IDCANCEL, outer.DoModal());
+    EXPECT_EQ("", script.failure);
+    EXPECT_TRUE(script.finished());
+    for (const std::string& f : failures)
+        ADD_FAILURE() << f;
+    EXPECT_TRUE(::IsWindowEnabled(main.m_hWnd)) << "the outer dialog's end gives the main window back";
+    app.m_pMainWnd = NULL;
+    main.DestroyWindow();
+}

@@ -6,6 +6,7 @@
 // their questions. A picture is kept per step.
 #include "orv/gtest.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <winsock2.h>
@@ -13,6 +14,10 @@
 #include <afxwin.h>
 #include <afxext.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +30,8 @@
 #include "CExtControlBar.h"
 #include "CExtPopupMenuSite.h"
 #include "CExtPopupMenuWnd.h"
+#include "CAlarmActionSoundPage.h"
+#include "CAlarmSettingDlg.h"
 #include "CItemPropertiesDlg.h"
 #include "CMainFrame.h"
 #include "DescriptorLimit.h"
@@ -44,6 +51,32 @@
 #include "workers/Thread.h"
 #include "workers/Worker.h"
 #include "workers/WorkerManager.h"
+
+namespace {
+
+// While one lives, every block the program frees is filled with 0xFE first: a read through a
+// pointer to a freed object then gives 0xFEFE... (a pointer that faults when followed), however
+// long the heap leaves the old values in place.
+std::atomic<int> g_nFillFreed{0};
+
+struct FreedMemoryFilled {
+    FreedMemoryFilled() { ++g_nFillFreed; }
+    ~FreedMemoryFilled() { --g_nFillFreed; }
+};
+
+}  // namespace
+
+void operator delete(void* p) noexcept
+{
+    if (p != nullptr && g_nFillFreed.load() > 0)
+        std::memset(p, 0xFE, ::malloc_usable_size(p));
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    ::operator delete(p);
+}
 
 namespace {
 
@@ -388,6 +421,15 @@ int CyclesLogged(MonitorItemSettings* item)
     return cycles;
 }
 
+// The sheet's page of the item's general settings: the child of the sheet holding the name edit.
+HWND GeneralPageOf(HWND sheet)
+{
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetDlgItem(child, CItemPropertiesDlg::IDC_NAME) != NULL && ::IsWindowVisible(child))
+            return child;
+    return NULL;
+}
+
 class MainFrameCommandsTest : public MainFrameFixture {
 protected:
     CItemListCtrl& List() { return frame->GetListView()->GetListCtrl(); }
@@ -466,6 +508,22 @@ protected:
         return POINT{0, 0};
     }
     bool Enabled(UINT id) { return frame->IsCommandEnabled(id); }
+    typedef std::vector<std::pair<std::string, orvtest::Script::Step>> Steps;
+    // Properties by a click on the tool bar's button, then the steps given: they run once the
+    // sheet and its general page are shown and the sheet is active.
+    Steps AfterProperties(HWND& sheet, HWND& page, Steps then)
+    {
+        Steps steps = {
+            {"Properties", [this] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+            {"sheet shown", [this, &sheet, &page] {
+                 sheet = ShownPopup(hFrame);
+                 page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
+                 return page != NULL && ::GetActiveWindow() == sheet;
+             }},
+        };
+        steps.insert(steps.end(), then.begin(), then.end());
+        return steps;
+    }
     // The item's check count after its worker has finished the check it is in.
     bool Idle(MonitorItemSettings* item) { return !item->getStatus().busy && item->getStatus().totalChecks > 0; }
     void Select(MonitorItemSettings* item)
@@ -651,14 +709,6 @@ TEST_F(MainFrameCommandsTest, CommandsFollowTheSelectionAndActOnTheItem)
 }
 
 
-// The sheet's page of the item's general settings: the child of the sheet holding the name edit.
-HWND GeneralPageOf(HWND sheet)
-{
-    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (::GetDlgItem(child, CItemPropertiesDlg::IDC_NAME) != NULL && ::IsWindowVisible(child))
-            return child;
-    return NULL;
-}
 
 // The edit path as a user takes it: Properties from the frame's tool bar, the sheet filled by the
 // frame's own fill from the item's records, a new name typed and the protocol changed, OK; the
@@ -681,13 +731,7 @@ TEST_F(MainFrameCommandsTest, PropertiesFromTheFrameAreFilledEditedAndAppliedWit
 
     const std::string port = "9";
     HWND sheet = NULL, page = NULL, combo = NULL;
-    orvtest::Script script({
-        {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
-        {"shown", [&] {
-             sheet = ShownPopup(hFrame);
-             page = sheet != NULL ? GeneralPageOf(sheet) : NULL;
-             return page != NULL && ::GetActiveWindow() == sheet;
-         }},
+    orvtest::Script script(AfterProperties(sheet, page, {
         {"filled from the item", [&] {
              combo = ::GetDlgItem(page, CItemPropertiesDlg::IDC_PROTOCOL);
              EXPECT_EQ("Shop page", wintest::ItemText(page, CItemPropertiesDlg::IDC_NAME));
@@ -714,7 +758,7 @@ TEST_F(MainFrameCommandsTest, PropertiesFromTheFrameAreFilledEditedAndAppliedWit
          }},
         {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
         {"closed", [&] { return !::IsWindow(sheet); }},
-    }, 30000);
+    }), 30000);
     ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(script.boxes.texts);
     EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
 
@@ -918,6 +962,259 @@ TEST_F(MainFrameCommandsTest, TrayMenuCommandsWhileADialogRunsDoNotActivateTheDi
         EXPECT_TRUE(::IsWindow(hFrame));
     }
     frame->ShowWindow(SW_SHOW);
+}
+
+// ---- dialogs over dialogs, and the item commands while one runs ----
+
+// The page of a sheet that holds a control with that id, shown.
+HWND PageWith(HWND sheet, int id)
+{
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::GetDlgItem(child, id) != NULL && ::IsWindowVisible(child))
+            return child;
+    return NULL;
+}
+
+// A window the user opened from another one of the frame's dialogs (a dialog, a sheet, the file
+// chooser), shown and active: its owner is the window it was opened from.
+HWND ActiveOver(HWND opener)
+{
+    HWND active = ::GetActiveWindow();
+    return active != NULL && active != opener && ::IsWindowVisible(active) ? active : NULL;
+}
+
+// Each window opened from a dialog of the item's properties, by real clicks, and closed by OK
+// and by Esc: the HTTP settings (opened with no parent) from the sheet, the "Set Alarm Actions"
+// sheet from the alarm page, the file chooser from its Sound page. When each ends, the window
+// that opened it is the active one with the keyboard, and the frame stays disabled behind; a click
+// on the frame's list reaches nothing. Before, the settings dialog belonged to the frame: its end
+// made the frame the active window, over the sheet still open, with the keyboard in its list.
+TEST_F(MainFrameCommandsTest, AWindowOpenedFromTheirDialogGivesTheKeyboardBackAndLeavesTheFrameDisabled)
+{
+    MonitorItemSettings* item = AddItem("Nested dialogs", 1);
+    item->getGeneral().port = 9;
+    Open();
+    // the main window, as in the program: a dialog given no parent starts from it
+    struct MainWindow {
+        explicit MainWindow(CWnd* pFrame) { AfxGetApp()->m_pMainWnd = pFrame; }
+        ~MainWindow() { AfxGetApp()->m_pMainWnd = NULL; }
+    } mainWindow(frame);
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0; }, 10000));
+    Select(item);
+    std::vector<std::string> failures;
+    HWND sheet = NULL, page = NULL, alarmPage = NULL, actions = NULL, soundPage = NULL, inner = NULL;
+    // after the window opened from `opener` has gone: `opener` takes the input again, the frame
+    // does not
+    auto backIn = [&](HWND opener, const std::string& what) {
+        if (::IsWindow(inner))
+            return false;
+        orvtest::pumpWaiting();
+        if (::IsWindowEnabled(hFrame))
+            failures.push_back(what + ": the frame was enabled");
+        if (::GetActiveWindow() != opener)
+            failures.push_back(what + ": the window it was opened from is not the active one");
+        HWND focus = ::GetFocus();
+        if (focus == NULL || (focus != opener && !::IsChild(opener, focus)))
+            failures.push_back(what + ": the keyboard is not in the window it was opened from (" +
+                               wintest::DescribeFocus() + ")");
+        return true;
+    };
+    // the window opened from `opener`, active: it is ended by the key, or by a click on its OK
+    // without one
+    auto shownOver = [&](HWND opener, WORD key, const std::string& what) {
+        if ((inner = ActiveOver(opener)) == NULL)
+            return false;
+        if (AfxNormalizeHandle(::GetWindow(inner, GW_OWNER)) != AfxNormalizeHandle(opener))
+            failures.push_back(what + ": not owned by the window it was opened from");
+        if (key != 0)
+            orvtest::pressKey(key);
+        return key != 0 || wintest::QueueClickItem(inner, IDOK);
+    };
+    std::unique_ptr<orvtest::MessageRecorder> listClicks;
+    orvtest::Script script(AfterProperties(sheet, page, {
+        {"Settings", [&] { return wintest::QueueClickItem(page, CItemPropertiesDlg::IDC_SETTINGS); }},
+        {"settings shown, OK", [&] { return shownOver(sheet, 0, "settings, OK"); }},
+        {"settings ended by OK", [&] { return backIn(sheet, "settings, OK"); }},
+        {"picture", [&] {
+             wintest::PictureOf(sheet, "mainframe_30_sheet_after_settings");
+             return true;
+         }},
+        {"Settings again", [&] { return wintest::QueueClickItem(page, CItemPropertiesDlg::IDC_SETTINGS); }},
+        {"settings shown, Esc", [&] { return shownOver(sheet, VK_ESCAPE, "settings, Esc"); }},
+        {"settings ended by Esc", [&] { return backIn(sheet, "settings, Esc"); }},
+        {"to the alarm page", [&] {
+             orvtest::pressKey(VK_TAB, orvtest::kCtrl);
+             return true;
+         }},
+        {"alarm page shown", [&] { return (alarmPage = PageWith(sheet, CAlarmSettingDlg::IDC_AUTO_RESET)) != NULL; }},
+        {"Actions", [&] { return wintest::QueueClickItem(alarmPage, CAlarmSettingDlg::IDC_ACTIONS); }},
+        {"actions shown", [&] {
+             if ((actions = ActiveOver(sheet)) == NULL)
+                 return false;
+             if (AfxNormalizeHandle(::GetWindow(actions, GW_OWNER)) != AfxNormalizeHandle(sheet))
+                 failures.push_back("actions: not owned by the properties sheet");
+             return true;
+         }},
+        {"the Sound tab", [&] {
+             // the third tab: Commands, Email, Sound, Visual
+             HWND tabs = reinterpret_cast<HWND>(::SendMessageA(actions, PSM_GETTABCONTROL, 0, 0));
+             RECT rc = {};
+             if (tabs == NULL || !::SendMessageA(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rc)))
+                 return false;
+             return orvtest::click(orvtest::screenPoint(tabs, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}),
+                                   tabs);
+         }},
+        {"sound page shown", [&] {
+             return (soundPage = PageWith(actions, CAlarmActionSoundPage::IDC_LOOP)) != NULL;
+         }},
+        {"Browse", [&] { return wintest::QueueClickItem(soundPage, CAlarmActionSoundPage::IDC_BROWSE); }},
+        {"file chooser shown, Esc", [&] { return shownOver(actions, VK_ESCAPE, "file chooser, Esc"); }},
+        {"file chooser ended by Esc", [&] {
+             if (!backIn(actions, "file chooser, Esc"))
+                 return false;
+             if (::IsWindowEnabled(sheet))
+                 failures.push_back("file chooser, Esc: the properties sheet was enabled under the actions");
+             wintest::PictureOf(actions, "mainframe_31_actions_after_file_chooser");
+             inner = actions;
+             orvtest::pressKey(VK_ESCAPE);
+             return true;
+         }},
+        {"actions ended by Esc", [&] { return backIn(sheet, "actions, Esc"); }},
+        {"a click on the frame's list", [&] {
+             listClicks.reset(new orvtest::MessageRecorder(List().m_hWnd, {WM_LBUTTONDOWN, WM_LBUTTONUP}));
+             orvtest::moveTo(RowPoint(item));
+             orvtest::buttonDown();
+             orvtest::buttonUp();
+             // a click on the sheet comes after it: once that one is taken, so was the first
+             return wintest::FocusEdit(PageWith(sheet, CAlarmSettingDlg::IDC_AUTO_RESET), CAlarmSettingDlg::IDC_FAILURES,
+                                       false);
+         }},
+        {"Esc on the sheet", [&] {
+             EXPECT_EQ(0u, listClicks->received().size()) << "the frame's list took a click";
+             EXPECT_EQ(sheet, ::GetActiveWindow());
+             listClicks.reset();
+             orvtest::pressKey(VK_ESCAPE);
+             return true;
+         }},
+        {"sheet gone", [&] { return !::IsWindow(sheet); }},
+    }), 30000);
+    ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(failures);
+    for (const std::string& f : failures)
+        ADD_FAILURE() << f;
+    EXPECT_TRUE(::IsWindowEnabled(hFrame)) << "the sheet's end gives the frame back";
+    EXPECT_EQ(hFrame, ::GetActiveWindow());
+}
+
+// Every kind of item command the frame can be sent while Item Properties is open (as the menus,
+// the tool bar, the list's context menu and the tray menu deliver them): each does nothing (no
+// question, no check, no suspension, the row stays) and leaves the sheet in front with the
+// keyboard; then the sheet's OK applies the name typed into it. Before, Delete asked its question
+// over the sheet and, answered Yes, freed the item the sheet was editing.
+TEST_F(MainFrameCommandsTest, ItemCommandsWhileThePropertiesAreOpenDoNothingAndTheSheetsOkApplies)
+{
+    MonitorItemSettings* item = AddItem("Held by the sheet", 6);
+    Open();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0 && Idle(item); }, 20000));
+    Select(item);
+    CountWakes();
+    const int checksBefore = item->getStatus().totalChecks;
+    const UINT commands[] = {ID_DELETE,      ID_DELETE_TB,   ID_CTX_DELETE,     ID_SUSPEND_TB, ID_CTX_SUSPEND,
+                             ID_RUN_NOW_TB,  ID_CTX_RUN_NOW, ID_TRAY_RUN_ALL,   ID_RUN_ALL_TB, ID_CLEAR_STATS,
+                             ID_PROPERTIES,  ID_NEW_ITEM,    ID_RESET_ALARM,    ID_PREFERENCES};
+    HWND sheet = NULL, page = NULL;
+    size_t next = 0;
+    std::vector<std::string> failures;
+    const UINT marker = ::RegisterWindowMessageA("orvtest item command handled");
+    std::unique_ptr<orvtest::MessageRecorder> handled;
+    orvtest::Script script(AfterProperties(sheet, page, {
+        {"each command, refused", [&] {
+             if (!handled)
+                 handled.reset(new orvtest::MessageRecorder(hFrame, {marker}));
+             // the marker comes after the command in the frame's queue
+             if (next > 0 && handled->received().size() < next)
+                 return false;
+             if (next > 0) {
+                 orvtest::pumpWaiting();
+                 const std::string what = "command " + std::to_string(commands[next - 1]);
+                 if (RowOf(item) < 0 || frame->GetSelectedWrapper() == NULL)
+                     failures.push_back(what + ": the item's row went");
+                 if (!item->getStatus().active)
+                     failures.push_back(what + ": the item was suspended");
+                 if (ShownPopup(hFrame) != sheet || ::GetActiveWindow() != sheet)
+                     failures.push_back(what + ": the sheet is not the window in front");
+             }
+             if (next == sizeof commands / sizeof commands[0])
+                 return true;
+             frame->PostMessage(WM_COMMAND, commands[next++], 0);
+             frame->PostMessage(marker);
+             return false;
+         }},
+        {"name", [&] {
+             handled.reset();
+             return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, true) &&
+                    wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME), "Kept name", "Kept name");
+         }},
+        {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
+        {"closed", [&] { return !::IsWindow(sheet); }},
+    }), 30000);
+    ASSERT_TRUE(script.run()) << script.failure;
+    for (const std::string& f : failures)
+        ADD_FAILURE() << f;
+    EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts) << "a command asked its question";
+    ASSERT_GE(RowOf(item), 0);
+    EXPECT_EQ("Kept name", item->getGeneral().name);
+    EXPECT_NE(std::string::npos, orvtest::readFile(item->getDirectory() + "options.cfg").find("Kept name|"));
+    // the edit's one check (its worker is woken once, after the sheet), none for the refused runs
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return Idle(item) && item->getStatus().totalChecks > checksBefore; }, 20000));
+    EXPECT_EQ(1, wakes.wakes(item)) << "wakes of the item";
+    EXPECT_TRUE(item->getStatus().active);
+}
+
+// An item taken out while its properties are open, by the list's removal (what Delete does after
+// its question, without the frame's command: its row, alarm, worker and wrapper, and out of the
+// store), its wrapper's freed memory filled so that a read of it fails: the sheet's OK with a new
+// name typed neither writes the item nor saves it, no worker or row comes back for it, and the
+// store frees it with its folder at its release. Before, the pages and the frame read the freed
+// wrapper after the sheet's OK.
+TEST_F(MainFrameCommandsTest, AnItemDeletedWhileItsPropertiesAreOpenIsNotWrittenNorBroughtBack)
+{
+    MonitorItemSettings* item = AddItem("Deleted under the sheet", 6);
+    item->save();
+    Open();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0 && Idle(item); }, 20000));
+    Select(item);
+    const std::string stored = orvtest::readFile(item->getDirectory() + "options.cfg");
+    ASSERT_NE(std::string::npos, stored.find("Deleted under the sheet|"));
+    HWND sheet = NULL, page = NULL;
+    orvtest::Script script(AfterProperties(sheet, page, {
+        {"name", [&] {
+             return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, true) &&
+                    wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME), "Brought back", "Brought back");
+         }},
+        {"the item taken out", [&] {
+             FreedMemoryFilled filled;
+             frame->GetListView()->RemoveItem(frame->GetSelectedWrapper());
+             return RowOf(item) < 0;
+         }},
+        {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
+        {"closed", [&] { return !::IsWindow(sheet); }},
+    }), 30000);
+    {
+        FreedMemoryFilled filled;   // while the sheet ends and the frame goes on after it
+        ASSERT_TRUE(script.run()) << script.failure;
+        orvtest::pumpWaiting();
+    }
+    EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
+    EXPECT_LT(RowOf(item), 0) << "the row came back";
+    EXPECT_FALSE(WorkerManager::instance()->hasWorker(item)) << "a worker was started for the deleted item";
+    EXPECT_EQ("Deleted under the sheet", item->getGeneral().name) << "the deleted item was written";
+    EXPECT_EQ(stored, orvtest::readFile(item->getDirectory() + "options.cfg")) << "the deleted item was saved";
+    MonitorItemManager::ItemList removed = MonitorItemManager::instance()->removedItems();
+    EXPECT_NE(removed.end(), std::find(removed.begin(), removed.end(), item)) << "the store no longer frees it";
+    for (MonitorItemManager::ItemIterator it = MonitorItemManager::instance()->begin();
+         it != MonitorItemManager::instance()->end(); ++it)
+        EXPECT_NE(item, *it) << "the item is listed again";
+    EXPECT_TRUE(::IsWindowEnabled(hFrame));
 }
 
 // An item loaded with a protocol that has no check ("No worker for item ...": its row stays idle)

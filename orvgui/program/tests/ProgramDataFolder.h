@@ -5,12 +5,14 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "orv/TestEnv.h"
 
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
+#include "ProfileStore.h"
 
 namespace programtest {
 
@@ -98,6 +100,44 @@ inline bool freshDataFolderWithOneItem()
     items->unloadAll();
     items->release();
     return added;
+}
+
+// A fresh data folder with the frame shown at start (the first run over, not hidden in the tray)
+// and one quiet Port item of that name, changed by adjust (its type, its alarm) before it is saved
+// when one is given; false when it could not be made.
+inline bool freshDataFolderWithShownFrame(const std::string& itemName,
+                                          const std::function<void(MonitorItemSettings&)>& adjust = {})
+{
+    const std::string folder = dataFolder();
+    removeTree(folder.substr(0, folder.size() - 1));
+    if (!CreateDirectoryA(folder.c_str(), nullptr))
+        return false;
+    MonitorItemManager* store = MonitorItemManager::instance();
+    store->load(folder);
+    MonitorItemSettings* item = addQuietPortItem(store, itemName);
+    if (item != nullptr && adjust) {
+        adjust(*item);
+        item->save();
+    }
+    store->unloadAll();
+    store->release();
+    ProfileStore profile(folder + "profile.cfg");
+    profile.setInt(ProfileFirstRun, 0);
+    profile.setInt(ProfileStartHidden, 0);
+    return item != nullptr && profile.save();
+}
+
+// The names of the items the data folder holds now, each followed by ";", in the store's order.
+inline std::string storedItemNames()
+{
+    std::string names;
+    MonitorItemManager* store = MonitorItemManager::instance();
+    store->load(dataFolder());
+    for (MonitorItemManager::ItemIterator it = store->begin(); it != store->end(); ++it)
+        names += (*it)->getGeneral().name + ";";
+    store->unloadAll();
+    store->release();
+    return names;
 }
 
 // A copy of the staged orvgui.exe in a folder of its own (under the test's fixture folder), with

@@ -120,6 +120,60 @@ inline bool pointerTo(POINT point)
     }, 10000);
 }
 
+struct BoxSearch {
+    DWORD pid;
+    HWND found;
+    int control = 0;
+};
+
+inline BOOL CALLBACK findWindowWith(HWND hWnd, LPARAM lParam)
+{
+    BoxSearch* s = reinterpret_cast<BoxSearch*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != s->pid || !IsWindowVisible(hWnd) || GetDlgItem(hWnd, s->control) == NULL)
+        return TRUE;
+    s->found = hWnd;
+    return FALSE;
+}
+
+// The program's shown top-level window that holds a control with that id, NULL when none does.
+inline HWND windowWith(DWORD pid, int control)
+{
+    BoxSearch search = {pid, NULL, control};
+    EnumWindows(findWindowWith, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A click through the X server on the middle of a window, once the server has the pointer there.
+inline bool clickOn(HWND hWnd)
+{
+    RECT rc;
+    if (hWnd == NULL || !GetWindowRect(hWnd, &rc) || !pointerTo(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}))
+        return false;
+    orvtest::XInput& x = orvtest::XInput::Get();
+    HWND top = GetAncestor(hWnd, GA_ROOT);
+    return orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(top)); }, 10000) && x.Button(1, true) &&
+           x.Button(1, false);
+}
+
+inline BOOL CALLBACK findControl(HWND hWnd, LPARAM lParam)
+{
+    std::pair<int, HWND>* s = reinterpret_cast<std::pair<int, HWND>*>(lParam);
+    if (GetDlgCtrlID(hWnd) != s->first || !IsWindowVisible(hWnd))
+        return TRUE;
+    s->second = hWnd;
+    return FALSE;
+}
+
+// The shown control with that id anywhere inside the window (a sheet's page's controls too).
+inline HWND controlIn(HWND window, int id)
+{
+    std::pair<int, HWND> search = {id, NULL};
+    EnumChildWindows(window, findControl, reinterpret_cast<LPARAM>(&search));
+    return search.second;
+}
+
 // A double click through the X server on the first row of the frame's list (below its header):
 // the row's properties open. The clicks wait until the X server has the pointer in the frame's
 // window: a dialog of the program just closed is gone for the system at once, but its X window
@@ -146,6 +200,18 @@ inline bool programAnswers(HWND frame)
 {
     DWORD_PTR answer = 0;
     return SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
+}
+
+// Starts the program and waits until it is up: "Application started" logged, its frame shown and
+// answering; the frame, or NULL when that did not come.
+inline HWND startShown(orvtest::WineProgram& gui, const ProgramFolder& program)
+{
+    HWND frame = NULL;
+    if (!gui.start(program.gui()) || !waitForLog(program, "Application started") ||
+        !orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL && IsWindowVisible(frame); }, 10000) ||
+        !programAnswers(frame))
+        return NULL;
+    return frame;
 }
 
 // The dialog the frame's modal loop runs for, once it is open and the program has handled what

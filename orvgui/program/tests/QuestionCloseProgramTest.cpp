@@ -43,30 +43,17 @@ using orvtest::countOf;
 // account and no files.
 void prepareDataFolder(bool ftp)
 {
-    const std::string folder = dataFolder();
-    removeTree(folder.substr(0, folder.size() - 1));
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-    MonitorItemManager* store = MonitorItemManager::instance();
-    store->load(folder);
-    MonitorItemSettings* item = addQuietPortItem(store, kItemName);
-    ASSERT_NE(nullptr, item);
-    // its first failed check raises the alarm, which the log tells
-    item->getAlarmTrigger().enabled = true;
-    item->getAlarmTrigger().failureThreshold = 1;
-    item->save();
-    if (ftp) {
-        item->getGeneral().type = ItemFtp;
-        item->getGeneral().port = 21;
-        item->getFtp().userName = "anonymous";
-        item->getFtp().password = "guest";
-        item->save();
-    }
-    store->unloadAll();
-    store->release();
-    ProfileStore profile(folder + "profile.cfg");
-    profile.setInt(ProfileFirstRun, 0);
-    profile.setInt(ProfileStartHidden, 0);
-    ASSERT_TRUE(profile.save());
+    ASSERT_TRUE(freshDataFolderWithShownFrame(kItemName, [ftp](MonitorItemSettings& item) {
+        // its first failed check raises the alarm, which the log tells
+        item.getAlarmTrigger().enabled = true;
+        item.getAlarmTrigger().failureThreshold = 1;
+        if (ftp) {
+            item.getGeneral().type = ItemFtp;
+            item.getGeneral().port = 21;
+            item.getFtp().userName = "anonymous";
+            item.getFtp().password = "guest";
+        }
+    }));
 }
 
 // The items as their files hold them now: how many, and the asked item's checks and FTP files.
@@ -93,31 +80,6 @@ Stored stored()
     return s;
 }
 
-struct BoxSearch {
-    DWORD pid;
-    HWND found;
-    int control = 0;
-};
-
-BOOL CALLBACK findWindowWith(HWND hWnd, LPARAM lParam)
-{
-    BoxSearch* s = reinterpret_cast<BoxSearch*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hWnd, &pid);
-    if (pid != s->pid || !IsWindowVisible(hWnd) || GetDlgItem(hWnd, s->control) == NULL)
-        return TRUE;
-    s->found = hWnd;
-    return FALSE;
-}
-
-// The program's shown top-level window that holds a control with that id, NULL when none does.
-HWND windowWith(DWORD pid, int control)
-{
-    BoxSearch search = {pid, NULL, control};
-    EnumWindows(findWindowWith, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 BOOL CALLBACK findQuestion(HWND hWnd, LPARAM lParam)
 {
     BoxSearch* s = reinterpret_cast<BoxSearch*>(lParam);
@@ -142,35 +104,6 @@ HWND waitForQuestion(orvtest::WineProgram& gui)
         WaitForInputIdle(gui.process(), 10000) != 0)
         return NULL;
     return search.found;
-}
-
-// A click through the X server on the middle of a window, once the server has the pointer there.
-bool clickOn(HWND hWnd)
-{
-    RECT rc;
-    if (hWnd == NULL || !GetWindowRect(hWnd, &rc) || !pointerTo(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}))
-        return false;
-    orvtest::XInput& x = orvtest::XInput::Get();
-    HWND top = GetAncestor(hWnd, GA_ROOT);
-    return orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(top)); }, 10000) && x.Button(1, true) &&
-           x.Button(1, false);
-}
-
-BOOL CALLBACK findControl(HWND hWnd, LPARAM lParam)
-{
-    std::pair<int, HWND>* s = reinterpret_cast<std::pair<int, HWND>*>(lParam);
-    if (GetDlgCtrlID(hWnd) != s->first || !IsWindowVisible(hWnd))
-        return TRUE;
-    s->second = hWnd;
-    return FALSE;
-}
-
-// The shown control with that id anywhere inside the window (a sheet's page's controls too).
-HWND controlIn(HWND window, int id)
-{
-    std::pair<int, HWND> search = {id, NULL};
-    EnumChildWindows(window, findControl, reinterpret_cast<LPARAM>(&search));
-    return search.second;
 }
 
 // A right click through the X server on the first row of the frame's list, and a left click on a
@@ -276,11 +209,8 @@ TEST(QuestionCloseProgram, AClosedFromOutsideWhileAQuestionIsOpenChangesNothingA
         ASSERT_NO_FATAL_FAILURE(prepareDataFolder(ftp));
         ProgramFolder program = makeProgramFolder(c.folder);
         orvtest::WineProgram gui;
-        ASSERT_TRUE(gui.start(program.gui()));
-        ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
-        HWND frame = NULL;
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL && IsWindowVisible(frame); }, 10000));
-        ASSERT_TRUE(programAnswers(frame));
+        const HWND frame = startShown(gui, program);
+        ASSERT_NE(HWND(NULL), frame) << program.logText();
         // the check at start is over and in the statistics the question may clear
         if (!ftp) {
             ASSERT_TRUE(waitForLog(program, std::string("Alarm for ") + kItemName)) << program.logText();

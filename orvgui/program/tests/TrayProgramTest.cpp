@@ -469,7 +469,7 @@ bool trayMenuCommand(orvtest::WineProgram& gui, size_t row, const std::string& p
 // A modal dialog runs (Item Properties over the shown frame, Application Preferences over the
 // frame hidden in the tray) and the user takes a command of the tray menu: each one leaves the
 // dialog in front, with the focus, taking the user's Esc. Restore shows a hidden frame under its
-// dialog, Run all now wakes the items, Close is refused while the dialog's command runs. Before,
+// dialog, Run all now and Close are refused while the dialog's command runs. Before,
 // Restore came after the menu's end had brought the dialog back and showed the disabled frame
 // over it, activated: the frame took no input and the program looked hung. The test raises
 // nothing itself.

@@ -20,7 +20,7 @@ END_MESSAGE_MAP()
 CAlarmSettingDlg::CAlarmSettingDlg()
     : CExtResizablePropertyPage(IDD), trigger(1), failures(1), autoReset(1), successes(1), cmdRun(0), urlRun(0),
       mailActive(0), mailReport(0), mailOption23(0), mailSms(0), mailOption25(0), soundActive(0), soundLoop(0),
-      visualActive(0), visualText(CAlarmActionVisualPage::kDefaultText), wrapper(NULL)
+      visualActive(0), visualText(CAlarmActionVisualPage::kDefaultText)
 {
 }
 
@@ -229,8 +229,9 @@ bool CAlarmSettingDlg::store()
 {
     if (!UpdateData(TRUE))
         return false;
-    if (wrapper != NULL && wrapper->getItem() != NULL)
-        writeTo(*wrapper->getItem());
+    MonitorItemWrapper* held = wrapper.get();   // found again: a deleted item is not written
+    if (held != NULL && held->getItem() != NULL)
+        writeTo(*held->getItem());
     return true;
 }
 

@@ -11,9 +11,11 @@
 #include "CExtEdit.h"
 #include "CExtGroupBox.h"
 #include "CExtResizablePropertyPage.h"
+#include "HeldItem.h"
 
 class MonitorItemSettings;
 class MonitorItemWrapper;
+class MonitorItemWrapperManager;
 class CAlarmActionCommandsPage;
 class CAlarmActionEmailPage;
 class CAlarmActionSoundPage;
@@ -33,7 +35,10 @@ public:
     CAlarmSettingDlg();
     ~CAlarmSettingDlg() override;
 
-    void setWrapper(MonitorItemWrapper* wrapper) { this->wrapper = wrapper; }
+    void setWrapper(MonitorItemWrapper* wrapper) { this->wrapper.hold(wrapper); }
+    // Where the page finds its item again when it writes (the program's view-model): an item
+    // deleted while the sheet is open is then not written.
+    void setWrappers(const MonitorItemWrapperManager* wrappers) { wrapper.setWrappers(wrappers); }
     // Every value from the item's records (the recipients joined, a comma after each).
     void loadFrom(MonitorItemSettings& item);
     // Every value into the item's records, under the item's lock.
@@ -58,7 +63,7 @@ public:
     CString soundFile;
     int visualActive;
     CString visualText;
-    MonitorItemWrapper* wrapper;
+    HeldItem wrapper;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -41,7 +41,6 @@ CItemPropertiesDlg::CItemPropertiesDlg()
       timeout(5000),
       type(0),
       unit(1),
-      wrapper(nullptr),
       m_activeAtOpen(1),
       m_bFilling(false),
       m_bCheckPort(true)
@@ -181,7 +180,7 @@ void CItemPropertiesDlg::OnProtocolChanged()
 
 void CItemPropertiesDlg::OnSettings()
 {
-    if (editSettings(type, this, wrapper))
+    if (editSettings(type, this, wrapper.get()))
         SetModified(TRUE);
 }
 
@@ -205,15 +204,18 @@ BOOL CItemPropertiesDlg::OnApply()
     m_bFilling = true;
     UpdateData(FALSE);
     m_bFilling = false;
-    if (wrapper != nullptr && wrapper->getItem() != nullptr) {
-        MonitorItemSettings* item = wrapper->getItem();
+    // found again: an item deleted while the sheet was open is neither written nor saved (its
+    // folder would come back)
+    MonitorItemWrapper* held = wrapper.get();
+    if (held != nullptr && held->getItem() != nullptr) {
+        MonitorItemSettings* item = held->getItem();
         {
             // the item's worker reads these records under the same lock
             MonitorItemLock lock(item);
             WriteGeneral(item);
             WriteProtocol(item);
         }
-        ApplyActive(item);
+        ApplyActive(held, item);
         // on disk at once, so that a save the file cannot take is told now, not lost unseen
         item->save();
         TellRefusedSave(item);
@@ -251,7 +253,7 @@ void CItemPropertiesDlg::WriteGeneral(MonitorItemSettings* item) const
     general.address = (LPCTSTR)address;
 }
 
-void CItemPropertiesDlg::ApplyActive(MonitorItemSettings* item)
+void CItemPropertiesDlg::ApplyActive(MonitorItemWrapper* held, MonitorItemSettings* item)
 {
     const bool wanted = active != 0;
     const bool changed = (m_activeAtOpen != 0) != wanted;
@@ -265,8 +267,8 @@ void CItemPropertiesDlg::ApplyActive(MonitorItemSettings* item)
         WorkerManager::instance()->resumeWorker(item);
     else
         WorkerManager::instance()->suspendWorker(item);
-    if (wrapper != nullptr)
-        wrapper->setActive(wanted);   // stored at once: a restart finds the item as left
+    if (held != nullptr)
+        held->setActive(wanted);   // stored at once: a restart finds the item as left
     else
         status.active = wanted;
 }

@@ -19,10 +19,12 @@
 #include "CExtGroupBox.h"
 #include "CExtLabel.h"
 #include "CExtResizablePropertyPage.h"
+#include "HeldItem.h"
 #include "ProtocolSettingsValues.h"
 
 class MonitorItemSettings;
 class MonitorItemWrapper;
+class MonitorItemWrapperManager;
 
 // The protocol values (search text, account, files, mail) are the inherited
 // ProtocolSettingsValues members.
@@ -59,7 +61,10 @@ public:
 
     CItemPropertiesDlg();
 
-    void setWrapper(MonitorItemWrapper* item) { wrapper = item; }
+    void setWrapper(MonitorItemWrapper* item) { wrapper.hold(item); }
+    // Where the page finds its item again when it writes (the program's view-model): an item
+    // deleted while the sheet is open is then neither written nor saved.
+    void setWrappers(const MonitorItemWrapperManager* wrappers) { wrapper.setWrappers(wrappers); }
     // The page edits the wrapper's item: every value from its general record, its live active
     // state, and of the protocol records only the one of its type. The address it opens with is
     // the one Apply never takes for another item's.
@@ -73,7 +78,7 @@ public:
     int timeout;
     int type;
     int unit;
-    MonitorItemWrapper* wrapper;
+    HeldItem wrapper;
     CString addressAtOpen;
 
 protected:
@@ -94,7 +99,7 @@ protected:
     void WriteGeneral(MonitorItemSettings* item) const;
     void WriteProtocol(MonitorItemSettings* item) const { writeProtocol(*item, type, true); }
     // The Active box, changed since the page opened, suspends or resumes the item.
-    void ApplyActive(MonitorItemSettings* item);
+    void ApplyActive(MonitorItemWrapper* held, MonitorItemSettings* item);
     int SelectedType() const;
     int SelectedUnit() const;
 

@@ -31,8 +31,9 @@ const char CReportManagerDlg::kDeleteQuestion[] = "Are you sure you want to dele
 const char CReportManagerDlg::kWaitText[] = "Please wait while generating report";
 
 CReportManagerDlg::CReportManagerDlg(MonitorItemWrapper* wrapper, ReportManager& reports, CWnd* pParent)
-    : CExtResizableDialog(IDD, pParent), m_wrapper(wrapper), m_reports(reports)
+    : CExtResizableDialog(IDD, pParent), m_reports(reports)
 {
+    m_wrapper.hold(wrapper);
 }
 
 void CReportManagerDlg::DoDataExchange(CDataExchange* pDX)
@@ -71,7 +72,7 @@ void CReportManagerDlg::UpdateButtons()
     CString text;
     if (sel != LB_ERR)
         m_list.GetText(sel, text);
-    m_view.EnableWindow(sel != LB_ERR && m_wrapper != nullptr);
+    m_view.EnableWindow(sel != LB_ERR && m_wrapper.given());
     m_edit.EnableWindow(sel != LB_ERR);
     m_delete.EnableWindow(sel != LB_ERR);
     m_setDefault.EnableWindow(sel != LB_ERR && !ReportNames::isDefaultDisplay((LPCTSTR)text));
@@ -123,11 +124,12 @@ void CReportManagerDlg::OnView()
 {
     const std::string name = SelectedName();
     Report report;
-    if (name.empty() || m_wrapper == nullptr || !m_reports.copyReport(name, report))
+    MonitorItemWrapper* held = m_wrapper.get();
+    if (name.empty() || held == nullptr || !m_reports.copyReport(name, report))
         return;
     CWaitDlg wait;
     wait.Show(kWaitText, this);
-    ReportViewer::view(m_hWnd, report, m_wrapper->getItem());
+    ReportViewer::view(m_hWnd, report, held->getItem());
     wait.Close();
 }
 

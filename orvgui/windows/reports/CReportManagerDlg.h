@@ -16,11 +16,13 @@
 #include "CExtLabel.h"
 #include "CExtResizableDialog.h"
 #include "CExtWFF.h"
+#include "HeldItem.h"
 
 class CReportColumnsPage;
 class CReportDetailedOptions;
 class CReportGeneralPage;
 class MonitorItemWrapper;
+class MonitorItemWrapperManager;
 class ReportManager;
 struct Report;
 
@@ -43,6 +45,9 @@ public:
 
     // The wrapper may be null (no item selected): View stays disabled.
     CReportManagerDlg(MonitorItemWrapper* wrapper, ReportManager& reports, CWnd* pParent = NULL);
+    // Where View finds the item again (the program's view-model): an item deleted while the
+    // dialog is open gives no report.
+    void setWrappers(const MonitorItemWrapperManager* wrappers) { m_wrapper.setWrappers(wrappers); }
 
     // The selected display name.
     CString selected;
@@ -80,7 +85,7 @@ protected:
     std::string DefaultName();
     void UpdateButtons();
 
-    MonitorItemWrapper* m_wrapper;
+    HeldItem m_wrapper;
     ReportManager& m_reports;
     CExtLabel m_prompt;
     CExtWFF<CListBox> m_list;
