@@ -32,6 +32,8 @@ const UINT_PTR kChangePassTimer = 0x4F53;
 
 }  // namespace
 
+const char CChildView::kStepLogger[] = "orv.StartUp";
+
 IMPLEMENT_DYNCREATE(CChildView, CFormView)
 
 BEGIN_MESSAGE_MAP(CChildView, CFormView)
@@ -51,6 +53,7 @@ CChildView::CChildView()
       m_dwPassWait(kChangePassMs), m_bPassTimer(false)
 {
     LogSetup::getLogger(LogSetup::instance(), m_logger, "orv.MonitorItemWrapperManager");
+    LogSetup::getLogger(LogSetup::instance(), m_stepLogger, kStepLogger);
 }
 
 CChildView::~CChildView() {}
@@ -88,13 +91,16 @@ void CChildView::OnInitialUpdate()
     // a worker (each cell read back and written again, with the list drawing) cost several times
     // the filling itself: seconds at start-up with thousands of such items. What a worker posts
     // before its row exists waits in the queue until the rows are there.
+    LOG4CXX_INFO(m_stepLogger, "Starting the checks of " << Manager().count() << " items");
     for (MonitorItemWrapperManager::Iterator it = Manager().begin(); it != Manager().end(); ++it) {
         FlusherThread::instance()->add((*it)->getItem());
         StartItemWorker(*it);
     }
     FlusherThread::instance()->start();
+    LOG4CXX_INFO(m_stepLogger, "Filling the list");
     FillRows();
     m_list.ResetSort();
+    LOG4CXX_INFO(m_stepLogger, "The list holds " << m_list.GetItemCount() << " rows");
     if (m_pHost != NULL)
         m_pHost->OnItemsCheckedChanged();
 }
