@@ -1,6 +1,7 @@
 #include "CChildView.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <boost/format.hpp>
 
@@ -153,14 +154,14 @@ int CChildView::InsertFullRow(MonitorItemWrapper* pWrapper, const std::vector<in
         first = pWrapper->getColumnText(kNameColumn);
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = m_list.GetItemCount();
+    item.iItem = INT_MAX;   // at the end
     item.pszText = const_cast<char*>(first.c_str());
     item.lParam = reinterpret_cast<LPARAM>(pWrapper);
     if (nImage >= 0) {
         item.mask |= LVIF_IMAGE;
         item.iImage = nImage;
     }
-    const int nRow = m_list.InsertItem(&item);
+    const int nRow = m_list.InsertItemUnsent(&item);
     if (nRow >= 0 && bCells)
         WriteRow(nRow, ids, texts, true);
     return nRow;
@@ -243,7 +244,10 @@ bool CChildView::WriteRow(int nRow, const std::vector<int>& ids, const std::vect
             cell.mask = LVIF_IMAGE;
             cell.iItem = nRow;
             cell.iSubItem = nColumn;
-            if (bFresh || !m_list.GetItem(&cell) || cell.iImage != nImage) {
+            if (bFresh) {
+                cell.iImage = nImage;
+                m_list.SetItemUnsent(&cell);
+            } else if (!m_list.GetItem(&cell) || cell.iImage != nImage) {
                 cell.iImage = nImage;
                 m_list.SetItem(&cell);
             }
@@ -258,7 +262,10 @@ bool CChildView::WriteRow(int nRow, const std::vector<int>& ids, const std::vect
             if (text == current)
                 continue;
         }
-        m_list.SetItemText(nRow, nColumn, text.c_str());
+        if (bFresh)
+            m_list.SetItemTextUnsent(nRow, nColumn, text.c_str());
+        else
+            m_list.SetItemText(nRow, nColumn, text.c_str());
         if (nColumn == nSortColumn)
             bKeyChanged = true;
     }
