@@ -149,7 +149,7 @@ static int run(int argc, char** argv)
     const double limitMs = bench::intArg(argc, argv, "limit", 600) * 1000.0;
     const std::string steps = bench::textArg(argc, argv, "steps", "");
     if (gui.empty()) {
-        bench::note("usage: orvbench_startup --gui=PATH --items=N [--limit=S]");
+        bench::note("usage: orvbench_startup --gui=PATH --items=N [--limit=S] [--steps=LOG_FILE]");
         return 2;
     }
     const std::string folder = dataFolder();
@@ -177,10 +177,14 @@ static int run(int argc, char** argv)
     }
     store->unloadAll();
     store->release();
-    bench::note("items made: " + std::to_string(items));
+    // on disk before anything is measured: the kernel would write the new files back some 30 s
+    // after they were made, into the program's load more than the store's (which comes first)
+    double t = bench::nowMs();
+    bench::writeBackFiles();
+    bench::note("items made: " + std::to_string(items) + "; written to disk in " + std::to_string(static_cast<long long>(bench::nowMs() - t)) + " ms");
 
     // the store's own load and unload of the folder
-    double t = bench::nowMs();
+    t = bench::nowMs();
     store = MonitorItemManager::instance();
     store->load(folder);
     const double loadMs = bench::nowMs() - t;
