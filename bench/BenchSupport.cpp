@@ -235,6 +235,11 @@ void finish(int code)
     ::ExitProcess(static_cast<UINT>(code));   // not reached: the call above ends the process
 }
 
+void writeBackFiles()
+{
+    ::sync();
+}
+
 std::string windowsPath(const std::string& unixPath)
 {
     std::string path = "Z:" + unixPath;

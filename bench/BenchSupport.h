@@ -63,6 +63,11 @@ std::string textArg(int argc, char** argv, const char* name, const std::string& 
 // that had written every figure ended with the kill's status.
 [[noreturn]] void finish(int code);
 
+// Has the system write every changed file to disk, and waits until it has: files a benchmark has
+// just made are then not written back while a later figure is measured (the kernel writes them back
+// from 30 s after the change, into whatever runs then).
+void writeBackFiles();
+
 // Windows form of a Unix path: /a/b -> Z:\a\b
 std::string windowsPath(const std::string& unixPath);
 

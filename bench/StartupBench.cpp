@@ -6,10 +6,16 @@
 // unload nor the program's shut-down writes an item's files again (an unchanged file is not
 // rewritten); what the shut-down costs beyond the unload is the program's own.
 //
-//   orvbench_startup --gui=WINDOWS_PATH_OF_orvgui.exe --items=N [--limit=S]
+// Where the start-up goes: the program logs its steps (the first line, the load's start and end,
+// the checks started, the list filled, the frame shown); given the file a log set-up of the
+// program's writes them into, with their time of day (UTC, milliseconds), the benchmark reports
+// the time from each step to the next, from the launch to the list showing every row.
+//
+//   orvbench_startup --gui=WINDOWS_PATH_OF_orvgui.exe --items=N [--limit=S] [--steps=LOG_FILE]
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,6 +67,79 @@ BOOL CALLBACK findFrame(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+// Milliseconds since midnight (UTC) now, on the clock the program's log lines are stamped with.
+double wallMsOfDay()
+{
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<double>(ticks % (86400000ULL * 10000)) / 10000.0;
+}
+
+// The start-up's steps as the program logs them, in order: the text a line starts with (or ends
+// with, for a leading count), and the result key of the time from the step before to it.
+const struct {
+    const char* text;
+    bool atEnd;
+    const char* key;
+} kSteps[] = {
+    {"Starting application session", false, "startup_step_process_ms"},   // the process's start
+    {"Loading the items of", false, "startup_step_prepare_ms"},           // mutex, settings, look, splash
+    {" items loaded", true, "startup_step_load_ms"},                      // the item store's load
+    {"Starting the checks of", false, "startup_step_frame_ms"},           // the frame up to its list
+    {"Filling the list", false, "startup_step_workers_ms"},               // the workers' start
+    {"The list holds", false, "startup_step_fill_ms"},                    // every row written
+    {"Application started", false, "startup_step_show_ms"},               // shown and painted
+};
+const size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
+
+// The whole file (empty when it cannot be read); the program may still be writing it.
+std::string readText(const std::string& path)
+{
+    std::string text;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, NULL) && got > 0)
+        text.append(buffer, got);
+    CloseHandle(file);
+    return text;
+}
+
+// The steps of the log (lines "HH:MM:SS,mmm text"), each as milliseconds after the launch
+// (launchMsOfDay: the launch's time of day); -1 for a step not found.
+std::vector<double> stepTimes(const std::string& log, double launchMsOfDay)
+{
+    std::vector<double> times(kStepCount, -1);
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        start = end + 1;
+        int h = 0, m = 0, sec = 0, ms = 0, used = 0;
+        if (sscanf(line.c_str(), "%d:%d:%d,%d %n", &h, &m, &sec, &ms, &used) != 4 || used == 0)
+            continue;
+        const std::string text = line.substr(used);
+        // from the launch, across midnight too
+        double at = ((h * 60 + m) * 60 + sec) * 1000.0 + ms - launchMsOfDay;
+        if (at < -43200000.0)
+            at += 86400000.0;
+        for (size_t i = 0; i < kStepCount; ++i) {
+            const std::string step = kSteps[i].text;
+            const bool match = kSteps[i].atEnd ? text.size() >= step.size() && text.compare(text.size() - step.size(), step.size(), step) == 0
+                                               : text.compare(0, step.size(), step) == 0;
+            if (match && times[i] < 0)
+                times[i] = at;
+        }
+    }
+    return times;
+}
+
 }  // namespace
 
 static int run(int argc, char** argv)
@@ -68,8 +147,9 @@ static int run(int argc, char** argv)
     const std::string gui = bench::textArg(argc, argv, "gui", "");
     const long long items = bench::intArg(argc, argv, "items", 10000);
     const double limitMs = bench::intArg(argc, argv, "limit", 600) * 1000.0;
+    const std::string steps = bench::textArg(argc, argv, "steps", "");
     if (gui.empty()) {
-        bench::note("usage: orvbench_startup --gui=PATH --items=N [--limit=S]");
+        bench::note("usage: orvbench_startup --gui=PATH --items=N [--limit=S] [--steps=LOG_FILE]");
         return 2;
     }
     const std::string folder = dataFolder();
@@ -97,10 +177,14 @@ static int run(int argc, char** argv)
     }
     store->unloadAll();
     store->release();
-    bench::note("items made: " + std::to_string(items));
+    // on disk before anything is measured: the kernel would write the new files back some 30 s
+    // after they were made, into the program's load more than the store's (which comes first)
+    double t = bench::nowMs();
+    bench::writeBackFiles();
+    bench::note("items made: " + std::to_string(items) + "; written to disk in " + std::to_string(static_cast<long long>(bench::nowMs() - t)) + " ms");
 
     // the store's own load and unload of the folder
-    double t = bench::nowMs();
+    t = bench::nowMs();
     store = MonitorItemManager::instance();
     store->load(folder);
     const double loadMs = bench::nowMs() - t;
@@ -115,6 +199,7 @@ static int run(int argc, char** argv)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
+    const double launchedMsOfDay = wallMsOfDay();
     const double launched = bench::nowMs();
     if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
         bench::note("the program could not be started: " + gui);
@@ -162,6 +247,25 @@ static int run(int argc, char** argv)
     bench::result("startup_store_unload_ms", unloadMs);
     bench::result("startup_gui_shown_ms", shownMs);
     bench::result("startup_gui_ended_ms", endedMs);
+
+    // where the start-up went: each step from the one before; the last, from "Application
+    // started" until the list answered with every row
+    if (!steps.empty()) {
+        const std::vector<double> times = stepTimes(readText(steps), launchedMsOfDay);
+        double previous = 0;
+        for (size_t i = 0; i < kStepCount; ++i) {
+            if (times[i] < 0) {
+                bench::note(std::string("the program's log has no step \"") + kSteps[i].text + "\"");
+                previous = -1;
+                continue;
+            }
+            if (previous >= 0)
+                bench::result(kSteps[i].key, times[i] - previous);
+            previous = times[i];
+        }
+        if (previous >= 0)
+            bench::result("startup_step_seen_ms", shownMs - previous);
+    }
     return 0;
 }
 

@@ -136,6 +136,26 @@ if "startup_gui_shown_ms" in values:
     row("GUI start-up, %d items: launch -> the list shows every row" % (v("startup_items") or 0), sec("startup_gui_shown_ms"),
         "item store's own load: " + sec("startup_store_load_ms"), ratio(v("startup_gui_shown_ms"), load),
         "<= load + 1 s (%s)" % sec_of(None if load is None else load + 1000))
+    shown = v("startup_gui_shown_ms")
+    row("  margin: start-up less the store's own load", "n/a" if load is None else "%+.2f s" % ((shown - load) / 1000.0),
+        "—", "—", "<= +1 s")
+    # where the start-up went, step by step, from the program's log of its steps
+    steps = (("process", "the process's start: launch -> the program's first log line"),
+             ("prepare", "before the load: single instance, settings, look, splash"),
+             ("load", "the items' load in the program"),
+             ("frame", "the frame: window, bars, list view and columns"),
+             ("workers", "the workers' start (and periodic saving's)"),
+             ("fill", "the list's fill: every row written"),
+             ("show", "shown maximised and painted"),
+             ("seen", "-> the list answers with every row"))
+    if any("startup_step_%s_ms" % key in values for key, _ in steps):
+        for key, label in steps:
+            step = v("startup_step_%s_ms" % key)
+            if key == "load":
+                row("    " + label, ms("startup_step_load_ms", 0) + ("" if step is None or load is None else " (%+.0f ms)" % (step - load)),
+                    "item store's own load: " + ms("startup_store_load_ms", 0), ratio(step, load))
+            else:
+                row("    " + label, ms("startup_step_%s_ms" % key, 0))
     row("  shut-down: close command -> the program has ended (no item changed)", sec("startup_gui_ended_ms"),
         "item store's own unload: " + sec("startup_store_unload_ms"), ratio(v("startup_gui_ended_ms"), unload),
         "<= unload + 1 s (%s)" % sec_of(None if unload is None else unload + 1000))

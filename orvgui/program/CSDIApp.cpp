@@ -193,8 +193,10 @@ BOOL CSDIApp::InitInstance()
         StopMonitorService();
 
     LOG4CXX_INFO(m_logger, "Loading the items of " << dataFolder);
-    MonitorItemManager::instance()->load(dataFolder);
+    MonitorItemManager* pItems = MonitorItemManager::instance();
+    pItems->load(dataFolder);
     m_progress.itemsLoaded = true;
+    LOG4CXX_INFO(m_logger, (pItems->end() - pItems->begin()) << " items loaded");
     {
         ProfileStore::Access profile = ProfileStore::instance().operator->();
         ProxySettings::apply(*profile.operator->(), *WorkerManager::instance());

@@ -1,6 +1,7 @@
 #include "CChildView.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <boost/format.hpp>
 
@@ -32,6 +33,8 @@ const UINT_PTR kChangePassTimer = 0x4F53;
 
 }  // namespace
 
+const char CChildView::kStepLogger[] = "orv.StartUp";
+
 IMPLEMENT_DYNCREATE(CChildView, CFormView)
 
 BEGIN_MESSAGE_MAP(CChildView, CFormView)
@@ -51,6 +54,7 @@ CChildView::CChildView()
       m_dwPassWait(kChangePassMs), m_bPassTimer(false)
 {
     LogSetup::getLogger(LogSetup::instance(), m_logger, "orv.MonitorItemWrapperManager");
+    LogSetup::getLogger(LogSetup::instance(), m_stepLogger, kStepLogger);
 }
 
 CChildView::~CChildView() {}
@@ -88,13 +92,16 @@ void CChildView::OnInitialUpdate()
     // a worker (each cell read back and written again, with the list drawing) cost several times
     // the filling itself: seconds at start-up with thousands of such items. What a worker posts
     // before its row exists waits in the queue until the rows are there.
+    LOG4CXX_INFO(m_stepLogger, "Starting the checks of " << Manager().count() << " items");
     for (MonitorItemWrapperManager::Iterator it = Manager().begin(); it != Manager().end(); ++it) {
         FlusherThread::instance()->add((*it)->getItem());
         StartItemWorker(*it);
     }
     FlusherThread::instance()->start();
+    LOG4CXX_INFO(m_stepLogger, "Filling the list");
     FillRows();
     m_list.ResetSort();
+    LOG4CXX_INFO(m_stepLogger, "The list holds " << m_list.GetItemCount() << " rows");
     if (m_pHost != NULL)
         m_pHost->OnItemsCheckedChanged();
 }
@@ -147,14 +154,14 @@ int CChildView::InsertFullRow(MonitorItemWrapper* pWrapper, const std::vector<in
         first = pWrapper->getColumnText(kNameColumn);
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = m_list.GetItemCount();
+    item.iItem = INT_MAX;   // at the end
     item.pszText = const_cast<char*>(first.c_str());
     item.lParam = reinterpret_cast<LPARAM>(pWrapper);
     if (nImage >= 0) {
         item.mask |= LVIF_IMAGE;
         item.iImage = nImage;
     }
-    const int nRow = m_list.InsertItem(&item);
+    const int nRow = m_list.InsertItemUnsent(&item);
     if (nRow >= 0 && bCells)
         WriteRow(nRow, ids, texts, true);
     return nRow;
@@ -237,7 +244,10 @@ bool CChildView::WriteRow(int nRow, const std::vector<int>& ids, const std::vect
             cell.mask = LVIF_IMAGE;
             cell.iItem = nRow;
             cell.iSubItem = nColumn;
-            if (bFresh || !m_list.GetItem(&cell) || cell.iImage != nImage) {
+            if (bFresh) {
+                cell.iImage = nImage;
+                m_list.SetItemUnsent(&cell);
+            } else if (!m_list.GetItem(&cell) || cell.iImage != nImage) {
                 cell.iImage = nImage;
                 m_list.SetItem(&cell);
             }
@@ -252,7 +262,10 @@ bool CChildView::WriteRow(int nRow, const std::vector<int>& ids, const std::vect
             if (text == current)
                 continue;
         }
-        m_list.SetItemText(nRow, nColumn, text.c_str());
+        if (bFresh)
+            m_list.SetItemTextUnsent(nRow, nColumn, text.c_str());
+        else
+            m_list.SetItemText(nRow, nColumn, text.c_str());
         if (nColumn == nSortColumn)
             bKeyChanged = true;
     }

@@ -25,6 +25,10 @@ class CChildView : public CFormView {
     DECLARE_DYNCREATE(CChildView)
 public:
     enum { IDD = 130, IDC_ITEM_LIST = 1000 };
+    // The logger of the first fill's steps (the checks started, the rows written), apart from the
+    // view's own lines (one per item an item's check could not be started for): a log set-up can
+    // keep the start-up's timeline alone.
+    static const char kStepLogger[];
 
     // What the view tells the main frame (its item commands follow the selection and the item
     // states; double click and right click run its commands). Called on the GUI thread.
@@ -128,6 +132,7 @@ protected:
     CImageList m_smallImages;
     CItemListCtrl m_list;
     log4cxx::LoggerPtr m_logger;
+    log4cxx::LoggerPtr m_stepLogger;
     Host* m_pHost;
     MonitorItemWrapperManager* m_pManager;
     bool m_bResortPending;

@@ -52,7 +52,8 @@ CCommonListCtrl::CCommonListCtrl()
     : m_bSortAscending(false), m_nSortColumn(0), m_lastCustomDraw(), m_nCustomDrawResult(0),
       m_crWindow(0), m_crWindowText(0), m_crSoftHighlight(0), m_crHighlight(0), m_crFaintHighlight(0),
       m_crHalfHighlight(0), m_nColumns(0), m_pColumns(NULL), m_nIndicatorColumn(-1), m_nIndicatorDirection(0),
-      m_hSortBitmap(NULL), m_bWinXP(OsVersion::isWinXP()), m_bRowTableValid(false), m_hMarginFont(NULL), m_nMargin(0)
+      m_hSortBitmap(NULL), m_bWinXP(OsVersion::isWinXP()), m_bRowTableValid(false),
+      m_pfnControlProc(NULL), m_bControlProcKnown(false), m_hMarginFont(NULL), m_nMargin(0)
 {
     m_whiteBrush.CreateSolidBrush(RGB(255, 255, 255));
     ComputeColors();
@@ -158,6 +159,11 @@ LRESULT CCommonListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_bRowTableValid = false;
     if (message == WM_SETFONT)
         m_hMarginFont = NULL;
+    if (message == WM_NCDESTROY) {
+        // a window made later for this object is looked at again
+        m_pfnControlProc = NULL;
+        m_bControlProcKnown = false;
+    }
     if (message == WM_NOTIFY) {
         const NMHDR* pHdr = reinterpret_cast<const NMHDR*>(lParam);
         CHeaderCtrl* pHeader = GetHeaderCtrl();
@@ -179,6 +185,50 @@ LRESULT CCommonListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RebuildColumns(pHeader != NULL ? pHeader->GetItemCount() : 0);
     }
     return result;
+}
+
+LRESULT CCommonListCtrl::CallControlProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_bControlProcKnown && m_hWnd != NULL) {
+        m_bControlProcKnown = true;
+        WNDPROC pfnClass = reinterpret_cast<WNDPROC>(::GetClassLongPtrA(m_hWnd, GCLP_WNDPROC));
+        WNDPROC pfnOwn = reinterpret_cast<WNDPROC>(::GetClassLongPtrW(m_hWnd, GCLP_WNDPROC));
+        HMODULE hModule = NULL;
+        if (pfnClass != NULL && pfnClass == *GetSuperWndProcAddr() &&
+            ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCSTR>(pfnOwn), &hModule))
+            m_pfnControlProc = pfnOwn;
+    }
+    if (m_pfnControlProc != NULL)
+        return m_pfnControlProc(m_hWnd, message, wParam, lParam);
+    return DefWindowProc(message, wParam, lParam);
+}
+
+int CCommonListCtrl::InsertItemUnsent(const LVITEMA* pItem)
+{
+    m_bRowTableValid = false;
+    const int nRow = static_cast<int>(CallControlProc(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(pItem)));
+    m_bRowTableValid = false;
+    return nRow;
+}
+
+BOOL CCommonListCtrl::SetItemUnsent(const LVITEMA* pItem)
+{
+    const bool bRowsChange = (pItem->mask & LVIF_PARAM) != 0;
+    if (bRowsChange)
+        m_bRowTableValid = false;
+    const BOOL bDone = static_cast<BOOL>(CallControlProc(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(pItem)));
+    if (bRowsChange)
+        m_bRowTableValid = false;
+    return bDone;
+}
+
+BOOL CCommonListCtrl::SetItemTextUnsent(int nItem, int nSubItem, const char* lpszText)
+{
+    LVITEMA item = {};
+    item.iSubItem = nSubItem;
+    item.pszText = const_cast<char*>(lpszText);
+    return static_cast<BOOL>(CallControlProc(LVM_SETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
 }
 
 BOOL CCommonListCtrl::OnHeaderEndDrag(const NMHEADERA* pHeader)

@@ -56,6 +56,16 @@ public:
     // made again on the first call after rows were inserted, deleted, sorted or given other data.
     int FindRowByData(DWORD_PTR data) const;
 
+    // Rows written in bulk: each message handed to the control's own procedure as a sent message
+    // ends up there, without the sending. Under Wine a message sent to a window goes into the
+    // window system and back, twice (the send, and the call of the procedure it was subclassed
+    // from), and through this class's routing, which together cost several times what the control
+    // does with a row or a cell. For messages nothing in the routing acts on but the row table
+    // (made stale here as WindowProc does).
+    int InsertItemUnsent(const LVITEMA* pItem);
+    BOOL SetItemUnsent(const LVITEMA* pItem);
+    BOOL SetItemTextUnsent(int nItem, int nSubItem, const char* lpszText);
+
     COLORREF GetSoftHighlight() const { return m_crSoftHighlight; }
     COLORREF GetFaintHighlight() const { return m_crFaintHighlight; }
     COLORREF GetHalfHighlight() const { return m_crHalfHighlight; }
@@ -86,6 +96,11 @@ private:
     // TRUE when the header's drag must be refused.
     BOOL OnHeaderEndDrag(const NMHEADERA* pHeader);
     HBITMAP LoadSortBitmap(bool bAscending) const;
+    // The message handled by the control's own procedure, unsent: called straight when the
+    // procedure this window was subclassed from is its class's and is code of a module (not one of
+    // the system's handles for a procedure of the other character set), else through
+    // DefWindowProc (the procedure it was subclassed from, called by the system).
+    LRESULT CallControlProc(UINT message, WPARAM wParam, LPARAM lParam);
     void ClearIndicator(int nColumn);
 
     bool m_bSortAscending;
@@ -108,6 +123,9 @@ private:
     // row of each item data (the first row holding it); valid until the rows change
     mutable std::unordered_map<DWORD_PTR, int> m_rowOfData;
     mutable bool m_bRowTableValid;
+    // the control's own procedure, once looked up (null: through DefWindowProc)
+    WNDPROC m_pfnControlProc;
+    bool m_bControlProcKnown;
     // the margin (two blanks) of the font it was measured in
     HFONT m_hMarginFont;
     int m_nMargin;
