@@ -253,8 +253,9 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     // A dialog of the program holds an item (its properties, a report of it) or runs a command
     // that goes on with the frame's items after it: a command that changed or deleted an item
     // meanwhile would pull it from under the dialog. The user is shown the dialog instead.
+    // (the refusal's text is made only when there is a dialog to refuse for)
     const UINT nID = LOWORD(wParam);
-    if (MainFrameCommandStates::refusedWhileModal(nID) &&
+    if (MainFrameCommandStates::refusedWhileModal(nID) && IsModalDialogOpen() &&
         RefuseWhileModal((boost::format("Command %1%") % nID).str().c_str()))
         return TRUE;
     return CDialogMinTrayBtn<CFrameWnd>::OnCommand(wParam, lParam);
@@ -596,10 +597,7 @@ void CMainFrame::OnExit()
 {
     // The tray menu's Close while a dialog of the program is open: the user is shown the dialog,
     // whose work a close would end unseen.
-    if (!IsWindowEnabled()) {
-        LOG4CXX_INFO(m_logger, "Close refused while a dialog of the program is open");
-        BringModalPopupToFront();
+    if (RefuseWhileModal("Close"))
         return;
-    }
     SendMessage(WM_CLOSE);
 }
