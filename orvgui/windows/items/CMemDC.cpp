@@ -17,7 +17,24 @@ CMemDC::CMemDC(CDC* pDC, const CRect* pRect)
     CreateCompatibleDC(pDC);
     CRect device = m_rect;
     ::LPtoDP(pDC->m_hDC, reinterpret_cast<POINT*>(&device), 2);
-    m_bitmap.CreateCompatibleBitmap(pDC, device.Width(), device.Height());
+    // A DIB section is drawn in this process; a bitmap compatible with a screen DC can live in
+    // the display server, where each line and glyph drawn into it is a request of its own (half
+    // a millisecond a row before anything was drawn). The row is opaque, so the format is ours.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = device.Width();
+    info.bmiHeader.biHeight = -device.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = NULL;
+    HBITMAP hSection = device.Width() > 0 && device.Height() > 0
+                           ? ::CreateDIBSection(pDC->m_hDC, &info, DIB_RGB_COLORS, &pBits, NULL, 0)
+                           : NULL;
+    if (hSection != NULL)
+        m_bitmap.Attach(hSection);
+    else
+        m_bitmap.CreateCompatibleBitmap(pDC, device.Width(), device.Height());
     m_pOldBitmap = SelectObject(&m_bitmap);
     SetMapMode(pDC->GetMapMode());
     SIZE size;
