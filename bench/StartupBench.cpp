@@ -11,10 +11,18 @@
 // program's writes them into, with their time of day (UTC, milliseconds), the benchmark reports
 // the time from each step to the next, from the launch to the list showing every row.
 //
-//   orvbench_startup --gui=WINDOWS_PATH_OF_orvgui.exe --items=N [--limit=S] [--steps=LOG_FILE]
+// Rounds: a load of thousands of small files under Wine waits on the wineserver for each file, and
+// how long those waits take drifts with the machine by a second and more within a minute. So the
+// store's load and the program are measured in turn, the store first and last (S P S P ... S), and
+// each program run is set against the mean of the store's loads just before and just after it;
+// the figures are the medians of the rounds, with the rounds' margins beside them.
+//
+//   orvbench_startup --gui=WINDOWS_PATH_OF_orvgui.exe --items=N [--rounds=R] [--limit=S]
+//                    [--steps=LOG_FILE]
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -140,16 +148,129 @@ std::vector<double> stepTimes(const std::string& log, double launchMsOfDay)
     return times;
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// The store's own load and unload of the folder, in this process.
+struct StoreRun {
+    double loadMs;
+    double unloadMs;
+    long long loaded;
+};
+
+StoreRun storeRun(const std::string& folder)
+{
+    StoreRun r;
+    double t = bench::nowMs();
+    MonitorItemManager* store = MonitorItemManager::instance();
+    store->load(folder);
+    r.loadMs = bench::nowMs() - t;
+    r.loaded = store->end() - store->begin();
+    t = bench::nowMs();
+    store->unloadAll();
+    r.unloadMs = bench::nowMs() - t;
+    store->release();
+    return r;
+}
+
+// One run of the program: launch until the list holds every row, then the close command until
+// the process has ended; the steps as the program logged them (empty without a steps file).
+struct ProgramRun {
+    double shownMs = -1;
+    double endedMs = -1;
+    std::vector<double> stepMs;   // from the step before (kStepCount + 1: the last, until seen)
+};
+
+bool programRun(const std::string& gui, long long loaded, double limitMs, const std::string& steps, ProgramRun& r)
+{
+    // each run's steps alone: the program appends to the file
+    if (!steps.empty())
+        DeleteFileA(steps.c_str());
+    std::string command = "\"" + gui + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    const double launchedMsOfDay = wallMsOfDay();
+    const double launched = bench::nowMs();
+    if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        bench::note("the program could not be started: " + gui);
+        return false;
+    }
+    Search search = {process.dwProcessId, NULL, NULL};
+    LRESULT rows = 0;
+    while (bench::nowMs() - launched < limitMs) {
+        if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0)
+            break;
+        if (search.frame == NULL)
+            EnumWindows(findFrame, reinterpret_cast<LPARAM>(&search));
+        if (search.list == NULL)
+            continue;
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(search.list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 1000, &answer))
+            rows = static_cast<LRESULT>(answer);
+        if (rows >= loaded) {
+            r.shownMs = bench::nowMs() - launched;
+            break;
+        }
+    }
+    if (r.shownMs < 0) {
+        bench::note("the list did not show every row: " + std::to_string(rows) + " of " + std::to_string(loaded));
+        TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return false;
+    }
+
+    const double closing = bench::nowMs();
+    PostMessageA(search.frame, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(limitMs)) == WAIT_OBJECT_0)
+        r.endedMs = bench::nowMs() - closing;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (r.endedMs < 0) {
+        bench::note("the program did not end after the close command");
+        return false;
+    }
+
+    // where the start-up went: each step from the one before; the last, from "Application
+    // started" until the list answered with every row
+    if (!steps.empty()) {
+        const std::vector<double> times = stepTimes(readText(steps), launchedMsOfDay);
+        r.stepMs.assign(kStepCount + 1, -1);
+        double previous = 0;
+        for (size_t i = 0; i < kStepCount; ++i) {
+            if (times[i] < 0) {
+                bench::note(std::string("the program's log has no step \"") + kSteps[i].text + "\"");
+                previous = -1;
+                continue;
+            }
+            if (previous >= 0)
+                r.stepMs[i] = times[i] - previous;
+            previous = times[i];
+        }
+        if (previous >= 0)
+            r.stepMs[kStepCount] = r.shownMs - previous;
+    }
+    return true;
+}
+
 }  // namespace
 
 static int run(int argc, char** argv)
 {
     const std::string gui = bench::textArg(argc, argv, "gui", "");
     const long long items = bench::intArg(argc, argv, "items", 10000);
+    const long long rounds = bench::intArg(argc, argv, "rounds", 3);
     const double limitMs = bench::intArg(argc, argv, "limit", 600) * 1000.0;
     const std::string steps = bench::textArg(argc, argv, "steps", "");
-    if (gui.empty()) {
-        bench::note("usage: orvbench_startup --gui=PATH --items=N [--limit=S] [--steps=LOG_FILE]");
+    if (gui.empty() || rounds < 1) {
+        bench::note("usage: orvbench_startup --gui=PATH --items=N [--rounds=R] [--limit=S] [--steps=LOG_FILE]");
         return 2;
     }
     const std::string folder = dataFolder();
@@ -183,88 +304,59 @@ static int run(int argc, char** argv)
     bench::writeBackFiles();
     bench::note("items made: " + std::to_string(items) + "; written to disk in " + std::to_string(static_cast<long long>(bench::nowMs() - t)) + " ms");
 
-    // the store's own load and unload of the folder
-    t = bench::nowMs();
-    store = MonitorItemManager::instance();
-    store->load(folder);
-    const double loadMs = bench::nowMs() - t;
-    const long long loaded = store->end() - store->begin();
-    t = bench::nowMs();
-    store->unloadAll();
-    const double unloadMs = bench::nowMs() - t;
-    store->release();
-
-    // the program: launch until the list holds every row
-    std::string command = "\"" + gui + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    const double launchedMsOfDay = wallMsOfDay();
-    const double launched = bench::nowMs();
-    if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
-        bench::note("the program could not be started: " + gui);
-        return 1;
-    }
-    Search search = {process.dwProcessId, NULL, NULL};
-    double shownMs = -1;
-    LRESULT rows = 0;
-    while (bench::nowMs() - launched < limitMs) {
-        if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0)
-            break;
-        if (search.frame == NULL)
-            EnumWindows(findFrame, reinterpret_cast<LPARAM>(&search));
-        if (search.list == NULL)
-            continue;
-        DWORD_PTR answer = 0;
-        if (SendMessageTimeoutA(search.list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 1000, &answer))
-            rows = static_cast<LRESULT>(answer);
-        if (rows >= loaded) {
-            shownMs = bench::nowMs() - launched;
-            break;
-        }
-    }
-    if (shownMs < 0) {
-        bench::note("the list did not show every row: " + std::to_string(rows) + " of " + std::to_string(loaded));
-        TerminateProcess(process.hProcess, 1);
-        return 1;
+    // the store and the program in turn, the store first and last
+    std::vector<StoreRun> stores(1, storeRun(folder));
+    std::vector<ProgramRun> programs;
+    for (long long round = 0; round < rounds; ++round) {
+        ProgramRun program;
+        if (!programRun(gui, stores.back().loaded, limitMs, steps, program))
+            return 1;
+        programs.push_back(program);
+        stores.push_back(storeRun(folder));
     }
 
-    // the close command until the process has ended
-    const double closing = bench::nowMs();
-    PostMessageA(search.frame, WM_CLOSE, 0, 0);
-    double endedMs = -1;
-    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(limitMs)) == WAIT_OBJECT_0)
-        endedMs = bench::nowMs() - closing;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    if (endedMs < 0) {
-        bench::note("the program did not end after the close command");
-        return 1;
+    std::vector<double> loads, unloads, shown, ended, margins;
+    for (const StoreRun& store : stores) {
+        loads.push_back(store.loadMs);
+        unloads.push_back(store.unloadMs);
     }
+    for (size_t i = 0; i < programs.size(); ++i) {
+        shown.push_back(programs[i].shownMs);
+        ended.push_back(programs[i].endedMs);
+        margins.push_back(programs[i].shownMs - (stores[i].loadMs + stores[i + 1].loadMs) / 2);
+        bench::result("startup_round_" + std::to_string(i + 1) + "_margin_ms", margins.back());
+    }
+    bench::result("startup_items", static_cast<double>(stores.front().loaded));
+    bench::result("startup_rounds", static_cast<double>(rounds));
+    bench::result("startup_store_load_ms", median(loads));
+    bench::result("startup_store_load_min_ms", *std::min_element(loads.begin(), loads.end()));
+    bench::result("startup_store_load_max_ms", *std::max_element(loads.begin(), loads.end()));
+    bench::result("startup_store_unload_ms", median(unloads));
+    bench::result("startup_gui_shown_ms", median(shown));
+    bench::result("startup_gui_ended_ms", median(ended));
+    bench::result("startup_margin_ms", median(margins));
+    bench::result("startup_margin_min_ms", *std::min_element(margins.begin(), margins.end()));
+    bench::result("startup_margin_max_ms", *std::max_element(margins.begin(), margins.end()));
 
-    bench::result("startup_items", static_cast<double>(loaded));
-    bench::result("startup_store_load_ms", loadMs);
-    bench::result("startup_store_unload_ms", unloadMs);
-    bench::result("startup_gui_shown_ms", shownMs);
-    bench::result("startup_gui_ended_ms", endedMs);
-
-    // where the start-up went: each step from the one before; the last, from "Application
-    // started" until the list answered with every row
+    // where the start-up went, step by step: the median of the rounds; the load also against the
+    // store's loads around it, as the margin is
     if (!steps.empty()) {
-        const std::vector<double> times = stepTimes(readText(steps), launchedMsOfDay);
-        double previous = 0;
-        for (size_t i = 0; i < kStepCount; ++i) {
-            if (times[i] < 0) {
-                bench::note(std::string("the program's log has no step \"") + kSteps[i].text + "\"");
-                previous = -1;
-                continue;
-            }
-            if (previous >= 0)
-                bench::result(kSteps[i].key, times[i] - previous);
-            previous = times[i];
+        for (size_t i = 0; i <= kStepCount; ++i) {
+            std::vector<double> values;
+            for (const ProgramRun& program : programs)
+                if (program.stepMs.size() > i && program.stepMs[i] >= 0)
+                    values.push_back(program.stepMs[i]);
+            if (values.size() == programs.size())
+                bench::result(i < kStepCount ? kSteps[i].key : "startup_step_seen_ms", median(values));
         }
-        if (previous >= 0)
-            bench::result("startup_step_seen_ms", shownMs - previous);
+        std::vector<double> gaps;
+        for (size_t i = 0; i < programs.size(); ++i) {
+            const size_t load = 2;   // " items loaded": the load's end, from its start
+            if (programs[i].stepMs.size() > load && programs[i].stepMs[load] >= 0)
+                gaps.push_back(programs[i].stepMs[load] - (stores[i].loadMs + stores[i + 1].loadMs) / 2);
+        }
+        if (gaps.size() == programs.size())
+            bench::result("startup_step_load_gap_ms", median(gaps));
     }
     return 0;
 }

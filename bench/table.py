@@ -136,9 +136,18 @@ if "startup_gui_shown_ms" in values:
     row("GUI start-up, %d items: launch -> the list shows every row" % (v("startup_items") or 0), sec("startup_gui_shown_ms"),
         "item store's own load: " + sec("startup_store_load_ms"), ratio(v("startup_gui_shown_ms"), load),
         "<= load + 1 s (%s)" % sec_of(None if load is None else load + 1000))
-    shown = v("startup_gui_shown_ms")
-    row("  margin: start-up less the store's own load", "n/a" if load is None else "%+.2f s" % ((shown - load) / 1000.0),
-        "—", "—", "<= +1 s")
+    shown, margin = v("startup_gui_shown_ms"), v("startup_margin_ms")
+    if margin is None and load is not None:
+        margin = shown - load
+    rounds = int(v("startup_rounds") or 1)
+    each = [v("startup_round_%d_margin_ms" % (i + 1)) for i in range(rounds)]
+    row("  margin: start-up less the store's own load%s" % (" (median of %d rounds)" % rounds if rounds > 1 else ""),
+        "n/a" if margin is None else "%+.2f s" % (margin / 1000.0),
+        "rounds: " + " ".join("n/a" if m is None else "%+.2f" % (m / 1000.0) for m in each) if rounds > 1 else "—",
+        "—", "<= +1 s")
+    if rounds > 1 and v("startup_store_load_min_ms") is not None:
+        row("  the store's own loads, before, between and after the rounds", "—",
+            "%s to %s" % (sec("startup_store_load_min_ms"), sec("startup_store_load_max_ms")))
     # where the start-up went, step by step, from the program's log of its steps
     steps = (("process", "the process's start: launch -> the program's first log line"),
              ("prepare", "before the load: single instance, settings, look, splash"),
@@ -152,7 +161,10 @@ if "startup_gui_shown_ms" in values:
         for key, label in steps:
             step = v("startup_step_%s_ms" % key)
             if key == "load":
-                row("    " + label, ms("startup_step_load_ms", 0) + ("" if step is None or load is None else " (%+.0f ms)" % (step - load)),
+                gap = v("startup_step_load_gap_ms")
+                if gap is None and step is not None and load is not None:
+                    gap = step - load
+                row("    " + label, ms("startup_step_load_ms", 0) + ("" if gap is None else " (%+.0f ms)" % gap),
                     "item store's own load: " + ms("startup_store_load_ms", 0), ratio(step, load))
             else:
                 row("    " + label, ms("startup_step_%s_ms" % key, 0))
