@@ -66,12 +66,23 @@ shared_server_file() {
 }
 
 # process_runs PID NAME: PID is a process whose name starts with NAME (any name where NAME is empty)
-# and that runs (not one that ended and was not reaped yet)
+# and that runs (not one that ended and was not reaped yet, nor one on its way out)
 process_runs() {
   local stat
   [ -n "$1" ] && { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
-  # "PID (COMM) STATE ..."
-  [[ "$stat" == *"($2"*") "[!ZX]" "* ]]
+  stat_runs "$stat" "$2"
+}
+
+# stat_runs STAT NAME: the /proc/PID/stat line STAT is of a process whose name starts with NAME and
+# that runs. A process that is ending keeps its state (R, S, D) until the very end of its exit, well
+# after it has closed its files: a crashed server's clients see it gone and end while it still
+# reads as running. Its flags say it is exiting (PF_EXITING) from the start of the exit on.
+stat_runs() {
+  # "PID (COMM) STATE PPID PGRP SESSION TTY TPGID FLAGS ..."; COMM may hold spaces and brackets
+  [[ "$1" == *"($2"*") "[!ZX]" "* ]] || return 1
+  local state ppid pgrp session tty tpgid flags
+  read -r state ppid pgrp session tty tpgid flags _ <<<"${1##*) }"
+  [[ "$flags" =~ ^[0-9]+$ ]] && (( (flags & 0x4) == 0 ))
 }
 
 # wine_server_alive PID: PID is a wineserver that runs

@@ -15,6 +15,7 @@
 #   - every test's ctest limit comes after isolate.sh's own worst case, read without touching the
 #     live build folder's test log
 #   - every Wine process of a test runs with a fixed address layout (see wine_layout_fixed)
+#   - a process on its way out (a crashed server closing its files) reads as ended, not running
 #   - the shared server crashes while a unit test runs: the test ends at once and fails with the
 #     reason and the server's stack, the desktop holder ends with the server, and the next test
 #     runs on the prefix started again whole, nothing of the dead server left
@@ -303,6 +304,26 @@ fi
 # 8. the shared server crashes (SIGSEGV: "wineserver -k" would end its programs too) while a unit
 # test runs. Where the server dies, a Wine thread waiting in it is never woken, and one in the
 # middle of a request ends with exit code 0.
+# A server that crashed is still "R" while it closes its files and its clients end; its flags say it
+# is exiting (PF_EXITING, 0x4): read as ended, the test's end is judged with the server's
+# (stat lines: state, then ppid pgrp session tty tpgid, then the flags)
+while IFS='|' read -r line name want what; do
+  if stat_runs "$line" "$name"; then got=runs; else got=ended; fi
+  if [ "$got" = "$want" ]; then
+    pass "a process's state: $what reads as $want"
+  else
+    fail "a process's state: $what reads as $got, not $want ($line)"
+  fi
+done <<'LINES'
+1911 (wineserver64) S 1 1900 1900 0 -1 4194560 90 0 0 0|wineserver|runs|a server waiting for requests
+1911 (wineserver64) R 1 1900 1900 0 -1 4195908 90 0 0 0|wineserver|ended|a server in its exit, after a crash (signalled, dumped, exiting)
+1911 (wineserver64) D 1 1900 1900 0 -1 4194564 90 0 0 0|wineserver|ended|a server in its exit, writing out
+1911 (wineserver64) Z 1 1900 1900 0 -1 4194564 90 0 0 0|wineserver|ended|a server that ended and is not reaped
+1911 (wineserver64) S 1 1900 1900 0 -1 4194560 90 0 0 0|explorer|ended|another program's name
+2000 (a (b) c) S 1 2000 2000 0 -1 4194304 0 0 0 0||runs|a name with spaces and brackets
+2000 (a (b) c) R 1 2000 2000 0 -1 4194308 0 0 0 0||ended|the same, exiting
+LINES
+
 now() { echo "$EPOCHREALTIME"; }
 since() { python3 -c 'import sys; print("%.1f" % (float(sys.argv[2]) - float(sys.argv[1])))' "$1" "$(now)"; }
 holder_gone() { ! holder_up; }
