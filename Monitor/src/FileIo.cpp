@@ -85,6 +85,18 @@ bool FileIo::readAll(const std::string& path, std::string& contents)
 
 namespace {
 
+// Opens path for a read that shares everything (a save may replace the file meanwhile); Missing
+// when it does not exist, Unreadable (error tells why) when it exists but cannot be opened.
+FileIo::ReadResult openForReading(const std::string& path, HANDLE& file, DWORD& error)
+{
+    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        return FileIo::Read;
+    error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileIo::Missing : FileIo::Unreadable;
+}
+
 // Reads at most limit bytes; truncated tells whether the file held more.
 FileIo::ReadResult readOnce(const std::string& path, std::string& contents, std::size_t limit,
                             bool& truncated, DWORD& error)
@@ -92,15 +104,11 @@ FileIo::ReadResult readOnce(const std::string& path, std::string& contents, std:
     truncated = false;
     contents.clear();
     error = 0;
-    // Share everything: a save may replace the file while another thread reads it.
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
-        error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileIo::Missing
-                                                                              : FileIo::Unreadable;
-    }
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const FileIo::ReadResult opened = openForReading(path, handle, error);
+    if (opened != FileIo::Read)
+        return opened;
+    FileHandle file(handle);
     // Read into a buffer of the file's size plus one byte, so one call normally reads it all
     // and the next one confirms the end; a file that grows meanwhile is read on to its end.
     // One byte past the limit is read to learn whether the file holds more.
@@ -163,22 +171,6 @@ FileIo::ReadResult FileIo::read(const std::string& path, std::string& contents,
         SetLastError(error);
     return result;
 }
-
-namespace {
-
-// Opens path for a read that shares everything (a save may replace the file meanwhile); Missing
-// when it does not exist, Unreadable (error tells why) when it exists but cannot be opened.
-FileIo::ReadResult openForReading(const std::string& path, HANDLE& file, DWORD& error)
-{
-    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE)
-        return FileIo::Read;
-    error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileIo::Missing : FileIo::Unreadable;
-}
-
-}  // namespace
 
 FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit, std::size_t pieceBytes,
                                       bool& truncated, const std::function<void(const char*, std::size_t)>& take)

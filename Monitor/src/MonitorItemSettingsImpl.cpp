@@ -550,7 +550,7 @@ void MonitorItemSettingsImpl::save()
     MonitorItemLock hold(this);
     // Every save is guarded, the one at the item's end (its destructor) too: a file that cannot
     // be written keeps what was last saved, the item keeps its records, and the program goes on.
-    ValueFile* saving = &options_;
+    const ValueFile* saving = &options_;
     try {
         writeRecords();
         noteSave(options_, options_.save());

@@ -7,14 +7,6 @@
 
 namespace {
 
-// Milliseconds left of a wait that began at start (on the sockets' clock) and may last total; 0
-// once it is over.
-long long remainingMs(long long start, long long total)
-{
-    long long spent = UnixSocket::clockMs() - start;
-    return spent >= total ? 0 : total - spent;
-}
-
 std::string numberText(long long value)
 {
     return std::to_string(value);
@@ -96,9 +88,9 @@ void NetSocket::setDeadline(int ms)
 
 int NetSocket::limitFrom(long long start) const
 {
-    long long limit = remainingMs(start, timeoutMs_);
+    long long limit = UnixSocket::remainingMs(start, timeoutMs_);
     if (hasDeadline_) {
-        long long left = remainingMs(deadlineStart_, deadlineMs_);
+        long long left = UnixSocket::remainingMs(deadlineStart_, deadlineMs_);
         if (left < limit)
             limit = left;
     }
@@ -150,7 +142,7 @@ bool NetSocket::connect(const std::string& host, int port, int timeoutMs)
         return false;
     }
     if (started == 0) {
-        switch (socket_.wait(true, static_cast<int>(remainingMs(start, limit)), cancelled_)) {
+        switch (socket_.wait(true, static_cast<int>(UnixSocket::remainingMs(start, limit)), cancelled_)) {
         case UnixSocket::TimedOut:
             fail("Connection timed out after " + numberText(limit) + " ms", WSAETIMEDOUT);
             close();

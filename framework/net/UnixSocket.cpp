@@ -150,6 +150,12 @@ long long UnixSocket::clockMs()
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+long long UnixSocket::remainingMs(long long start, long long total)
+{
+    const long long spent = clockMs() - start;
+    return spent >= total ? 0 : total - spent;
+}
+
 UnixSocket::WaitResult UnixSocket::wait(bool forWrite, int timeoutMs, const std::function<bool()>& cancelled,
                                         int sliceMs)
 {

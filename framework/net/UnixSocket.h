@@ -40,6 +40,8 @@ public:
     // Count a limit that spans several waits on it too. Not on the tick count (GetTickCount):
     // the wineserver writes that, and it stands still for as long as the server does not run.
     static long long clockMs();
+    // What is left of a limit of total ms counted on that clock from start: 0 once it has passed.
+    static long long remainingMs(long long start, long long total);
 
     // Waits until the socket can be written (or read) or fails, for at most timeoutMs; cancelled
     // (may be empty) is asked about every sliceMs and ends the wait when it answers true.

@@ -91,8 +91,7 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
     const long long total = timeoutMs < 1 ? 1 : timeoutMs;
     std::vector<char> buffer(65536);
     for (;;) {
-        long long spent = UnixSocket::clockMs() - start;
-        switch (s.wait(false, spent >= total ? 0 : static_cast<int>(total - spent), cancelled)) {
+        switch (s.wait(false, static_cast<int>(UnixSocket::remainingMs(start, total)), cancelled)) {
         case UnixSocket::Cancelled:
             error = "Stopped";
             return false;
