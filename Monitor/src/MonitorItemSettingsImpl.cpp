@@ -175,6 +175,8 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     if (!settingsDamage_.empty())
         return;
     readSettings();
+    if (options_.valuesRead() > 0)
+        storedName_ = general_.name;
     readStatistics(history);
     historyBytesKnown_ = history_.empty();
     responsesKnown_ = history_.empty();
@@ -295,26 +297,75 @@ void MonitorItemSettingsImpl::noteSave(const ValueFile& file, bool saved, const 
     // A save that fails is said once, with the system's reason, until a save of the file works
     // again (a full disk fails every save, and the log must not fill the disk too); a file left
     // alone on purpose (unreadable or damaged at load, or refused for its size) is no failure.
-    bool& logged = saveFailureLogged_[&file == &options_ ? 0 : 1];
+    // Every failure is kept for the caller of the save, who may tell the user each time.
+    const int which = &file == &options_ ? 0 : 1;
+    bool& logged = saveFailureLogged_[which];
+    ItemFileLimits::RefusedSave& failure = saveFailure_[which];
     try {
-        if (saved) {
+        if (saved || (!exception && file.saveError() == 0)) {
+            failure.file.clear();
+            if (!saved)
+                return;
+            if (which == 0)
+                storedName_ = general_.name;
             if (logged)
                 logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% is saved again") % general_.name % folder_ %
                                    file.path()).str());
             logged = false;
             return;
         }
-        if (logged || (!exception && file.saveError() == 0))
+        failure.folderGone = !FileIo::isDirectory(folder_);
+        failure.reason = exception ? std::string(exception) : systemReason(file.saveError());
+        const std::string cause = causeOfRefusal(file);
+        if (!cause.empty())
+            failure.reason += "; " + cause;
+        failure.file = file.path();
+        if (logged)
             return;
         logged = true;
-        logQuietly(kError, (boost::format("Item %1% (%2%): %3% cannot be saved (%4%): it keeps what was last saved") %
-                            general_.name % folder_ % file.path() %
-                            (exception ? std::string(exception) : systemReason(file.saveError())))
+        logQuietly(kError, (boost::format("Item %1% (%2%): %3% cannot be saved (%4%): %5%") % nameForLog() % folder_ %
+                            file.path() % failure.reason %
+                            (failure.folderGone ? "there is no file left, the item holds its values only until "
+                                                  "the program ends"
+                                                : "it keeps what was last saved"))
                                .str());
     } catch (...) {
         // Short of memory even for the line: the next failure tries again.
         logged = false;
     }
+}
+
+std::string MonitorItemSettingsImpl::causeOfRefusal(const ValueFile& file) const
+{
+    if (!FileIo::isDirectory(folder_))
+        return "the item's folder is gone";
+    const DWORD attributes = GetFileAttributesA(file.path().c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return "a folder is in its place";
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return "the file is read-only";
+    // the temporary file a save writes first
+    if (FileIo::isDirectory(file.path() + ".tmp"))
+        return "a folder is in the way: " + file.path() + ".tmp";
+    return std::string();
+}
+
+std::string MonitorItemSettingsImpl::nameForLog() const
+{
+    if (storedName_.empty() || storedName_ == general_.name)
+        return general_.name;
+    return general_.name + " (stored as " + storedName_ + ")";
+}
+
+ItemFileLimits::RefusedSave MonitorItemSettingsImpl::refusedSave() const
+{
+    if (!refusedFile_.empty()) {
+        ItemFileLimits::RefusedSave refused;
+        refused.file = refusedFile_;
+        refused.tooLarge = true;
+        return refused;
+    }
+    return !saveFailure_[0].file.empty() ? saveFailure_[0] : saveFailure_[1];
 }
 
 void MonitorItemSettingsImpl::readSettings()
@@ -504,13 +555,13 @@ void MonitorItemSettingsImpl::resetStatistics()
     }
 }
 
-std::string ItemFileLimits::refusedBySave(MonitorItemSettings* item)
+ItemFileLimits::RefusedSave ItemFileLimits::refusedBySave(MonitorItemSettings* item)
 {
     MonitorItemSettingsImpl* stored = dynamic_cast<MonitorItemSettingsImpl*>(item);
     if (!stored)
-        return std::string();
+        return RefusedSave();
     MonitorItemLock hold(stored);
-    return stored->refusedFile();
+    return stored->refusedSave();
 }
 
 void MonitorItemSettingsImpl::keepStatisticsWithinCap()

@@ -39,6 +39,9 @@ public:
 
     // The file the last save refused as too large ("" when none); read under the item's lock.
     const std::string& refusedFile() const { return refusedFile_; }
+    // The first file the last save could not write, and why (see ItemFileLimits); read under
+    // the item's lock.
+    ItemFileLimits::RefusedSave refusedSave() const;
 
     // The folder name ("Item_" and a number), also the item's internal name.
     std::string getName() const { return name_; }
@@ -65,6 +68,12 @@ private:
     // Logs a save of file that failed (saved false), with the system's reason or the exception
     // it failed by, once until a save of the file works again, and then an INFO line.
     void noteSave(const ValueFile& file, bool saved, const char* exception = nullptr) noexcept;
+    // What was found where a file could not be written ("" when nothing told): the folder gone,
+    // a read-only file, a folder in the way of the temporary file.
+    std::string causeOfRefusal(const ValueFile& file) const;
+    // The item as its log lines name it: its name, and the name options.cfg holds when a save
+    // of it failed since the name changed (the list shows that one at the next start).
+    std::string nameForLog() const;
     // What the exception being handled says.
     static const char* failureOfCurrentException() noexcept;
     // Notes and logs a file the last save refused for its size.
@@ -88,6 +97,10 @@ private:
     bool tooLargeLogged_;
     // A save of options.cfg [0] or statistics.cfg [1] failed, and the log said so.
     bool saveFailureLogged_[2];
+    // The last save of options.cfg [0] or statistics.cfg [1] failed thus (file "" when it did not).
+    ItemFileLimits::RefusedSave saveFailure_[2];
+    // The name in options.cfg as the load read it or the last save wrote it ("" when none).
+    std::string storedName_;
     // This session's first drop of old entries at the cap was logged.
     bool trimLogged_;
     std::string refusedFile_;

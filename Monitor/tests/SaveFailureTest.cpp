@@ -162,18 +162,20 @@ std::string reasonLogged(const std::string& log, const std::string& path)
 // A save the system refuses without an exception (a folder where the temporary file goes, a
 // read-only file: as a full disk or a failed move would) is logged once per file, with the item,
 // the file and the system's reason, however many saves fail; the last file stays, the other file
-// is saved all the while, and an INFO line says when the file is saved again.
+// is saved all the while, and an INFO line says when the file is saved again. Every failing save
+// tells its caller (who may tell the user each time) the file and the reason with what was found.
 TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
 {
     const struct {
         const char* name;
         const char* file;
         bool readOnly;   // else a folder named as the temporary file is in the way
+        const char* found;   // what the reason says was found (the path given after it)
     } cases[] = {
-        {"options_temporary_is_a_folder", "options.cfg", false},
-        {"options_read_only", "options.cfg", true},
-        {"statistics_temporary_is_a_folder", "statistics.cfg", false},
-        {"statistics_read_only", "statistics.cfg", true},
+        {"options_temporary_is_a_folder", "options.cfg", false, "; a folder is in the way: "},
+        {"options_read_only", "options.cfg", true, "; the file is read-only"},
+        {"statistics_temporary_is_a_folder", "statistics.cfg", false, "; a folder is in the way: "},
+        {"statistics_read_only", "statistics.cfg", true, "; the file is read-only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +205,13 @@ TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
                 EXPECT_NE(std::string::npos, options ? saved.find(std::to_string(1700000000 + 60 * i) + "^200")
                                                      : saved.find("host" + std::to_string(i) + ".example.org"))
                     << "the other file is saved: " << saved;
+                const ItemFileLimits::RefusedSave refused = ItemFileLimits::refusedBySave(&item);
+                EXPECT_EQ(blocked, refused.file) << i;
+                EXPECT_EQ(0u, refused.reason.find("error ")) << refused.reason;
+                const std::string found = c.found + std::string(c.readOnly ? "" : blocked + ".tmp");
+                EXPECT_EQ(refused.reason.size() - found.size(), refused.reason.find(found)) << refused.reason;
+                EXPECT_FALSE(refused.tooLarge);
+                EXPECT_FALSE(refused.folderGone);
             }
             // The way clear: the next save writes the file, and says so once.
             if (c.readOnly)
@@ -211,6 +220,7 @@ TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
                 ASSERT_TRUE(RemoveDirectoryA((blocked + ".tmp").c_str()));
             item.save();
             EXPECT_NE(std::string::npos, readBytes(blocked).find(options ? "host3.example.org" : "1700000180^200"));
+            EXPECT_EQ("", ItemFileLimits::refusedBySave(&item).file) << "saved: nothing refused";
             item.getGeneral().address = "host4.example.org";
             item.addResult(1700000240, 200, "Success", 5, true);
             item.save();
@@ -229,7 +239,44 @@ TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
         const std::string again =
             "INFO monitor.MonitorItemSettings Item Blocked (" + folder + "\\): " + blocked + " is saved again";
         EXPECT_LT(text.find(error), text.find(again)) << text;
+        EXPECT_NE(std::string::npos, text.find(c.found)) << "the line says what was found: " << text;
     }
+}
+
+// A save whose item folder was removed (on disk, under the running program) writes nothing and
+// makes no folder; its line does not say the file keeps what was last saved (there is none), the
+// caller hears that the folder is gone, and the line names the item by the name the list shows
+// at the next start as well as by the unsaved one.
+TEST(SaveFailure, AFolderGoneIsToldAsSuchAndTheLineNamesTheItemAsStored)
+{
+    const std::string log = itemtest::logToFile("folder_gone");
+    const std::string folder = itemtest::scratch("folder_gone");
+    {
+        MonitorItemSettingsImpl item(folder);
+        item.getGeneral().name = "Front door";
+        item.save();
+        EXPECT_EQ("", ItemFileLimits::refusedBySave(&item).file);
+        item.getGeneral().name = "Back door";
+        for (const char* file : {"options.cfg", "statistics.cfg"})
+            ASSERT_TRUE(DeleteFileA((folder + "\\" + file).c_str())) << file;
+        ASSERT_TRUE(RemoveDirectoryA(folder.c_str()));
+        item.save();
+        const ItemFileLimits::RefusedSave refused = ItemFileLimits::refusedBySave(&item);
+        EXPECT_EQ(folder + "\\options.cfg", refused.file);
+        EXPECT_TRUE(refused.folderGone);
+        EXPECT_NE(std::string::npos, refused.reason.find("; the item's folder is gone")) << refused.reason;
+        item.save();
+    }
+    EXPECT_FALSE(itemtest::pathExists(folder)) << "a save makes no folder";
+    itemtest::logOff();
+    const std::string text = readBytes(log);
+    EXPECT_EQ(std::string::npos, text.find("it keeps what was last saved")) << text;
+    EXPECT_EQ(2u, orvtest::countOf(text, "ERROR ")) << "one line per file: " << text;
+    EXPECT_NE(std::string::npos,
+              text.find("ERROR monitor.MonitorItemSettings Item Back door (stored as Front door) (" + folder +
+                        "\\): " + folder + "\\options.cfg cannot be saved (error "))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("; the item's folder is gone): there is no file left")) << text;
 }
 
 }  // namespace

@@ -31,9 +31,19 @@ static_assert(51 * (3 * std::size_t(kMaxOptionsTextChars) + 1) <= kMaxOptionsByt
 // store's four loads at once stay within the machine beside the other program.
 constexpr std::size_t kMaxStatisticsBytes = std::size_t(512) << 20;
 
-// The path of the file that the item's last save refused as larger than a load reads, "" when
-// it refused none (or the item is not a stored one): the item runs on what it holds, the file
-// keeps what was last saved.
-std::string refusedBySave(MonitorItemSettings* item);
+// A file the item's last save could not write, and why: refused as larger than a load reads,
+// or refused by the system (a read-only file, a full disk, a folder in the way of its temporary
+// file, the item's folder gone). The item runs on what it holds either way.
+struct RefusedSave {
+    std::string file;         // its path; "" when the save wrote every file it had to
+    std::string reason;       // the system's, with its code and what was found: "error 5: Access
+                              // denied; the file is read-only" ("" for one refused for its size)
+    bool tooLarge = false;    // refused for its size: it keeps what was last saved, for good
+    bool folderGone = false;  // the item's folder no longer exists: nothing of the item is on disk
+};
+
+// What the item's last save refused (the first file, options.cfg before statistics.cfg): none
+// for an item that is not a stored one.
+RefusedSave refusedBySave(MonitorItemSettings* item);
 
 }  // namespace ItemFileLimits
