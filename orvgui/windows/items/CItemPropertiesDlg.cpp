@@ -15,6 +15,12 @@ const char CItemPropertiesDlg::kNoAddress[] = "Please enter an address for your 
 const char CItemPropertiesDlg::kSaveRefused[] =
     "The settings of this item are too large to be saved: %s keeps what was last saved, and the "
     "changes are lost when the program ends. Please shorten the item's texts.";
+const char CItemPropertiesDlg::kSaveFailed[] =
+    "%s could not be saved (%s).\n\nThe file keeps what was last saved. The item runs as it is now, and "
+    "it is saved as soon as the file can be written; if the program ends before, the changes are lost.";
+const char CItemPropertiesDlg::kSaveFailedNoFolder[] =
+    "%s could not be saved (%s).\n\nThe item runs as it is now until the program ends, and is not "
+    "there when the program starts again.";
 const char CItemPropertiesDlg::kAddressTaken[] = "A watch item with this address already exists.\nPlease choose another address.";
 
 BEGIN_MESSAGE_MAP(CItemPropertiesDlg, CExtResizablePropertyPage)
@@ -232,12 +238,17 @@ void CItemPropertiesDlg::OnOK()
 
 void CItemPropertiesDlg::TellRefusedSave(MonitorItemSettings* item)
 {
-    const std::string file = ItemFileLimits::refusedBySave(item);
-    if (file.empty())
+    const ItemFileLimits::RefusedSave refused = ItemFileLimits::refusedBySave(item);
+    if (refused.file.empty())
         return;
     CString text;
-    text.Format(kSaveRefused, file.c_str());
-    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    if (refused.tooLarge)
+        text.Format(kSaveRefused, refused.file.c_str());
+    else
+        text.Format(refused.folderGone ? kSaveFailedNoFolder : kSaveFailed, refused.file.c_str(),
+                    refused.reason.c_str());
+    // over the window the user is in (the sheet, the wizard), never the frame its run disabled
+    AfxMessageBox(text, MB_OK | (refused.tooLarge ? MB_ICONWARNING : MB_ICONERROR));
 }
 
 void CItemPropertiesDlg::WriteGeneral(MonitorItemSettings* item) const

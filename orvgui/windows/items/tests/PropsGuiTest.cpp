@@ -123,6 +123,7 @@ struct Items {
     MonitorItemSettings* secure = nullptr;    // the HTTPS fixture on its stored port 8443
     MonitorItemSettings* closed = nullptr;    // nothing listens on its port
     MonitorItemSettings* ftp = nullptr;       // an FTP item with its account
+    MonitorItemSettings* blocked = nullptr;   // its saves are made to fail on disk
 };
 
 MonitorItemSettings* MakeItem(const char* name, const char* address, int type, int port, int interval, int unit)
@@ -156,6 +157,7 @@ Items& TheItems()
         made.ftp->getFtp().userName = "anna";
         made.ftp->getFtp().password = "secret";
         made.ftp->getFtp().downloadRemoteFile = "pub/file.txt";
+        made.blocked = MakeItem("Blocked", "blocked.example.com", ItemHttp, 80, 60, UnitSeconds);
         // the view-model wraps every stored item on its first use
         MonitorItemWrapperManager::instance();
         return made;
@@ -557,6 +559,116 @@ TEST(PropertiesPage, OpeningAndClosingWithOkKeepsAStoredPortForEveryProtocol)
         EXPECT_EQ(IDOK, s.sheet.DoModal());
         EXPECT_TRUE(script.finished()) << script.failure;
         EXPECT_EQ(8080, items.shop->getGeneral().port);
+    }
+}
+
+// ---- a save the system refuses ----
+
+BOOL CALLBACK FindReadMessageBox(HWND hWnd, LPARAM lParam)
+{
+    if (::GetPropA(hWnd, "OrvTestSeen") == NULL || !::IsWindowVisible(hWnd))
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+// The message box of the thread that a Script has read (and posted its answer to): still there
+// within the tick that read it.
+HWND ReadMessageBox()
+{
+    HWND found = NULL;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindReadMessageBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// OK's save, refused by the system, is told at once in a box over the sheet (the window the user
+// is in): the file and the reason. The log holds one ERROR naming the item by its new name and
+// the one stored; the item runs with the edit, and a save once the way is clear writes it.
+TEST(PropertiesPage, ASaveTheSystemRefusesIsToldOverTheSheet)
+{
+    App();
+    MonitorItemSettings* item = TheItems().blocked;
+    const std::string folder = item->getDirectory();
+    const std::string options = folder + "options.cfg";
+    enum Block { kReadOnly, kFolderInTheWay, kFolderGone };
+    const struct {
+        const char* name;
+        Block block;
+        std::string found;   // what the reason says was found
+        const char* after;   // what the box says follows
+        std::size_t errors;  // one line per file that failed
+    } cases[] = {
+        {"read-only", kReadOnly, "; the file is read-only", "The file keeps what was last saved.", 1},
+        {"folder_in_the_way", kFolderInTheWay, "; a folder is in the way: " + options + ".tmp",
+         "The file keeps what was last saved.", 1},
+        {"folder_gone", kFolderGone, "; the item's folder is gone",
+         "The item runs as it is now until the program ends, and is not there when the program starts again.", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        item->getGeneral().name = "Blocked";
+        item->save();
+        ASSERT_NE(std::string::npos, orvtest::readFile(options).find("Blocked|"));
+        switch (c.block) {
+        case kReadOnly:
+            ASSERT_TRUE(::SetFileAttributesA(options.c_str(), FILE_ATTRIBUTE_READONLY));
+            break;
+        case kFolderInTheWay:
+            ASSERT_TRUE(::CreateDirectoryA((options + ".tmp").c_str(), NULL));
+            break;
+        case kFolderGone:
+            for (const char* file : {"options.cfg", "statistics.cfg"})
+                ASSERT_TRUE(::DeleteFileA((folder + file).c_str())) << file;
+            ASSERT_TRUE(::RemoveDirectoryA(folder.c_str()));
+            break;
+        }
+        guitest::LogCapture log("monitor.MonitorItemSettings", std::string("save_refused_") + c.name + ".log");
+        PropertiesSheet s(item);
+        orvtest::Script* running = nullptr;
+        HWND owner = NULL;
+        orvtest::Script script({
+            {"shown", s.Shown()},
+            {"type a name", s.Type(CItemPropertiesDlg::IDC_NAME, "Blocked front")},
+            // queued: the box runs its loop after the step
+            {"OK", [&] { return Ready(s.box) && QueueClickItem(s.box, IDOK); }},
+            {"told", [&] {
+                 HWND box = running->boxes.texts.empty() ? NULL : ReadMessageBox();
+                 if (box == NULL)
+                     return false;
+                 owner = ::GetWindow(box, GW_OWNER);
+                 Picture(box, std::string("properties_save_refused_") + c.name);
+                 return true;
+             }},
+        });
+        running = &script;
+        EXPECT_EQ(IDOK, s.sheet.DoModal());
+        EXPECT_TRUE(script.finished()) << script.failure;
+        EXPECT_EQ(AfxNormalizeHandle(s.box), AfxNormalizeHandle(owner)) << "the box goes over the sheet";
+        ASSERT_EQ(1u, script.boxes.texts.size());
+        const std::string& told = script.boxes.texts[0];
+        EXPECT_EQ(0u, told.find(options + " could not be saved (error ")) << told;
+        EXPECT_NE(std::string::npos, told.find(c.found + ").")) << told;
+        EXPECT_NE(std::string::npos, told.find(c.after)) << told;
+        const std::string text = log.text();
+        EXPECT_EQ(c.errors, orvtest::countOf(text, "ERROR ")) << text;
+        EXPECT_NE(std::string::npos, text.find("ERROR Item Blocked front (stored as Blocked) (" + folder + "): " +
+                                               options + " cannot be saved (error "))
+            << text;
+        EXPECT_EQ("Blocked front", item->getGeneral().name);
+        // the way cleared, the next save writes the edit
+        switch (c.block) {
+        case kReadOnly:
+            ASSERT_TRUE(::SetFileAttributesA(options.c_str(), FILE_ATTRIBUTE_NORMAL));
+            break;
+        case kFolderInTheWay:
+            ASSERT_TRUE(::RemoveDirectoryA((options + ".tmp").c_str()));
+            break;
+        case kFolderGone:
+            ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), NULL));
+            break;
+        }
+        item->save();
+        EXPECT_NE(std::string::npos, orvtest::readFile(options).find("Blocked front|")) << orvtest::readFile(options);
     }
 }
 
