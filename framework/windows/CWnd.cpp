@@ -851,8 +851,10 @@ CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
         hWnd = ::GetParent(hWnd);
     // Without a parent the window the user is in owns it: the popup of the main window that was
     // active last (a dialog opened from a dialog belongs to that dialog, so that its end gives the
-    // keyboard back to it and leaves the main window disabled behind it).
-    if (pParent == NULL && hWnd != NULL) {
+    // keyboard back to it and leaves the main window disabled behind it). So does a parent that a
+    // modal window has disabled: a window it owned would hand it back under that modal window when
+    // it ends (a message box re-enables its owner), and would come up behind the one in use.
+    if (hWnd != NULL && (pParent == NULL || !::IsWindowEnabled(hWnd))) {
         for (int nDepth = 0; nDepth < 16; ++nDepth) {
             HWND hWndPopup = ::GetLastActivePopup(hWnd);
             if (hWndPopup == NULL || AfxNormalizeHandle(hWndPopup) == AfxNormalizeHandle(hWnd) ||

@@ -157,6 +157,8 @@ public:
     // The top-level window that should own a modal window or message box: that of pParent; without
     // a parent the window the user is in, the main window's last active popup (a shown, enabled
     // window with a caption: a dialog), else the main window itself (NULL when there is none).
+    // When pParent's top-level window is disabled (a modal window runs over it), the window the
+    // user is in over it, found the same way from it.
     // pWndTop, if given, receives the first window of the owner's chain of owners (the owner
     // itself when it has none), which a modal window disables too.
     static CWnd* GetSafeOwner(CWnd* pParent = NULL, HWND* pWndTop = NULL);

@@ -59,7 +59,8 @@ int CMainFrame::Ask(LPCTSTR lpszText, LPCTSTR /*lpszCaption*/, UINT nType)
 {
     CString strTitle;
     strTitle.LoadString(AFX_IDS_APP_TITLE);
-    return ::MessageBoxA(m_hWnd, lpszText, strTitle, nType);
+    // over the frame, or over the dialog in use when one keeps the frame disabled
+    return ::MessageBoxA(GetSafeOwner(this)->GetSafeHwnd(), lpszText, strTitle, nType);
 }
 
 void CMainFrame::SetOpenFunction(OpenFunction pfnOpen)
@@ -503,7 +504,8 @@ void CMainFrame::OnReportManager()
 void CMainFrame::OnDefaultReport()
 {
     MonitorItemWrapper* pWrapper = GetSelectedWrapper();
-    ReportViewer::viewDefault(m_hWnd, Reports(), pWrapper != NULL ? pWrapper->getItem() : NULL);
+    ReportViewer::viewDefault(GetSafeOwner(this)->GetSafeHwnd(), Reports(),
+                              pWrapper != NULL ? pWrapper->getItem() : NULL);
 }
 
 void CMainFrame::OnHelpTopics()

@@ -92,7 +92,9 @@ BOOL CALLBACK CloseMessageBox(HWND hWnd, LPARAM lParam)
         boxes->texts.push_back(text);
         ::SetPropA(hWnd, "OrvTestSeen", (HANDLE)1);
         const size_t n = boxes->texts.size() - 1;
-        ::PostMessageA(hWnd, WM_COMMAND, n < boxes->answers.size() ? boxes->answers[n] : IDOK, 0);
+        const int answer = n < boxes->answers.size() ? boxes->answers[n] : IDOK;
+        if (answer != MessageBoxes::kLeftOpen)
+            ::PostMessageA(hWnd, WM_COMMAND, answer, 0);
     }
     return TRUE;
 }

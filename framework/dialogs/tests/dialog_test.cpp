@@ -266,7 +266,9 @@ bool FocusIn(HWND hWnd)
 // A dialog (and a sheet) given no parent, opened from a modal dialog of the main window, belongs
 // to that dialog: ended by Enter and by Escape, it gives the keyboard back to the dialog that
 // opened it, and the main window stays disabled behind it, so that a click on it reaches nothing.
-// (Owned by the main window, its end made the disabled main window the active one.)
+// (Owned by the main window, its end made the disabled main window the active one.) So does one
+// given the main window, which the dialog keeps disabled, as its parent (before, the disabled
+// main window owned it).
 TEST(ModalDialog, ADialogWithoutAParentOpenedFromADialogBelongsToItAndLeavesTheMainWindowDisabled)
 {
     CWinApp& app = orvtest::uiApp("Orvane dialog tests");
@@ -280,13 +282,16 @@ TEST(ModalDialog, ADialogWithoutAParentOpenedFromADialogBelongsToItAndLeavesTheM
     const struct {
         const char* name;
         bool sheet;
+        bool mainAsParent;   // given the disabled main window as its parent, else none
         WORD key;
         INT_PTR result;
     } cases[] = {
-        {"dialog, Enter", false, VK_RETURN, IDOK},
-        {"dialog, Escape", false, VK_ESCAPE, IDCANCEL},
-        {"sheet, Enter", true, VK_RETURN, IDOK},
-        {"sheet, Escape", true, VK_ESCAPE, IDCANCEL},
+        {"dialog, Enter", false, false, VK_RETURN, IDOK},
+        {"dialog, Escape", false, false, VK_ESCAPE, IDCANCEL},
+        {"sheet, Enter", true, false, VK_RETURN, IDOK},
+        {"sheet, Escape", true, false, VK_ESCAPE, IDCANCEL},
+        {"dialog given the main window, Enter", false, true, VK_RETURN, IDOK},
+        {"sheet given the main window, Escape", true, true, VK_ESCAPE, IDCANCEL},
     };
     CTabDlg outer;   // no parent either: the main window owns it
     std::vector<std::string> failures;
@@ -312,13 +317,14 @@ TEST(ModalDialog, ADialogWithoutAParentOpenedFromADialogBelongsToItAndLeavesTheM
                                     return true;
                                 }}});
                  INT_PTR result = -1;
+                 CWnd* pParent = c.mainAsParent ? &main : NULL;
                  if (c.sheet) {
-                     CPropertySheet sheet("Inner sheet");
+                     CPropertySheet sheet("Inner sheet", pParent);
                      CPropertyPage page(IDD_PAGE1);
                      sheet.AddPage(&page);
                      result = sheet.DoModal();
                  } else {
-                     CDialog dlg(IDD_PLAIN_FONT);
+                     CDialog dlg(IDD_PLAIN_FONT, pParent);
                      result = dlg.DoModal();
                  }
                  const std::string at = c.name;

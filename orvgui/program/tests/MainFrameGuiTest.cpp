@@ -34,6 +34,10 @@
 #include "CAlarmSettingDlg.h"
 #include "CItemPropertiesDlg.h"
 #include "CMainFrame.h"
+#include "CPageSettingsDlg.h"
+#include "CReportManagerDlg.h"
+#include "CTestViewDlg.h"
+#include "ContextHelpMap.h"
 #include "DescriptorLimit.h"
 #include "GuiTestSupport.h"
 #include "ItemNotifier.h"
@@ -975,6 +979,33 @@ HWND PageWith(HWND sheet, int id)
     return NULL;
 }
 
+struct FrontSearch {
+    HWND frame, found;
+};
+
+BOOL CALLBACK FindFrontDialog(HWND hWnd, LPARAM lParam)
+{
+    FrontSearch* search = reinterpret_cast<FrontSearch*>(lParam);
+    if (!::IsWindowVisible(hWnd) || !::IsWindowEnabled(hWnd) ||
+        (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
+        return TRUE;
+    for (HWND owner = ::GetWindow(hWnd, GW_OWNER); owner != NULL; owner = ::GetWindow(owner, GW_OWNER))
+        if (AfxNormalizeHandle(owner) == AfxNormalizeHandle(search->frame)) {
+            search->found = hWnd;
+            return FALSE;
+        }
+    return TRUE;
+}
+
+// The frame's dialog in front: the first shown, enabled window with a caption, in the z-order,
+// that the frame owns directly or through another window; NULL when none is open.
+HWND FrontDialogOf(HWND frame)
+{
+    FrontSearch search = {frame, NULL};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindFrontDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // A window the user opened from another one of the frame's dialogs (a dialog, a sheet, the file
 // chooser), shown and active: its owner is the window it was opened from.
 HWND ActiveOver(HWND opener)
@@ -1103,6 +1134,225 @@ TEST_F(MainFrameCommandsTest, AWindowOpenedFromTheirDialogGivesTheKeyboardBackAn
         ADD_FAILURE() << f;
     EXPECT_TRUE(::IsWindowEnabled(hFrame)) << "the sheet's end gives the frame back";
     EXPECT_EQ(hFrame, ::GetActiveWindow());
+}
+
+// F1 in each dialog the frame runs, and in the windows opened from them, on a tab, a button or an
+// edit (no help file: the help is a box that says so), then Enter on that box by real input: the box
+// came up over the dialog and owned by it, and at its end the frame is still disabled and the dialog
+// the active window with the keyboard; Delete, Exit and New sent to the frame then are refused with
+// their log lines, and no question is asked. Before, the sheets, the wizard and the test run did not
+// answer F1 and it went up to the frame, whose help box the disabled frame owned: its end gave the
+// frame back, enabled and active under the dialog still open, and every refusal with it.
+TEST_F(MainFrameCommandsTest, HelpInADialogGoesOverItAndLeavesTheFrameDisabled)
+{
+    MonitorItemSettings* item = AddItem("Help over a dialog", 1);   // HTTP: it has its settings dialog
+    Open();
+    // the main window, as in the program: what goes over the window in use starts from it
+    struct MainWindow {
+        explicit MainWindow(CWnd* pFrame) { AfxGetApp()->m_pMainWnd = pFrame; }
+        ~MainWindow() { AfxGetApp()->m_pMainWnd = NULL; }
+    } mainWindow(frame);
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0 && Idle(item); }, 20000));
+    Select(item);
+    ASSERT_FALSE(FileExists(ContextHelpMap::helpFile())) << "the help file is there: its engine would be asked";
+    const size_t items = MonitorItemWrapperManager::instance()->count();
+
+    HWND dialog = NULL, sheet = NULL, page = NULL;
+    HWND lastFocus = NULL;
+    // a real click on a tab of a sheet's tab control, done when the tab control has the keyboard
+    auto tabOf = [&](int index) -> orvtest::Script::Step {
+        return [&, index] {
+            HWND tabs = reinterpret_cast<HWND>(::SendMessageA(dialog, PSM_GETTABCONTROL, 0, 0));
+            if (tabs != NULL && ::GetFocus() == tabs)
+                return true;
+            RECT rc = {};
+            if (tabs != NULL && ::GetFocus() != lastFocus &&
+                ::SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc))) {
+                lastFocus = ::GetFocus();
+                const POINT centre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+                orvtest::click(orvtest::screenPoint(tabs, centre), tabs);
+            }
+            return false;
+        };
+    };
+    // Tab by real keys until the control has the keyboard (a key once the last one has moved it)
+    auto tabTo = [&](std::function<HWND()> control) -> orvtest::Script::Step {
+        return [&, control] {
+            HWND target = control();
+            if (target != NULL && ::GetFocus() == target)
+                return true;
+            if (::GetFocus() != lastFocus) {
+                lastFocus = ::GetFocus();
+                orvtest::pressKey(VK_TAB);
+            }
+            return false;
+        };
+    };
+    auto clickInto = [&](std::function<HWND()> control) -> orvtest::Script::Step {
+        return [&, control] {
+            HWND target = control();
+            return target != NULL && wintest::FocusEdit(::GetParent(target), ::GetDlgCtrlID(target), false);
+        };
+    };
+    auto generalPage = [&] { return page = GeneralPageOf(sheet); };
+    typedef std::vector<std::pair<std::string, orvtest::Script::Step>> Steps;
+    // the properties sheet, by the tool bar's button
+    auto properties = [&]() -> Steps {
+        return {
+            {"Properties", [&] { return orvtest::queueClick(ButtonPoint(ID_PROPERTIES_TB), ToolBar().m_hWnd); }},
+            {"sheet shown", [&] {
+                 sheet = ShownPopup(hFrame);
+                 return sheet != NULL && generalPage() != NULL && ::GetActiveWindow() == (dialog = sheet);
+             }},
+        };
+    };
+    // a window opened by a click on a button of the window in front (or of its page)
+    HWND from = NULL;
+    auto opened = [&](std::function<HWND()> opener, int button) -> Steps {
+        return {
+            {"open", [&, opener, button] {
+                 from = ::GetAncestor(opener(), GA_ROOT);
+                 return wintest::QueueClickItem(opener(), button);
+             }},
+            {"opened", [&] {
+                 return (dialog = ActiveOver(from)) != NULL && ::IsWindowEnabled(dialog) &&
+                        AfxNormalizeHandle(::GetWindow(dialog, GW_OWNER)) == AfxNormalizeHandle(from);
+             }},
+        };
+    };
+    // a dialog of the frame's, by its command
+    auto command = [&](UINT id) -> Steps {
+        return {
+            {"command", [&, id] { return frame->PostMessage(WM_COMMAND, id, 0) != FALSE; }},
+            {"shown", [&] {
+                 return (dialog = ShownPopup(hFrame)) != NULL && ::GetActiveWindow() == dialog;
+             }},
+        };
+    };
+    auto plus = [](Steps a, const Steps& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Steps toAlarmPage = {
+        {"to the alarm page", [] { orvtest::pressKey(VK_TAB, orvtest::kCtrl); return true; }},
+        {"alarm page shown", [&] { return PageWith(sheet, CAlarmSettingDlg::IDC_AUTO_RESET) != NULL; }},
+    };
+    const struct {
+        std::string what;
+        Steps open;                  // leaves the window F1 goes to in `dialog`
+        orvtest::Script::Step focus;
+    } cases[] = {
+        {"Item Properties, its General tab", properties(), tabOf(0)},
+        {"Item Properties, the name", properties(),
+         clickInto([&] { return ::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME); })},
+        {"Item Properties, OK", properties(), tabTo([&] { return ::GetDlgItem(sheet, IDOK); })},
+        {"HTTP settings, the search text", plus(properties(), opened(generalPage, CItemPropertiesDlg::IDC_SETTINGS)),
+         clickInto([&] { return ::GetDlgItem(dialog, CPageSettingsDlg::IDC_SEARCH); })},
+        {"Test, its log", plus(properties(), opened(generalPage, CItemPropertiesDlg::IDC_TEST)),
+         clickInto([&] { return ::GetDlgItem(dialog, CTestViewDlg::IDC_LOG); })},
+        {"Set Alarm Actions, its Email tab",
+         plus(plus(properties(), toAlarmPage),
+              opened([&] { return PageWith(sheet, CAlarmSettingDlg::IDC_AUTO_RESET); }, CAlarmSettingDlg::IDC_ACTIONS)),
+         tabOf(1)},
+        {"the wizard, Cancel", command(ID_NEW_ITEM), tabTo([&] { return ::GetDlgItem(dialog, IDCANCEL); })},
+        {"the report sheet, its Details tab",
+         plus(command(ID_REPORT_MANAGER), opened([&] { return dialog; }, CReportManagerDlg::IDC_NEW)),
+         tabOf(1)},
+        {"Preferences, OK", command(ID_PREFERENCES), tabTo([&] { return ::GetDlgItem(dialog, IDOK); })},
+    };
+    const UINT marker = ::RegisterWindowMessageA("orvtest refused command handled");
+    int nPicture = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        guitest::LogCapture log("orv.MainFrame", "help_over_dialog.log");
+        std::vector<std::string> failures;
+        HWND box = NULL, escaped = NULL;
+        std::unique_ptr<orvtest::MessageRecorder> handled;
+        Steps steps = c.open;
+        steps.push_back({"focus", [&] {
+                             lastFocus = NULL;
+                             return true;
+                         }});
+        steps.push_back({"on the control", c.focus});
+        steps.push_back({"F1", [] { orvtest::pressKey(VK_F1); return true; }});
+        steps.push_back({"help box shown", [&] {
+            HWND active = ::GetActiveWindow();
+            if (active == NULL || orvtest::className(active) != "#32770" || CWnd::FromHandlePermanent(active) != NULL ||
+                !::IsWindowVisible(active))
+                return false;
+            box = active;
+            if (AfxNormalizeHandle(::GetWindow(box, GW_OWNER)) != AfxNormalizeHandle(dialog))
+                failures.push_back("the help box is not owned by the dialog F1 was pressed in");
+            wintest::Picture("mainframe_" + std::to_string(40 + nPicture++) + "_help_over_dialog");
+            orvtest::pressKey(VK_RETURN);
+            return true;
+        }});
+        steps.push_back({"help box ended by Enter", [&] {
+            if (::IsWindow(box) || ::GetActiveWindow() == NULL)
+                return false;
+            orvtest::pumpWaiting();
+            if (::IsWindowEnabled(hFrame))
+                failures.push_back("the frame was enabled");
+            if (::GetActiveWindow() != dialog)
+                failures.push_back("the dialog is not the active window");
+            HWND focus = ::GetFocus();
+            if (focus == NULL || (focus != dialog && !::IsChild(dialog, focus)))
+                failures.push_back("the keyboard is not in the dialog (" + wintest::DescribeFocus() + ")");
+            return true;
+        }});
+        steps.push_back({"Delete, Exit and New", [&] {
+            if (::IsWindowEnabled(hFrame)) {
+                failures.push_back("Delete, Exit and New not sent: the frame would carry them out");
+                return true;
+            }
+            handled.reset(new orvtest::MessageRecorder(hFrame, {marker}));
+            // the marker comes after the commands in the frame's queue
+            for (UINT id : {UINT(ID_DELETE), UINT(ID_APP_EXIT_ITEM), UINT(ID_NEW_ITEM)})
+                frame->PostMessage(WM_COMMAND, id, 0);
+            return frame->PostMessage(marker) != FALSE;
+        }});
+        steps.push_back({"refused", [&] {
+            if (handled && handled->received().empty())
+                return false;
+            orvtest::pumpWaiting();
+            handled.reset();
+            if (!::IsWindow(hFrame) || RowOf(item) < 0)
+                failures.push_back("the frame or the item's row went");
+            if (::GetActiveWindow() != dialog)
+                failures.push_back("the dialog is not in front after the refusals");
+            return true;
+        }});
+        // each window in front ended by Esc (made the active one first where the frame had taken
+        // that from it)
+        steps.push_back({"Esc until the frame is back", [&] {
+            HWND front = FrontDialogOf(hFrame);
+            if (front == NULL)
+                return true;
+            if (::GetActiveWindow() != front)
+                ::SetActiveWindow(front);
+            else if (front != escaped) {
+                escaped = front;
+                orvtest::pressKey(VK_ESCAPE);
+            }
+            return false;
+        }});
+        orvtest::Script script(steps, 30000);
+        script.boxes.answers = {orvtest::MessageBoxes::kLeftOpen};
+        ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(failures);
+        for (const std::string& f : failures)
+            ADD_FAILURE() << f;
+        ASSERT_EQ(1u, script.boxes.texts.size()) << ::testing::PrintToString(script.boxes.texts);
+        EXPECT_EQ(0u, script.boxes.texts[0].find(ContextHelpMap::kMissingHelpFile)) << script.boxes.texts[0];
+        const std::string logged = log.text();
+        const std::string refused = " refused while a dialog of the program is open\n";
+        for (const std::string& line : {"INFO Command " + std::to_string(ID_DELETE) + refused, "INFO Close" + refused,
+                                       "INFO Command " + std::to_string(ID_NEW_ITEM) + refused})
+            EXPECT_NE(std::string::npos, logged.find(line)) << line << "in:\n" << logged;
+        ASSERT_TRUE(::IsWindow(hFrame));
+        EXPECT_TRUE(::IsWindowEnabled(hFrame));
+    }
+    EXPECT_GE(RowOf(item), 0);
+    EXPECT_EQ(items, MonitorItemWrapperManager::instance()->count()) << "an item was made or deleted";
 }
 
 // Every kind of item command the frame can be sent while Item Properties is open (as the menus,

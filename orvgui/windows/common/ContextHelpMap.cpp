@@ -1,5 +1,7 @@
 #include "ContextHelpMap.h"
 
+#include <afxwin.h>
+
 #include <map>
 
 const char ContextHelpMap::kMissingHelpFile[] = "The help file could not be found: ";
@@ -34,9 +36,21 @@ const std::map<unsigned, unsigned>& helpMap()
     return map;
 }
 
-// The engine is asked only when the file is there.
-void callEngine(HWND window, UINT command, ULONG_PTR data)
+// The window help goes over: the top-level window of the one asking, or, when a modal run keeps
+// that one disabled (the frame, which answers for every dialog window that does not answer
+// itself), the window the user is in over it. A box owned by the disabled frame would come up
+// behind the dialog and, at its end, hand the frame back under the dialog still open.
+HWND helpOwner(HWND window)
 {
+    if (window == NULL)
+        return NULL;
+    return CWnd::GetSafeOwner(CWnd::FromHandle(window))->GetSafeHwnd();
+}
+
+// The engine is asked only when the file is there.
+void callEngine(HWND asking, UINT command, ULONG_PTR data)
+{
+    const HWND window = helpOwner(asking);
     std::string file = ContextHelpMap::helpFile();
     if (!engine->fileExists(file)) {
         engine->message(window, (std::string(ContextHelpMap::kMissingHelpFile) + file).c_str());

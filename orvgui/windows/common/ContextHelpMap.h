@@ -1,7 +1,9 @@
 // Context help: each GUI window answers WM_HELP with the help topic of its own resource id, through
 // the Windows help engine and the help file beside the program ("helpfile.hlp"). An id not in the
 // map opens the help contents. When the help file is missing the engine is not asked (it would
-// block its caller with a prompt of its own): one message of ours says so instead.
+// block its caller with a prompt of its own): one message of ours says so instead. Help goes over
+// the window the user is in: asked for a window that a modal run keeps disabled (the frame under a
+// dialog), over the dialog in use, never owned by the disabled window.
 #pragma once
 
 #include <windows.h>
@@ -27,7 +29,8 @@ public:
     // The program's folder followed by "helpfile.hlp".
     static std::string helpFile();
 
-    // Topic of the window id (contents for an id not in the map).
+    // Topic of the window id (contents for an id not in the map), over `window`'s top-level
+    // window or, when that one is disabled, the window in use over it.
     static void showHelp(HWND window, unsigned windowId);
     static void showContents(HWND window);
 };

@@ -35,7 +35,9 @@ void idlePass();
 struct MessageBoxes {
     std::vector<std::string> texts;
     // The buttons the boxes are closed with, in order (IDYES, IDNO...); IDOK once none is left.
+    // kLeftOpen leaves that box to the test's steps, to be ended by real input.
     std::vector<int> answers;
+    static const int kLeftOpen = 0;
 };
 
 // Runs its steps one per tick (30 ms) of a thread timer; a step answers true when it is done
