@@ -7,6 +7,7 @@
 
 #include "../../Postrel/src/DnsQuery.h"
 #include "../../Postrel/src/DnsTransport.h"
+#include "DnsMessage.h"
 #include "FuzzTarget.h"
 #include "../../Postrel/src/MxLookup.h"
 #include "../../Postrel/src/SocketException.h"
@@ -119,14 +120,21 @@ std::vector<FuzzTarget> dnsTargets()
 
     FuzzTarget udp;
     udp.name = "dns-udp";
-    udp.seeds = dnsSeeds(MxLookup::kQueryId);
+    // the seeds answer the query with this id
+    const uint16_t udpId = 0x5a3c;
+    udp.seeds = dnsSeeds(udpId);
     udp.tokens = dnsTokens();
     udp.dnsNames = true;
     udp.maxInput = 65535;   // the largest datagram
     udp.memoryPerByte = 8;
-    udp.run = [](const std::string& input) {
+    udp.run = [udpId](const std::string& input) {
+        std::string query;
+        MxLookup::buildQuery("example.org", udpId, query);
         std::vector<std::string> exchangers;
-        MxLookup::parseAnswer(input, MxLookup::kQueryId, exchangers);
+        const MxLookup::ParseResult result = MxLookup::parseAnswer(input, query, exchangers);
+        if (result != MxLookup::NotOurs && result != MxLookup::Malformed &&
+            DnsMessage::match(query, input.data(), input.size()) != DnsMessage::Matches)
+            throw FuzzFailure("a datagram that is no answer to the query was read as one");
         for (const std::string& e : exchangers) {
             checkName(e, "an exchanger");
             if (e.empty() || e.find('\0') != std::string::npos)
