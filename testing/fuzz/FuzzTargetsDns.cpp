@@ -97,14 +97,20 @@ void checkName(const std::string& text, const char* what)
         throw FuzzFailure(std::string(what) + " longer than 255 bytes");
 }
 
-// Every server answers with the mutant.
+// Every server answers with the mutant, under the request's identifier, so that the mutants reach
+// the resolver's reading instead of all being dropped as answers to another query (the seeds
+// repeat the walk's first question). It is handed back even when it is no answer: the query's
+// own check after the parse is fuzzed too.
 class ReplayTransport : public CDnsTransport {
 public:
     explicit ReplayTransport(const std::string& reply) : reply_(reply) {}
-    std::string Exchange(const std::string&, const std::string&) override
+    std::string Exchange(const std::string&, const std::string& request, const AnswerTest&) override
     {
         ++exchanges;
-        return reply_;
+        std::string reply = reply_;
+        if (reply.size() >= 2 && request.size() >= 2)
+            reply.replace(0, 2, request, 0, 2);
+        return reply;
     }
     int exchanges = 0;
 
