@@ -31,8 +31,7 @@ public:
              const std::string& typeName);
 
     // The request message for name and type (identifier from the header; Run draws a new one for
-    // every question). Raises a
-    // CSocketException for a name that cannot be put in a message.
+    // every question). Raises a CSocketException for a name that cannot be put in a message.
     std::string BuildRequest(const std::string& name, uint16_t type) const;
     // Parses a response message into the header and the three lists, whatever query it answers.
     // Raises a CSocketException for truncated or malformed data.

@@ -358,10 +358,11 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
         const std::string asked = DnsMessage().raw(query.substr(2)).hex();
         dns->outputWith("QUERY " + asked);
         EXPECT_EQ(Lines{asked}, mailtest::linesWithPrefix(*dns, "QUERY ")) << c.what;
-        const Lines id = mailtest::linesWithPrefix(*dns, "ID ");
-        ids.insert(ids.end(), id.begin(), id.end());
+        const Lines sent = mailtest::linesWithPrefix(*dns, "ID ");
+        ids.insert(ids.end(), sent.begin(), sent.end());
     }
-    // each query under an identifier of its own (two may meet by chance, one in 65,536)
+    // each query under an identifier of its own: two of them may meet by chance (one time in
+    // 65,536), never more
     std::sort(ids.begin(), ids.end());
     const size_t queries = ids.size();
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
