@@ -97,6 +97,18 @@ void checkName(const std::string& text, const char* what)
         throw FuzzFailure(std::string(what) + " longer than 255 bytes");
 }
 
+// The query (header and one question) that a response answers: its identifier, and the question
+// that follows its header when that is a plain name; "" when there is none.
+std::string queryAnsweredBy(const std::string& response)
+{
+    std::size_t at = 12;
+    while (at < response.size() && response[at] != '\0' && static_cast<unsigned char>(response[at]) < 64)
+        at += 1 + static_cast<unsigned char>(response[at]);
+    if (at >= response.size() || response[at] != '\0' || at + 5 > response.size())
+        return "";
+    return response.substr(0, 2) + u16(0x0100) + u16(1) + u16(0) + u16(0) + u16(0) + response.substr(12, at + 5 - 12);
+}
+
 // Every server answers with the mutant, under the request's identifier, so that the mutants reach
 // the resolver's reading instead of all being dropped as answers to another query (the seeds
 // repeat the walk's first question). It is handed back even when it is no answer: the query's
@@ -134,17 +146,24 @@ std::vector<FuzzTarget> dnsTargets()
     udp.maxInput = 65535;   // the largest datagram
     udp.memoryPerByte = 8;
     udp.run = [udpId](const std::string& input) {
-        std::string query;
-        MxLookup::buildQuery("example.org", udpId, query);
-        std::vector<std::string> exchangers;
-        const MxLookup::ParseResult result = MxLookup::parseAnswer(input, query, exchangers);
-        if (result != MxLookup::NotOurs && result != MxLookup::Malformed &&
-            DnsMessage::match(query, input.data(), input.size()) != DnsMessage::Matches)
-            throw FuzzFailure("a datagram that is no answer to the query was read as one");
-        for (const std::string& e : exchangers) {
-            checkName(e, "an exchanger");
-            if (e.empty() || e.find('\0') != std::string::npos)
-                throw FuzzFailure("an empty exchanger or one with a NUL");
+        // Asked with the seeds' query, a mutant whose mutation hit its identifier, flags or
+        // question is passed over before its records are read (about half of them); asked again
+        // with the query its own question answers, it is read through all the same.
+        std::string seedQuery;
+        MxLookup::buildQuery("example.org", udpId, seedQuery);
+        for (const std::string& query : {seedQuery, queryAnsweredBy(input)}) {
+            if (query.empty())
+                continue;
+            std::vector<std::string> exchangers;
+            const MxLookup::ParseResult result = MxLookup::parseAnswer(input, query, exchangers);
+            if (result != MxLookup::NotOurs && result != MxLookup::Malformed &&
+                DnsMessage::match(query, input.data(), input.size()) != DnsMessage::Matches)
+                throw FuzzFailure("a datagram that is no answer to the query was read as one");
+            for (const std::string& e : exchangers) {
+                checkName(e, "an exchanger");
+                if (e.empty() || e.find('\0') != std::string::npos)
+                    throw FuzzFailure("an empty exchanger or one with a NUL");
+            }
         }
     };
     targets.push_back(udp);
