@@ -1,11 +1,9 @@
 #include "DnsQuery.h"
 #include "DnsTransport.h"
 #include "SocketException.h"
+#include "SystemRandom.h"
 
-CDnsQuery::CDnsQuery()
-{
-    m_header.id = uint16_t(GetTickCount() & 0xFFFF);
-}
+CDnsQuery::CDnsQuery() {}
 
 std::string CDnsQuery::BuildRequest(const std::string& name, uint16_t type) const
 {
@@ -51,8 +49,19 @@ bool CDnsQuery::Run(CDnsTransport& transport, const std::string& server, const s
         int type = TypeCodeFromName(typeName);
         if (type < 0) throw new CSocketException("Unknown record type " + typeName);
         m_type = uint16_t(type);
+        // A fresh identifier for every question, one that a stranger cannot guess: with the
+        // question it is all that ties the response to this query.
+        uint16_t id = 0;
+        if (!SystemRandom::fill(&id, sizeof id)) throw new CSocketException("No random query identifier to be had");
+        m_header.id = id;
         std::string request = BuildRequest(name, m_type);
-        ParseResponse(transport.Exchange(server, request));
+        const std::string response = transport.Exchange(server, request, [&request](const std::string& r) {
+            return DnsMessage::match(request, r.data(), r.size()) == DnsMessage::Matches;
+        });
+        ParseResponse(response);
+        // what a transport lets through that is no answer to this query is not taken either
+        if (DnsMessage::match(request, response.data(), response.size()) != DnsMessage::Matches)
+            throw new CSocketException("The response from " + server + " answers another query");
         return true;
     } catch (CSocketException* e) {
         m_error += e->Text() + "\n";

@@ -1,5 +1,6 @@
-// One question (name and type, class IN, no recursion asked) put to one name server, and its
-// response parsed into the answer, authority and additional records.
+// One question (name and type, class IN, no recursion asked) put to one name server under a fresh
+// random identifier, and its response parsed into the answer, authority and additional records.
+// Only a response that bears the identifier and repeats the question is taken.
 #pragma once
 #include "DnsBuffer.h"
 #include "DnsRRPtrList.h"
@@ -24,15 +25,16 @@ public:
     CDnsQuery& operator=(const CDnsQuery&) = delete;
 
     // Asks server through transport. True with the record lists filled; false with the reason
-    // added to the error text (a bad name, no connection, short or malformed data).
+    // added to the error text (a bad name, no connection, no answer to this query within the
+    // time-out, short or malformed data).
     bool Run(CDnsTransport& transport, const std::string& server, const std::string& name,
              const std::string& typeName);
 
-    // The request message for name and type (identifier from the header). Raises a
-    // CSocketException for a name that cannot be put in a message.
+    // The request message for name and type (identifier from the header; Run draws a new one for
+    // every question). Raises a CSocketException for a name that cannot be put in a message.
     std::string BuildRequest(const std::string& name, uint16_t type) const;
-    // Parses a response message into the header and the three lists. Raises a
-    // CSocketException for truncated or malformed data.
+    // Parses a response message into the header and the three lists, whatever query it answers.
+    // Raises a CSocketException for truncated or malformed data.
     void ParseResponse(const std::string& message);
 
     const std::string& ErrorText() const { return m_error; }

@@ -4,5 +4,6 @@
 
 class CDnsTcpTransport : public CDnsTransport {
 public:
-    std::string Exchange(const std::string& server, const std::string& request) override;
+    std::string Exchange(const std::string& server, const std::string& request,
+                         const AnswerTest& isAnswer) override;
 };

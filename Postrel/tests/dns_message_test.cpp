@@ -8,22 +8,53 @@
 #include "DnsRRMX.h"
 #include "DnsTransport.h"
 #include "SocketException.h"
+#include <functional>
+#include <set>
 
 namespace {
 
-// Answers every request with one fixed response.
+// The request's identifier written over the first two bytes of response, as a name server's
+// answer bears it.
+std::string withIdOf(const std::string& request, std::string response)
+{
+    if (request.size() >= 2 && response.size() >= 2) response.replace(0, 2, request, 0, 2);
+    return response;
+}
+
+// Answers every request with one fixed response under the request's identifier; it is handed back
+// whether or not it answers the question, so that what the query itself takes shows.
 class CannedTransport : public CDnsTransport {
 public:
     explicit CannedTransport(const std::string& response) : m_response(response) {}
-    std::string Exchange(const std::string&, const std::string& request) override
+    std::string Exchange(const std::string&, const std::string& request, const AnswerTest&) override
     {
         lastRequest = request;
-        return m_response;
+        return withIdOf(request, m_response);
     }
     std::string lastRequest;
 
 private:
     std::string m_response;
+};
+
+// A name server's messages on one connection, in order: the first one the query takes is its
+// answer; when it takes none, the time-out.
+class MessagesInTurn : public CDnsTransport {
+public:
+    std::vector<std::function<std::string(const std::string&)>> makers;   // each from the request
+    std::vector<std::string> requests;
+    size_t offered = 0;
+
+    std::string Exchange(const std::string&, const std::string& request, const AnswerTest& isAnswer) override
+    {
+        requests.push_back(request);
+        for (const auto& make : makers) {
+            ++offered;
+            std::string message = make(request);
+            if (isAnswer(message)) return message;
+        }
+        throw new CSocketException("Error reading socket data", "timed out");
+    }
 };
 
 // The parser's verdict: "" when the message parsed, else the exception's text.
@@ -63,7 +94,8 @@ TEST(DnsMessage, RequestAsksOneQuestionWithoutRecursion)
         {"Mail.Example.Test", "A", tail + DnsMessageWriter::Name("Mail.Example.Test") + U16(1) + U16(1)},
     };
     for (const RequestCase& c : cases) {
-        CannedTransport transport(header(0) + kQuestion);
+        // the response repeats the question, as the query takes no other
+        CannedTransport transport(header(0) + c.body.substr(tail.size()));
         CDnsQuery query;
         ASSERT_TRUE(query.Run(transport, "ns", c.name, c.type)) << query.ErrorText();
         ASSERT_GT(transport.lastRequest.size(), 2u);
@@ -222,4 +254,122 @@ TEST(DnsMessage, TypeNamesInAnyCase)
     const std::pair<const char*, int> cases[] = {{"A", 1},     {"ns", 2},    {"CNAME", 5}, {"soa", 6},  {"mx", 15},
                                                  {"Mx", 15},   {"TXT", 16},  {"NULL", 10}, {"AAAA", -1}, {"", -1}};
     for (const auto& c : cases) EXPECT_EQ(c.second, TypeCodeFromName(c.first)) << c.first;
+}
+
+namespace {
+
+// A response to request: its identifier xor idFlip, these flags, and the question given (wire
+// form, "" for none), then one MX record for mx.example.test.
+std::string responseTo(const std::string& request, uint16_t idFlip, uint16_t flags, const std::string& questions,
+                       uint16_t questionCount, const std::string& exchange)
+{
+    uint16_t id = uint16_t(((unsigned char)request[0] << 8 | (unsigned char)request[1]) ^ idFlip);
+    return U16(id) + U16(flags) + U16(questionCount) + U16(1) + U16(0) + U16(0) + questions +
+           DnsMessageWriter::Name("example.test") + U16(15) + U16(1) + U32(300) +
+           U16(uint16_t(2 + DnsMessageWriter::Name(exchange).size())) + U16(10) + DnsMessageWriter::Name(exchange);
+}
+
+std::string question(const std::string& name, uint16_t type = 15, uint16_t klass = 1)
+{
+    return DnsMessageWriter::Name(name) + U16(type) + U16(klass);
+}
+
+std::string exchangeOf(CDnsQuery& query)
+{
+    if (query.Answers().GetCount() != 1 || query.Answers()[0].m_type != 15) return "<no single MX>";
+    return static_cast<const CDnsRRMX&>(query.Answers()[0]).m_exchange;
+}
+
+}  // namespace
+
+TEST(DnsMessage, OnlyTheAnswerToItsOwnQuestionIsTaken)
+{
+    // Whoever can put a message on the connection can send these; each comes before the true
+    // answer and must be passed over.
+    struct StrangerCase {
+        const char* what;
+        uint16_t idFlip;
+        uint16_t flags;
+        std::string questions;
+        uint16_t count;
+        size_t keep;   // the message cut to this many bytes; 0 keeps it whole
+    };
+    const StrangerCase strangers[] = {
+        {"another identifier", 0x0001, 0x8000, question("example.test"), 1, 0},
+        {"another identifier, high byte", 0x8000, 0x8000, question("example.test"), 1, 0},
+        {"not a response", 0, 0x0000, question("example.test"), 1, 0},
+        {"another name", 0, 0x8000, question("other.test"), 1, 0},
+        {"a longer name", 0, 0x8000, question("example.test.other"), 1, 0},
+        {"a shorter name", 0, 0x8000, question("test"), 1, 0},
+        {"the name compressed", 0, 0x8000, "\xC0\x0C" + U16(15) + U16(1), 1, 0},
+        {"another type", 0, 0x8000, question("example.test", 1), 1, 0},
+        {"another class", 0, 0x8000, question("example.test", 15, 3), 1, 0},
+        {"no question", 0, 0x8000, "", 0, 0},
+        {"two questions", 0, 0x8000, question("example.test") + question("example.test"), 2, 0},
+        {"the question cut off", 0, 0x8000, question("example.test"), 1, 12 + 16},
+        {"only a header", 0, 0x8000, question("example.test"), 1, 12},
+    };
+    for (const StrangerCase& c : strangers) {
+        MessagesInTurn transport;
+        transport.makers.push_back([&c](const std::string& request) {
+            std::string m = responseTo(request, c.idFlip, c.flags, c.questions, c.count, "stranger.example.test");
+            return c.keep ? m.substr(0, c.keep) : m;
+        });
+        transport.makers.push_back([](const std::string& request) {
+            return responseTo(request, 0, 0x8180, question("example.test"), 1, "mx.example.test");
+        });
+        CDnsQuery query;
+        EXPECT_TRUE(query.Run(transport, "ns", "example.test", "MX")) << c.what << ": " << query.ErrorText();
+        EXPECT_EQ("mx.example.test", exchangeOf(query)) << c.what;
+        EXPECT_EQ(2u, transport.offered) << c.what;
+    }
+
+    // names are compared as name servers compare them: letters in either case
+    MessagesInTurn shouting;
+    shouting.makers.push_back([](const std::string& request) {
+        return responseTo(request, 0, 0x8180, question("EXAMPLE.Test"), 1, "mx.example.test");
+    });
+    CDnsQuery asked;
+    ASSERT_TRUE(asked.Run(shouting, "ns", "Example.TEST.", "mx")) << asked.ErrorText();
+    EXPECT_EQ("mx.example.test", exchangeOf(asked));
+
+    // strangers only: the query fails as at its time-out, with no stranger's record kept
+    MessagesInTurn onlyStrangers;
+    for (const StrangerCase& c : strangers)
+        onlyStrangers.makers.push_back([&c](const std::string& request) {
+            std::string m = responseTo(request, c.idFlip, c.flags, c.questions, c.count, "stranger.example.test");
+            return c.keep ? m.substr(0, c.keep) : m;
+        });
+    CDnsQuery unanswered;
+    EXPECT_FALSE(unanswered.Run(onlyStrangers, "ns", "example.test", "MX"));
+    EXPECT_NE(std::string::npos, unanswered.ErrorText().find("timed out")) << unanswered.ErrorText();
+    EXPECT_EQ(0u, unanswered.Answers().GetCount());
+
+    // a transport that hands back another question's response all the same: still not taken
+    CannedTransport careless(DnsMessageWriter("other.test").Mx(DnsMessageWriter::Answer, "other.test", 10,
+                                                                 "stranger.example.test").Bytes());
+    CDnsQuery guarded;
+    EXPECT_FALSE(guarded.Run(careless, "ns", "example.test", "MX"));
+    EXPECT_EQ("The response from ns answers another query\n\n", guarded.ErrorText());
+    EXPECT_EQ(0u, guarded.Answers().GetCount());
+}
+
+TEST(DnsMessage, EveryQuestionHasAnIdentifierOfItsOwn)
+{
+    // the identifier is not to be guessed from the last one or the clock: three questions asked
+    // at once do not all share one
+    MessagesInTurn transport;
+    transport.makers.push_back([](const std::string& request) {
+        return responseTo(request, 0, 0x8180, question("example.test"), 1, "mx.example.test");
+    });
+    std::set<std::string> ids;
+    for (int i = 0; i < 3; ++i) {
+        CDnsQuery query;
+        ASSERT_TRUE(query.Run(transport, "ns", "example.test", "MX")) << query.ErrorText();
+    }
+    CDnsQuery again;
+    ASSERT_TRUE(again.Run(transport, "ns", "example.test", "MX"));
+    ASSERT_TRUE(again.Run(transport, "ns", "example.test", "MX")) << "a query object asked twice";
+    for (const std::string& request : transport.requests) ids.insert(request.substr(0, 2));
+    EXPECT_GT(ids.size(), 1u);
 }

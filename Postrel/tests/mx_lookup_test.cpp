@@ -11,18 +11,21 @@ namespace {
 
 typedef DnsMessageWriter W;
 
-// One recorded response per server; a server without one cannot be reached.
+// One recorded response per server, sent under the request's identifier; a server without one
+// cannot be reached.
 class RecordedServers : public CDnsTransport {
 public:
     std::map<std::string, std::string> responses;
     std::vector<std::string> asked;
 
-    std::string Exchange(const std::string& server, const std::string&) override
+    std::string Exchange(const std::string& server, const std::string& request, const AnswerTest&) override
     {
         asked.push_back(server);
         auto it = responses.find(server);
         if (it == responses.end()) throw new CSocketException("Could not connect to server " + server);
-        return it->second;
+        std::string response = it->second;
+        if (request.size() >= 2 && response.size() >= 2) response.replace(0, 2, request, 0, 2);
+        return response;
     }
 };
 

@@ -9,6 +9,9 @@
 #include "orv/TestEnv.h"
 #include "MIMEMessage.h"
 #include "MailBuilder.h"
+#include "DnsMessageWriter.h"
+#include "DnsQuery.h"
+#include "DnsRRMX.h"
 #include "DnsTcpTransport.h"
 #include "HeaderEncoding.h"
 #include "MailTimeouts.h"
@@ -293,7 +296,7 @@ TEST(PostrelNet, AnUrgentByteOrATricklingPeerEndsAtTheTimeOut)
         DWORD start = GetTickCount();
         bool failed = false;
         try {
-            transport.Exchange("127.0.0.50", std::string(12, '\0'));
+            transport.Exchange("127.0.0.50", std::string(12, '\0'), [](const std::string&) { return true; });
         } catch (CException* e) {
             e->Delete();
             failed = true;
@@ -355,7 +358,7 @@ TEST(PostrelNet, ALookupWithoutAnAnswerEndsAtTheConnectTimeOut)
     DWORD start = GetTickCount();
     bool failed = false;
     try {
-        CDnsTcpTransport().Exchange("silent-ns.example", std::string(12, '\0'));
+        CDnsTcpTransport().Exchange("silent-ns.example", std::string(12, '\0'), [](const std::string&) { return true; });
     } catch (CException* e) {
         e->Delete();
         failed = true;
@@ -367,5 +370,79 @@ TEST(PostrelNet, ALookupWithoutAnAnswerEndsAtTheConnectTimeOut)
     CSocketMailConnection exchanger(timeouts.connectMs);
     EXPECT_FALSE(exchanger.Connect("silent-mx.example", 25));
     EXPECT_LT(GetTickCount() - start, 3000u) << "exchanger known by name";
+    CMailTimeouts::Set(CMailTimeouts());
+}
+
+namespace {
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+// The resolver's query over TCP against a name server that sends, on the query's connection,
+// another query's answer and answers to other questions before (or instead of) its own: only the
+// answer to its own question is taken, and without one the query ends at its time-out.
+TEST(PostrelNet, OnlyTheAnswerToItsOwnQuestionIsTaken)
+{
+    CMailTimeouts timeouts;
+    timeouts.connectMs = 2000;
+    timeouts.dnsIoMs = 1500;
+    CMailTimeouts::Set(timeouts);
+    typedef DnsMessageWriter W;
+    // the identifiers are written over by the name server ("hex": the query's, "other": another)
+    const std::string answer = hex(W().Mx(W::Answer, "example.test", 10, "mx.example.test").Bytes());
+    const std::string stranger = hex(W().Mx(W::Answer, "example.test", 10, "stranger.example.test").Bytes());
+    const std::string otherName = hex(W("other.test").Mx(W::Answer, "other.test", 10, "stranger.example.test").Bytes());
+    const std::string otherType = hex(W("example.test", 1).Mx(W::Answer, "example.test", 10, "stranger.example.test").Bytes());
+    const std::string strangers = "other " + stranger + "\nhex " + otherName + "\nhex " + otherType + "\n";
+    struct Case {
+        const char* what;
+        std::string replies;
+        const char* exchange;   // NULL: no answer
+    };
+    const Case cases[] = {
+        {"the answer alone", "hex " + answer + "\n", "mx.example.test"},
+        {"another id, then other questions, then the answer", strangers + "hex " + answer + "\n", "mx.example.test"},
+        {"strangers only", strangers, NULL},
+    };
+    std::string asked;
+    DnsMessage::writeQuery("example.test", 15, 0, 0, asked);
+    std::vector<std::string> ids;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = orvtest::fixtureDir() + "/tcp-replies" + std::to_string(++n) + ".txt";
+        writeFile(path, c.replies);
+        orvtest::FixtureServer server("dns_raw", {"127.0.0.60", "53", path, "--tcp"});
+        ASSERT_TRUE(server.running()) << server.error();
+        CDnsTcpTransport transport;
+        CDnsQuery query;
+        DWORD start = GetTickCount();
+        const bool answered = query.Run(transport, "127.0.0.60", "example.test", "MX");
+        const DWORD spent = GetTickCount() - start;
+        if (c.exchange != NULL) {
+            ASSERT_TRUE(answered) << c.what << ": " << query.ErrorText();
+            ASSERT_EQ(1u, query.Answers().GetCount()) << c.what;
+            EXPECT_EQ(c.exchange, static_cast<const CDnsRRMX&>(query.Answers()[0]).m_exchange) << c.what;
+        } else {
+            EXPECT_FALSE(answered) << c.what;
+            EXPECT_EQ(0u, query.Answers().GetCount()) << c.what;
+            EXPECT_GE(spent, 1400u) << c.what << ": ended before its time-out";
+        }
+        EXPECT_LT(spent, 3000u) << c.what;
+        const std::vector<std::string> lines = server.outputWith("QUERY " + hex(asked.substr(2)));
+        for (const std::string& line : lines)
+            if (line.compare(0, 3, "ID ") == 0) ids.push_back(line);
+    }
+    ASSERT_EQ(3u, ids.size());
+    EXPECT_FALSE(ids[0] == ids[1] && ids[1] == ids[2]) << "three queries under one identifier";
     CMailTimeouts::Set(CMailTimeouts());
 }

@@ -54,6 +54,39 @@ bool DnsMessage::writeQuery(const std::string& name, uint16_t type, uint16_t id,
     return true;
 }
 
+DnsMessage::Match DnsMessage::match(const std::string& query, const void* response, size_t size)
+{
+    const unsigned char* r = static_cast<const unsigned char*>(response);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(query.data());
+    if (size < kHeaderBytes || query.size() < kHeaderBytes + 5)
+        return Unreadable;
+    if (r[0] != q[0] || r[1] != q[1])
+        return OtherId;
+    if (!(r[2] & 0x80))
+        return NotResponse;
+    if (r[4] != 0 || r[5] != 1)
+        return OtherQuestion;
+    // The query is a header and its one question: the response repeats that question's bytes
+    // right after its header. A name there that is compressed is no name of ours: nothing before
+    // it is a name to point at.
+    const size_t questionBytes = query.size() - kHeaderBytes;
+    if (size - kHeaderBytes < questionBytes)
+        return OtherQuestion;
+    const size_t nameBytes = questionBytes - 4;
+    for (size_t i = kHeaderBytes; i < kHeaderBytes + nameBytes; ++i) {
+        // Length bytes are below 64 and so never letters: folding the case keeps them apart.
+        const unsigned char a = (r[i] >= 'A' && r[i] <= 'Z') ? static_cast<unsigned char>(r[i] + 32) : r[i];
+        const unsigned char b = (q[i] >= 'A' && q[i] <= 'Z') ? static_cast<unsigned char>(q[i] + 32) : q[i];
+        if (a != b)
+            return OtherQuestion;
+    }
+    for (size_t i = kHeaderBytes + nameBytes; i < kHeaderBytes + questionBytes; ++i) {
+        if (r[i] != q[i])
+            return OtherQuestion;   // type and class
+    }
+    return Matches;
+}
+
 DnsMessage::Outcome DnsMessage::Reader::need(size_t at, size_t size) const
 {
     if (at <= size_ && size <= size_ - at)

@@ -25,6 +25,19 @@ public:
     // trailing dot adds nothing.
     static bool writeQuery(const std::string& name, uint16_t type, uint16_t id, uint16_t flags, std::string& out);
 
+    // How a response stands to the query it may answer (a message writeQuery made).
+    enum Match {
+        Matches,         // the query's identifier, the response bit, and the query's one question
+        Unreadable,      // shorter than a header
+        OtherId,         // another query's identifier
+        NotResponse,     // the response bit is not set
+        OtherQuestion    // no question, more than one, another one, or one cut off
+    };
+    // The question is compared as name servers compare it: the name's labels with ASCII letters in
+    // either case, the type and class exactly. Only a response that Matches is the answer; anyone
+    // on the path can send the others.
+    static Match match(const std::string& query, const void* response, size_t size);
+
     struct Header {
         uint16_t id = 0;
         uint16_t flags = 0;

@@ -7,6 +7,7 @@
 
 #include "../../Postrel/src/DnsQuery.h"
 #include "../../Postrel/src/DnsTransport.h"
+#include "DnsMessage.h"
 #include "FuzzTarget.h"
 #include "../../Postrel/src/MxLookup.h"
 #include "../../Postrel/src/SocketException.h"
@@ -96,14 +97,32 @@ void checkName(const std::string& text, const char* what)
         throw FuzzFailure(std::string(what) + " longer than 255 bytes");
 }
 
-// Every server answers with the mutant.
+// The query (header and one question) that a response answers: its identifier, and the question
+// that follows its header when that is a plain name; "" when there is none.
+std::string queryAnsweredBy(const std::string& response)
+{
+    std::size_t at = 12;
+    while (at < response.size() && response[at] != '\0' && static_cast<unsigned char>(response[at]) < 64)
+        at += 1 + static_cast<unsigned char>(response[at]);
+    if (at >= response.size() || response[at] != '\0' || at + 5 > response.size())
+        return "";
+    return response.substr(0, 2) + u16(0x0100) + u16(1) + u16(0) + u16(0) + u16(0) + response.substr(12, at + 5 - 12);
+}
+
+// Every server answers with the mutant, under the request's identifier, so that the mutants reach
+// the resolver's reading instead of all being dropped as answers to another query (the seeds
+// repeat the walk's first question). It is handed back even when it is no answer: the query's
+// own check after the parse is fuzzed too.
 class ReplayTransport : public CDnsTransport {
 public:
     explicit ReplayTransport(const std::string& reply) : reply_(reply) {}
-    std::string Exchange(const std::string&, const std::string&) override
+    std::string Exchange(const std::string&, const std::string& request, const AnswerTest&) override
     {
         ++exchanges;
-        return reply_;
+        std::string reply = reply_;
+        if (reply.size() >= 2 && request.size() >= 2)
+            reply.replace(0, 2, request, 0, 2);
+        return reply;
     }
     int exchanges = 0;
 
@@ -119,18 +138,32 @@ std::vector<FuzzTarget> dnsTargets()
 
     FuzzTarget udp;
     udp.name = "dns-udp";
-    udp.seeds = dnsSeeds(MxLookup::kQueryId);
+    // the seeds answer the query with this id
+    const uint16_t udpId = 0x5a3c;
+    udp.seeds = dnsSeeds(udpId);
     udp.tokens = dnsTokens();
     udp.dnsNames = true;
     udp.maxInput = 65535;   // the largest datagram
     udp.memoryPerByte = 8;
-    udp.run = [](const std::string& input) {
-        std::vector<std::string> exchangers;
-        MxLookup::parseAnswer(input, MxLookup::kQueryId, exchangers);
-        for (const std::string& e : exchangers) {
-            checkName(e, "an exchanger");
-            if (e.empty() || e.find('\0') != std::string::npos)
-                throw FuzzFailure("an empty exchanger or one with a NUL");
+    udp.run = [udpId](const std::string& input) {
+        // Asked with the seeds' query, a mutant whose mutation hit its identifier, flags or
+        // question is passed over before its records are read (about half of them); asked again
+        // with the query its own question answers, it is read through all the same.
+        std::string seedQuery;
+        MxLookup::buildQuery("example.org", udpId, seedQuery);
+        for (const std::string& query : {seedQuery, queryAnsweredBy(input)}) {
+            if (query.empty())
+                continue;
+            std::vector<std::string> exchangers;
+            const MxLookup::ParseResult result = MxLookup::parseAnswer(input, query, exchangers);
+            if (result != MxLookup::NotOurs && result != MxLookup::Malformed &&
+                DnsMessage::match(query, input.data(), input.size()) != DnsMessage::Matches)
+                throw FuzzFailure("a datagram that is no answer to the query was read as one");
+            for (const std::string& e : exchangers) {
+                checkName(e, "an exchanger");
+                if (e.empty() || e.find('\0') != std::string::npos)
+                    throw FuzzFailure("an empty exchanger or one with a NUL");
+            }
         }
     };
     targets.push_back(udp);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DnsMessage.h"
+#include "SystemRandom.h"
 #include "UnixSocket.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool MxLookup::buildQuery(const std::string& domain, uint16_t id, std::string& q
     return DnsMessage::writeQuery(domain, kTypeMx, id, DnsMessage::kFlagRecursionDesired, query);
 }
 
-MxLookup::ParseResult MxLookup::parseAnswer(const std::string& packet, uint16_t id,
+MxLookup::ParseResult MxLookup::parseAnswer(const std::string& packet, const std::string& query,
                                             std::vector<std::string>& exchangers)
 {
     exchangers.clear();
@@ -27,7 +28,8 @@ MxLookup::ParseResult MxLookup::parseAnswer(const std::string& packet, uint16_t 
     DnsMessage::Header header;
     if (!reader.header(header).ok())
         return Malformed;
-    if (header.id != id || !(header.flags & DnsMessage::kFlagResponse))
+    // Another query's answer, or a stranger's: a refusal counts no more than a list of exchangers.
+    if (DnsMessage::match(query, packet.data(), packet.size()) != DnsMessage::Matches)
         return NotOurs;
     if (header.flags & 0x000F)
         return Refused;
@@ -68,10 +70,18 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
     exchangers.clear();
     error.clear();
     std::string request;
-    if (!buildQuery(domain, kQueryId, request)) {
+    if (!buildQuery(domain, 0, request)) {
         error = "Domain name too long";
         return false;
     }
+    // A fresh identifier that a stranger cannot guess: with the question it is all that ties the
+    // answer to this query.
+    uint16_t id = 0;
+    if (!SystemRandom::fill(&id, sizeof id)) {
+        error = "DNS query failed: no random query identifier to be had";
+        return false;
+    }
+    buildQuery(domain, id, request);
     // A Unix socket: its waits cost no wineserver round trip (see UnixSocket.h).
     UnixSocket s;
     if (!s.create(true)) {
@@ -111,7 +121,7 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
             error = "DNS query failed with error code: " + std::to_string(s.winsockError());
             return false;
         }
-        switch (parseAnswer(std::string(buffer.data(), static_cast<size_t>(n)), kQueryId, exchangers)) {
+        switch (parseAnswer(std::string(buffer.data(), static_cast<size_t>(n)), request, exchangers)) {
         case Answered:
             return true;
         case Refused:
@@ -119,7 +129,7 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
             return false;
         case NotOurs:
         case Malformed:
-            break;   // someone else's datagram: keep waiting for ours
+            break;   // not the answer to this query: keep waiting for it
         }
     }
 }

@@ -23,6 +23,14 @@ using mailtest::mxAnswer;
 
 namespace {
 
+// The MX query for domain under id, as the lookup sends it.
+std::string mxQuery(uint16_t id, const std::string& domain = "example.test")
+{
+    std::string query;
+    MxLookup::buildQuery(domain, id, query);
+    return query;
+}
+
 std::string show(const Pop3Text& text)
 {
     return text ? "'" + *text + "'" : "(none)";
@@ -365,7 +373,7 @@ TEST(MxQuery, WireFormat)
     };
     for (const Case& c : cases) {
         std::string query;
-        EXPECT_EQ(c.ok, MxLookup::buildQuery(c.domain, MxLookup::kQueryId, query)) << c.domain;
+        EXPECT_EQ(c.ok, MxLookup::buildQuery(c.domain, 0x0101, query)) << c.domain;
         EXPECT_EQ(c.bytes, query) << "'" << c.domain << "'";
     }
     std::string query;
@@ -380,7 +388,8 @@ TEST(MxQuery, WireFormat)
 TEST(MxAnswer, ExchangersOfTheAnswerSectionOnly)
 {
     typedef std::vector<std::string> Names;
-    const uint16_t id = MxLookup::kQueryId;
+    const uint16_t id = 0x0101;
+    const std::string query = mxQuery(id);
 
     // the additional A records of a real server, counted in the header
     DnsMessage additional;
@@ -404,7 +413,8 @@ TEST(MxAnswer, ExchangersOfTheAnswerSectionOnly)
 
     // owner names written out: read, not glued onto the exchange
     DnsMessage ownerInPlace;
-    ownerInPlace.header(id, 0x8180, 0, 1, 0, 0).name("example.test").u16(15).u16(1).u32(60);
+    ownerInPlace.header(id, 0x8180, 1, 1, 0, 0).name("example.test").u16(15).u16(1);
+    ownerInPlace.name("example.test").u16(15).u16(1).u32(60);
     {
         DnsMessage ex;
         ex.name("mx.example.test");
@@ -444,18 +454,40 @@ TEST(MxAnswer, ExchangersOfTheAnswerSectionOnly)
         {"null MX", nullMx.bytes(), MxLookup::Answered, Names{}},
         {"exchangers by preference", byPreference.bytes(), MxLookup::Answered,
          Names{"first.example.test", "first-too.example.test", "second.example.test", "backup.example.test"}},
+        {"the question in other letters", mxAnswer(id, "EXAMPLE.Test", {"mx.example.test"}).bytes(),
+         MxLookup::Answered, Names{"mx.example.test"}},
         {"another id", mxAnswer(0x4242, "example.test", {"mx.example.test"}).bytes(), MxLookup::NotOurs, Names{}},
+        {"another id, low byte", mxAnswer(0x0100, "example.test", {"mx.example.test"}).bytes(), MxLookup::NotOurs,
+         Names{}},
         {"a query, not an answer", DnsMessage().header(id, 0x0100, 1, 0, 0, 0).name("x").u16(15).u16(1).bytes(),
          MxLookup::NotOurs, Names{}},
-        {"name error", DnsMessage().header(id, 0x8183, 1, 0, 0, 0).name("nx.test").u16(15).u16(1).bytes(),
+        {"the query itself", query, MxLookup::NotOurs, Names{}},
+        {"another name", mxAnswer(id, "example.other", {"mx.example.test"}).bytes(), MxLookup::NotOurs, Names{}},
+        {"a longer name", mxAnswer(id, "example.test.other", {"mx.example.test"}).bytes(), MxLookup::NotOurs, Names{}},
+        {"a shorter name", mxAnswer(id, "test", {"mx.example.test"}).bytes(), MxLookup::NotOurs, Names{}},
+        {"another type", DnsMessage().header(id, 0x8180, 1, 1, 0, 0).name("example.test").u16(1).u16(1)
+                             .mx(12, 10, "mx.example.test").bytes(), MxLookup::NotOurs, Names{}},
+        {"another class", DnsMessage().header(id, 0x8180, 1, 1, 0, 0).name("example.test").u16(15).u16(3)
+                              .mx(12, 10, "mx.example.test").bytes(), MxLookup::NotOurs, Names{}},
+        {"no question", DnsMessage().header(id, 0x8180, 0, 1, 0, 0).mx(12, 10, "mx.example.test").bytes(),
+         MxLookup::NotOurs, Names{}},
+        {"two questions", DnsMessage().header(id, 0x8180, 2, 0, 0, 0).name("example.test").u16(15).u16(1)
+                              .name("example.test").u16(15).u16(1).bytes(), MxLookup::NotOurs, Names{}},
+        {"name error", DnsMessage().header(id, 0x8183, 1, 0, 0, 0).name("example.test").u16(15).u16(1).bytes(),
          MxLookup::Refused, Names{}},
-        {"server failure", DnsMessage().header(id, 0x8182, 0, 0, 0, 0).bytes(), MxLookup::Refused, Names{}},
+        {"server failure", DnsMessage().header(id, 0x8182, 1, 0, 0, 0).name("example.test").u16(15).u16(1).bytes(),
+         MxLookup::Refused, Names{}},
+        // a refusal counts only for the question asked
+        {"name error for another name", DnsMessage().header(id, 0x8183, 1, 0, 0, 0).name("nx.test").u16(15).u16(1)
+                                            .bytes(), MxLookup::NotOurs, Names{}},
+        {"server failure without the question", DnsMessage().header(id, 0x8182, 0, 0, 0, 0).bytes(),
+         MxLookup::NotOurs, Names{}},
         {"shorter than a header", std::string("\x01\x01\x81\x80\x00", 5), MxLookup::Malformed, Names{}},
         {"empty", std::string(), MxLookup::Malformed, Names{}},
     };
     for (const Case& c : cases) {
         Names names{"stale"};
-        EXPECT_EQ(c.result, MxLookup::parseAnswer(c.packet, id, names)) << c.what;
+        EXPECT_EQ(c.result, MxLookup::parseAnswer(c.packet, query, names)) << c.what;
         EXPECT_EQ(c.names, names) << c.what;
     }
 }
@@ -463,7 +495,8 @@ TEST(MxAnswer, ExchangersOfTheAnswerSectionOnly)
 TEST(MxAnswer, HostilePacketsEndTheReadingSafely)
 {
     typedef std::vector<std::string> Names;
-    const uint16_t id = MxLookup::kQueryId;
+    const uint16_t id = 0x0101;
+    const std::string query = mxQuery(id);
     const std::string question = DnsMessage().name("example.test").u16(15).u16(1).bytes();
     auto answer = [&](uint16_t count) {
         DnsMessage m;
@@ -531,22 +564,25 @@ TEST(MxAnswer, HostilePacketsEndTheReadingSafely)
         const char* what;
         std::string packet;
         Names names;
+        MxLookup::ParseResult result;
     };
+    const MxLookup::ParseResult answered = MxLookup::Answered;
     const Case cases[] = {
-        {"self-pointing exchange", selfLoop.bytes(), Names{"good.example.test"}},
-        {"two pointers pointing at each other", pingPong.bytes(), Names{}},
-        {"looping owner", ownerLoop.bytes(), Names{}},
-        {"pointer beyond the end", beyondEnd.bytes(), Names{}},
-        {"pointer into the header", intoHeader.bytes(), Names{}},
-        {"record longer than the packet", longData.bytes(), Names{"first.example.test"}},
-        {"exchange past its data", overrun.bytes(), Names{"ok.example.test"}},
-        {"NUL inside a label", nulLabel.bytes(), Names{}},
-        {"more questions than bytes", manyQuestions.bytes(), Names{}},
-        {"name longer than 255", longChain.bytes(), Names{}},
+        {"self-pointing exchange", selfLoop.bytes(), Names{"good.example.test"}, answered},
+        {"two pointers pointing at each other", pingPong.bytes(), Names{}, answered},
+        {"looping owner", ownerLoop.bytes(), Names{}, answered},
+        {"pointer beyond the end", beyondEnd.bytes(), Names{}, answered},
+        {"pointer into the header", intoHeader.bytes(), Names{}, answered},
+        {"record longer than the packet", longData.bytes(), Names{"first.example.test"}, answered},
+        {"exchange past its data", overrun.bytes(), Names{"ok.example.test"}, answered},
+        {"NUL inside a label", nulLabel.bytes(), Names{}, answered},
+        // the one question asked is all an answer may repeat
+        {"more questions than bytes", manyQuestions.bytes(), Names{}, MxLookup::NotOurs},
+        {"name longer than 255", longChain.bytes(), Names{}, answered},
     };
     for (const Case& c : cases) {
         Names names;
-        EXPECT_EQ(MxLookup::Answered, MxLookup::parseAnswer(c.packet, id, names)) << c.what;
+        EXPECT_EQ(c.result, MxLookup::parseAnswer(c.packet, query, names)) << c.what;
         EXPECT_EQ(c.names, names) << c.what;
     }
 
@@ -555,8 +591,13 @@ TEST(MxAnswer, HostilePacketsEndTheReadingSafely)
     const std::string full = mxAnswer(id, "example.test", all).bytes();
     for (size_t length = 0; length <= full.size(); ++length) {
         Names names;
-        MxLookup::ParseResult r = MxLookup::parseAnswer(full.substr(0, length), id, names);
-        EXPECT_EQ(length < 12 ? MxLookup::Malformed : MxLookup::Answered, r) << "cut at " << length;
+        MxLookup::ParseResult r = MxLookup::parseAnswer(full.substr(0, length), query, names);
+        // cut inside the question, it can no longer be told to be the answer
+        EXPECT_EQ(length < 12                  ? MxLookup::Malformed
+                  : length < query.size() ? MxLookup::NotOurs
+                                          : MxLookup::Answered,
+                  r)
+            << "cut at " << length;
         ASSERT_LE(names.size(), all.size()) << "cut at " << length;
         for (size_t i = 0; i < names.size(); ++i)
             EXPECT_EQ(all[i], names[i]) << "cut at " << length;

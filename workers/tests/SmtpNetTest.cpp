@@ -51,11 +51,12 @@ FixtureServer* startZone()
     return new FixtureServer("dns_srv", {kNameServer, "53", writeScratchFile("zone.txt", kZone)});
 }
 
-// A raw-bytes name server answering each query with these datagrams ("hex ..." / "raw ..." lines).
+// A raw-bytes name server answering each query with these datagrams ("hex ...", "other ...",
+// "raw ..." lines; testing/fixtures/dns_raw.py).
 FixtureServer* startRawDns(const std::string& replies)
 {
     static int n = 0;
-    return new FixtureServer("dns_udp", {kNameServer, "53",
+    return new FixtureServer("dns_raw", {kNameServer, "53",
                                          writeScratchFile("replies" + std::to_string(++n) + ".txt", replies)});
 }
 
@@ -294,19 +295,29 @@ TEST(SmtpClientTest, NextExchangerWhenTheFirstDoesNotAccept)
 
 TEST(SmtpClientTest, HostileOrSilentNameServers)
 {
+    // the replies' identifiers are written over by the name server ("hex": the query's, "other":
+    // another)
+    const uint16_t id = 0;
     std::string query;
-    ASSERT_TRUE(MxLookup::buildQuery("example.test", MxLookup::kQueryId, query));
-    const std::string good = mailtest::mxAnswer(MxLookup::kQueryId, "example.test", {kMx}).hex();
+    ASSERT_TRUE(MxLookup::buildQuery("example.test", id, query));
+    const std::string good = mailtest::mxAnswer(id, "example.test", {kMx}).hex();
     // an exchange name that is a pointer to itself
     DnsMessage loop;
-    loop.header(MxLookup::kQueryId, 0x8180, 1, 1, 0, 0).name("example.test").u16(15).u16(1);
+    loop.header(id, 0x8180, 1, 1, 0, 0).name("example.test").u16(15).u16(1);
     const uint16_t exchangeAt = static_cast<uint16_t>(loop.size() + 14);
     loop.pointer(12).u16(15).u16(1).u32(60).u16(4).u16(10).pointer(exchangeAt);
     DnsMessage authority;
-    authority.header(MxLookup::kQueryId, 0x8180, 1, 0, 1, 0).name("example.test").u16(15).u16(1).mx(12, 10, kMx);
+    authority.header(id, 0x8180, 1, 0, 1, 0).name("example.test").u16(15).u16(1).mx(12, 10, kMx);
     DnsMessage refused;
-    refused.header(MxLookup::kQueryId, 0x8183, 1, 0, 0, 0).name("example.test").u16(15).u16(1);
-    DnsMessage stranger = mailtest::mxAnswer(0x7777, "example.test", {kOtherMx});
+    refused.header(id, 0x8183, 1, 0, 0, 0).name("example.test").u16(15).u16(1);
+    // what anyone can send from the name server's address: another query's identifier, or ours
+    // with another question
+    const std::string stranger = mailtest::mxAnswer(id, "example.test", {kOtherMx}).hex();
+    const std::string otherName = mailtest::mxAnswer(id, "other.test", {kOtherMx}).hex();
+    DnsMessage otherType;
+    otherType.header(id, 0x8180, 1, 1, 0, 0).name("example.test").u16(1).u16(1).mx(12, 10, kOtherMx);
+    DnsMessage otherRefused;
+    otherRefused.header(id, 0x8183, 1, 0, 0, 0).name("example.test.other").u16(15).u16(1);
 
     struct Case {
         const char* what;
@@ -316,7 +327,12 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
     };
     const Case cases[] = {
         {"good answer", "hex " + good + "\n", true, 0},
-        {"someone else's answer first", "raw " + stranger.hex() + "\nhex " + good + "\n", true, 0},
+        {"someone else's answer first", "other " + stranger + "\nhex " + good + "\n", true, 0},
+        {"another id, then another question, then the answer",
+         "other " + stranger + "\nhex " + otherName + "\nhex " + otherType.hex() + "\nhex " + good + "\n", true, 0},
+        {"a refusal of another question first", "hex " + otherRefused.hex() + "\nhex " + good + "\n", true, 0},
+        {"strangers only", "other " + stranger + "\nhex " + otherName + "\nhex " + otherType.hex() + "\n", false,
+         1400},
         {"silent", "silent\n", false, 1400},
         {"looping compression pointer", "hex " + loop.hex() + "\n", false, 0},
         {"MX only in the authority section", "hex " + authority.hex() + "\n", false, 0},
@@ -324,6 +340,7 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
         {"truncated header", "hex 0101818000\n", false, 1400},
         {"answer cut inside its record", "hex " + good.substr(0, good.size() - 10) + "\n", false, 0},
     };
+    std::vector<std::string> ids;
     for (const Case& c : cases) {
         std::unique_ptr<FixtureServer> dns(startRawDns(c.replies));
         ASSERT_TRUE(dns->running()) << dns->error();
@@ -338,14 +355,24 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
         EXPECT_LT(spent, 3000) << c.what;
         // the query itself, as the name server received it: asked of the dotted address as given
         // (the server's log line may still be on its way when the client is done)
-        const std::string asked = DnsMessage().raw(query).hex();
+        const std::string asked = DnsMessage().raw(query.substr(2)).hex();
         dns->outputWith("QUERY " + asked);
         EXPECT_EQ(Lines{asked}, mailtest::linesWithPrefix(*dns, "QUERY ")) << c.what;
+        const Lines sent = mailtest::linesWithPrefix(*dns, "ID ");
+        ids.insert(ids.end(), sent.begin(), sent.end());
     }
+    // each query under an identifier of its own: two of them may meet by chance (one time in
+    // 65,536), never more
+    std::sort(ids.begin(), ids.end());
+    const size_t queries = ids.size();
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    EXPECT_GE(ids.size() + 1, queries) << "queries under one identifier";
+    EXPECT_GT(ids.size(), 1u);
 }
 
 // A name server on address:port that answers the first query after a delay, with the given
-// datagram or, when none is given, with the query itself (no answer to it), and then no more.
+// datagram under the query's identifier or, when none is given, with the query itself (no answer
+// to it), and then no more.
 // Once running, its thread makes Unix calls only, so it goes on while the wineserver stands still.
 class LateNameServer {
 public:
@@ -384,7 +411,9 @@ private:
             return 0;
         timespec pause = {static_cast<time_t>(s->delayMs_ / 1000), static_cast<long>(s->delayMs_ % 1000) * 1000000L};
         nanosleep(&pause, nullptr);
-        const std::string reply = s->reply_.empty() ? std::string(query, static_cast<size_t>(n)) : s->reply_;
+        std::string reply = s->reply_.empty() ? std::string(query, static_cast<size_t>(n)) : s->reply_;
+        if (n >= 2 && reply.size() >= 2)
+            reply.replace(0, 2, query, 2);   // under the query's identifier
         s->socket_.sendTo(reply.data(), reply.size(), address, port);
         return 0;
     }
@@ -427,7 +456,7 @@ TEST(SmtpClientTest, LimitsHoldWhileTheWineserverStandsStill)
         // the answer after 0.8 s, to a silent exchanger: 0.7 s of the delivery's 1.5 s are left
         const char* const nameServer = "127.0.0.5";
         LateNameServer dns(nameServer, MxLookup::kDnsPort, 800,
-                           mailtest::mxAnswer(MxLookup::kQueryId, "example.test", {kMx}).bytes());
+                           mailtest::mxAnswer(0, "example.test", {kMx}).bytes());
         ASSERT_TRUE(dns.running());
         ScriptServer silent(kMx, kPort, "silent\n");
         ASSERT_TRUE(silent.running()) << silent.error();
