@@ -103,9 +103,6 @@ public:
     bool RefuseWhileModal(const char* what);
     // A close asked while a modal dialog ran waits for the dialog's end.
     bool IsClosePending() const { return m_bClosePending; }
-    // The close an unattended run asks for (CloseRequest.h) was taken: the open dialogs are being
-    // cancelled and the program closes.
-    bool IsCloseRequested() const { return m_bCloseRequested; }
     // When the window in front of the frame is a question of the program (a message box with Yes
     // and No and no Cancel), ends it with No, the answer that changes nothing; false otherwise.
     bool AnswerQuestionNo();
