@@ -1,12 +1,12 @@
 #!/bin/bash
-# Bounded unattended runs of the real scripts/run (ORV_RUN_SECONDS=N), one after another on one Wine
-# prefix that the first run makes, with no display (the script starts its own): a fresh data
-# folder, where the first-start wizard is open when the close is asked, and a data folder with a
-# stored item, the close asked after 1 and 3 s, and at once (N=0, before the program has its
-# window). Each run must end within a minute with status 0, the program's orderly end in the log
-# ("Finishing application" ... "Application ended"), the dialog cancelled, and the stored item
-# still there; nothing is stopped by force. Then a program that never takes the close: stopped by
-# force, told, and the script's status 124.
+# Bounded unattended runs of the real scripts/run (ORV_RUN_SECONDS=N), one after another on one new
+# Wine prefix, with no display (the script starts its own): a fresh data folder, where the
+# first-start wizard is open when the close is asked, and a data folder with a stored item, the
+# close asked after 1 and 3 s, and at once (N=0, before the program has its window). Each run must
+# end within a minute with status 0, the program's orderly end in the log ("Finishing
+# application" ... "Application ended"), the dialog cancelled, and the stored item still there;
+# nothing is stopped by force. Then a program that never takes the close: stopped by force, told,
+# and the script's status 124.
 #
 # usage: run_script_test.sh <source folder> <stage folder>
 # The script runs from a copy of the tree that holds it and the staged programs. Its build step is
@@ -123,7 +123,10 @@ bounded_run() {
   fi
 }
 
-# The first run's set-up makes the prefix, as a new user's first run does.
+# The prefix as a new user's first run makes it in its set-up, before the program's first start;
+# made here so that the first run's minute counts the program's run alone.
+env -u DISPLAY -u WINEPREFIX HOME="$work/home" ORV_WINEPREFIX="$prefix" timeout -k 10 180 bash "$root/scripts/setup"
+[ -f "$prefix/.orv-ready" ] || { echo "FAILED: the prefix could not be made"; exit 1; }
 bounded_run 1 fresh closes
 bounded_run 3 fresh closes
 bounded_run 1 items closes
