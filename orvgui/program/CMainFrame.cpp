@@ -7,6 +7,7 @@
 
 #include "AppPaths.h"
 #include "BarLayoutFile.h"
+#include "CloseRequest.h"
 #include "ContextHelpMap.h"
 #include "ControlRestyle.h"
 #include "FatalFaults.h"
@@ -33,6 +34,12 @@ namespace {
 // The frame's help topic: the item list's form (window id 130).
 const unsigned kFrameHelpId = 130;
 
+// The steps of the unattended run's close: how often, and how many steps a dialog that was
+// cancelled is given to end before it is asked again.
+const UINT_PTR kCloseRequestTimer = 0x4352;
+const UINT kCloseRequestStepMs = 200;
+const int kCancelAgainTicks = 10;
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
@@ -41,6 +48,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
     ON_WM_DESTROY()
     ON_WM_CLOSE()
     ON_WM_ENABLE()
+    ON_WM_TIMER()
     ON_WM_SYSCOMMAND()
     ON_WM_HELPINFO()
     ON_MESSAGE(CMainFrame::WM_TRAY_NOTIFY, OnTrayNotify)
@@ -107,7 +115,8 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pView(NULL), m_nTaskbarCreatedMsg(0), m_bTrayIcon(false), m_bLayoutDamaged(false),
-      m_bLayoutUnreadable(false), m_bClosePending(false), m_bTestFaults(false), m_nNotChecked(0),
+      m_bLayoutUnreadable(false), m_bClosePending(false), m_nCloseRequestMsg(0), m_bCloseRequested(false),
+      m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_bTestFaults(false), m_nNotChecked(0),
       m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
@@ -234,6 +243,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     ControlRestyle::Apply(m_hWnd);
     PostMessage(WM_START_WIZARD, 0, 0);
+    // from here on an unattended run's end finds the frame and asks it to close
+    m_nCloseRequestMsg = ::RegisterWindowMessageA(CloseRequest::kMessageName);
+    ::SetPropA(m_hWnd, CloseRequest::kFrameProperty, reinterpret_cast<HANDLE>(1));
     return 0;
 }
 
@@ -352,6 +364,9 @@ void CMainFrame::SaveSessionState()
 
 void CMainFrame::OnDestroy()
 {
+    ::RemovePropA(m_hWnd, CloseRequest::kFrameProperty);
+    if (m_bCloseRequested)
+        KillTimer(kCloseRequestTimer);
     CDialogMinTrayBtn<CFrameWnd>::OnDestroy();
     RemoveTrayIcon();
 }
@@ -386,6 +401,60 @@ void CMainFrame::OnEnable(BOOL bEnable)
         PostMessage(WM_CLOSE);
 }
 
+LRESULT CMainFrame::OnCloseRequest()
+{
+    // An unattended run's time is up: nobody is there to end a dialog, so the close does not wait
+    // for one as a close from the close box does. Taken at once; the steps run from the timer, in
+    // whatever loop runs then (the frame's, or a dialog's).
+    if (!m_bCloseRequested) {
+        m_bCloseRequested = true;
+        LOG4CXX_INFO(m_logger, "Close asked at the end of an unattended run: open dialogs are cancelled and the "
+                               "program closes");
+        SetTimer(kCloseRequestTimer, kCloseRequestStepMs, NULL);
+    }
+    return CloseRequest::kTaken;
+}
+
+void CMainFrame::ContinueCloseRequest()
+{
+    if (IsWindowEnabled()) {
+        // no dialog: the close, once (a dialog opened before it runs, such as the start-up's
+        // wizard, defers it, and the steps go on until the frame is gone)
+        if (!m_bCloseRequestPosted) {
+            m_bCloseRequestPosted = true;
+            PostMessage(WM_CLOSE);
+        }
+        return;
+    }
+    // The dialog's end enables the frame, and that brings the close (OnEnable).
+    m_bClosePending = true;
+    HWND hPopup = GetModalPopup();
+    if (hPopup == NULL)
+        return;   // between two dialogs: the next step looks again
+    // A dialog asked already is given time to end (a test run waits for its check to stop).
+    if (AfxNormalizeHandle(hPopup) == AfxNormalizeHandle(m_hCancelledPopup) && ++m_nCancelTicks < kCancelAgainTicks)
+        return;
+    m_hCancelledPopup = hPopup;
+    m_nCancelTicks = 0;
+    if (AnswerQuestionNo())
+        return;
+    char szCaption[128] = "";
+    ::GetWindowTextA(hPopup, szCaption, sizeof szCaption);
+    LOG4CXX_INFO(m_logger, "\"" << szCaption << "\" is open: cancelled for the close");
+    // as Esc does: the dialog's Cancel, with its button when it has one
+    ::PostMessageA(hPopup, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hPopup, IDCANCEL)));
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kCloseRequestTimer) {
+        ContinueCloseRequest();
+        return;
+    }
+    CDialogMinTrayBtn<CFrameWnd>::OnTimer(nIDEvent);
+}
+
 void CMainFrame::OnTestFault(UINT nID)
 {
     if (!m_bTestFaults)
@@ -418,6 +487,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // holds it
         RestoreTrayIcon();
     }
+    if (m_nCloseRequestMsg != 0 && message == m_nCloseRequestMsg)
+        return OnCloseRequest();
     return CDialogMinTrayBtn<CFrameWnd>::WindowProc(message, wParam, lParam);
 }
 

@@ -182,6 +182,12 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnClose();
     afx_msg void OnEnable(BOOL bEnable);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    // The unattended run's close (CloseRequest.h): taken at once, carried out by the timer's steps.
+    LRESULT OnCloseRequest();
+    // One step of it: with the frame enabled the close is posted; while a dialog runs, the one in
+    // front is cancelled (a question answered No) and the dialog's end brings the close.
+    void ContinueCloseRequest();
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
@@ -229,6 +235,11 @@ protected:
     bool m_bLayoutDamaged;
     bool m_bLayoutUnreadable;   // gui_profile.cfg was there but could not be read: never written
     bool m_bClosePending;       // a close came while a modal dialog ran: carried out at its end
+    UINT m_nCloseRequestMsg;    // the registered message of the unattended run's close
+    bool m_bCloseRequested;     // that close was taken: dialogs are cancelled until the frame closes
+    bool m_bCloseRequestPosted; // its close was posted to the enabled frame
+    HWND m_hCancelledPopup;     // the dialog or box last cancelled for it
+    int m_nCancelTicks;         // the steps since, while it is still there
     bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
     CString m_strProfile;

@@ -29,11 +29,10 @@ inline bool waitForLog(const ProgramFolder& program, const std::string& text, DW
 
 // ---- the program's windows, seen from outside ----------------------------------------------------
 
-// Wine's taskkill without /f, as scripts/run runs it: a close posted to every top-level window of
-// every orvgui.exe; its exit code.
-inline long taskkill()
+// Runs a command line and answers its exit code (-1: it could not be started; 1: it did not end in
+// time).
+inline long runCommand(std::string command)
 {
-    std::string command = "taskkill.exe /im orvgui.exe";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
@@ -45,6 +44,20 @@ inline long taskkill()
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     return static_cast<long>(code);
+}
+
+// Wine's taskkill without /f: a close posted to every top-level window of every orvgui.exe; its
+// exit code.
+inline long taskkill()
+{
+    return runCommand("taskkill.exe /im orvgui.exe");
+}
+
+// The staged orvclose.exe, as scripts/run runs it when a bounded run's time is up: the program's
+// frame asked to close whatever dialog is open; its exit code (0: the frame took the request).
+inline long closeRequest()
+{
+    return runCommand("\"" + orvtest::windowsPath(orvtest::env("ORV_BINARY_DIR") + "/stage") + "\\orvclose.exe\"");
 }
 
 inline BOOL CALLBACK findListChild(HWND hWnd, LPARAM found)

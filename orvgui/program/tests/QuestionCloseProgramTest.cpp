@@ -5,9 +5,10 @@
 // runs its whole shut-down and ends with status 0, and the item is as it was.
 //
 // Wine's message box takes a close (WM_CLOSE) as Cancel, also with only Yes and No, so Wine's
-// taskkill (a close sent to every top-level window, as scripts/run closes the program) ends the
-// box itself. A Windows Yes/No box ignores its close: the program then meets a close sent to its
-// frame alone while the box stays, which the second kind of close here gives.
+// taskkill (a close sent to every top-level window) ends the box itself. A Windows Yes/No box
+// ignores its close: the program then meets a close sent to its frame alone while the box stays,
+// which the second kind of close here gives. The third is the close scripts/run asks for when a
+// bounded run's time is up (orvclose.exe), which ends every dialog open, innermost first.
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
@@ -125,7 +126,7 @@ bool contextCommand(orvtest::WineProgram& gui, HWND frame, size_t menuRow, const
 }
 
 enum class Question { ClearStats, Delete, FtpEmptyRemote };
-enum class Close { Taskkill, FrameAlone };
+enum class Close { Taskkill, FrameAlone, RunEnd };
 
 // Opens the question through the program's own windows: the row's context menu, or in
 // the FTP item's properties its settings, a local file typed without a remote one, and OK.
@@ -183,8 +184,9 @@ HWND openQuestion(orvtest::WineProgram& gui, HWND frame, Question question, cons
 }  // namespace
 
 // Each question open, the program asked to close from outside: by taskkill (a close to every
-// window, which Wine's box takes as Cancel) for each question, and by a close to the frame alone
-// (the box stays, as a Windows Yes/No box would) for the frame's own two. The question ends with
+// window, which Wine's box takes as Cancel) for each question, by a close to the frame alone
+// (the box stays, as a Windows Yes/No box would) for the frame's own two, and by a bounded run's
+// close request for the FTP settings' question (the box, the settings and the sheet ended in turn). The question ends with
 // the answer that changes nothing, the program runs its whole shut-down ("Application ended"
 // once) and ends with status 0 within the time scripts/run waits; the item keeps its statistics,
 // stays, and keeps its FTP files. Before, a box that stayed held the remembered close until the
@@ -202,6 +204,8 @@ TEST(QuestionCloseProgram, AClosedFromOutsideWhileAQuestionIsOpenChangesNothingA
         {"FTP settings, taskkill", Question::FtpEmptyRemote, Close::Taskkill, "question_ftp_taskkill"},
         {"Clear stats, the frame alone", Question::ClearStats, Close::FrameAlone, "question_clear_frame"},
         {"Delete, the frame alone", Question::Delete, Close::FrameAlone, "question_delete_frame"},
+        // the question, the FTP settings under it and the sheet under them: each cancelled
+        {"FTP settings, the run's end", Question::FtpEmptyRemote, Close::RunEnd, "question_ftp_runend"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +231,8 @@ TEST(QuestionCloseProgram, AClosedFromOutsideWhileAQuestionIsOpenChangesNothingA
         const long long asked = orvtest::nowMs();
         if (c.close == Close::Taskkill) {
             EXPECT_EQ(0, taskkill());
+        } else if (c.close == Close::RunEnd) {
+            EXPECT_EQ(0, closeRequest()) << "the frame did not take the close request";
         } else {
             ASSERT_TRUE(PostMessageA(frame, WM_CLOSE, 0, 0));
         }
@@ -236,6 +242,11 @@ TEST(QuestionCloseProgram, AClosedFromOutsideWhileAQuestionIsOpenChangesNothingA
         EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
         EXPECT_EQ(1u, countOf(log, "Finishing application")) << log;
         EXPECT_EQ(1u, countOf(log, "Application ended")) << log;
+        if (c.close == Close::RunEnd) {
+            EXPECT_EQ(1u, countOf(log, "A question of the program is open: answered No")) << log;
+            EXPECT_EQ(1u, countOf(log, "\"FTP Settings\" is open: cancelled for the close")) << log;
+            EXPECT_EQ(1u, countOf(log, "\"Item Properties\" is open: cancelled for the close")) << log;
+        }
 
         const Stored after = stored();
         EXPECT_EQ(1u, after.items) << "the item was deleted";

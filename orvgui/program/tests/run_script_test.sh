@@ -1,0 +1,142 @@
+#!/bin/bash
+# Bounded unattended runs of the real scripts/run (ORV_RUN_SECONDS=N), one after another on one new
+# Wine prefix, with no display (the script starts its own): a fresh data folder, where the
+# first-start wizard is open when the close is asked, and a data folder with a stored item, the
+# close asked after 1 and 3 s, and at once (N=0, before the program has its window). Each run must
+# end within a minute with status 0, the program's orderly end in the log ("Finishing
+# application" ... "Application ended"), the dialog cancelled, and the stored item still there;
+# nothing is stopped by force. Then a program that never takes the close: stopped by force, told,
+# and the script's status 124.
+#
+# usage: run_script_test.sh <source folder> <stage folder>
+# The script runs from a copy of the tree that holds it and the staged programs. Its build step is
+# a stand-in that does nothing (the suite has built the programs), and so is its set-up's package
+# check; the set-up's prefix is made as the set-up makes it, with scripts/make-prefix.sh.
+set -uo pipefail
+src="$1"
+stage="$2"
+work="$(mktemp -d "${TMPDIR:-/tmp}/orv_run_script.XXXXXX")"
+prefix="$work/prefix"
+failures=0
+
+cleanup() {
+  # a run the test's bound ended may have left its prefix's processes
+  for p in "$prefix" "$prefix.new"; do
+    [ -d "$p" ] && WINEPREFIX="$p" wineserver -k >/dev/null 2>&1
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+root="$work/tree"
+mkdir -p "$root/scripts" "$root/build/stage" "$work/bin" "$work/home"
+cp "$src/scripts/run" "$src/scripts/make-prefix.sh" "$root/scripts/"
+cat > "$root/scripts/setup" <<'SETUP'
+#!/bin/bash
+PFX="$ORV_WINEPREFIX"
+[ -f "$PFX/.orv-ready" ] || bash "$(dirname "$0")/make-prefix.sh" "$PFX"
+SETUP
+printf '#!/bin/sh\nexit 0\n' > "$work/bin/cmake"
+chmod +x "$work/bin/cmake"
+for f in orvgui.exe orvres.dll orvservice.exe orvclose.exe; do
+  cp "$stage/$f" "$root/build/stage/" || { echo "FAILED: $stage/$f is missing"; exit 1; }
+done
+
+log="$work/home/.orvane/orvane.log"
+data="$prefix/drive_c/users/$(id -un)/AppData/Roaming/Orvane"
+
+# A stored Port item, not active (it checks nothing), in its own folder of the data folder: the
+# item's options.cfg, each value followed by '|'.
+plant_item() {
+  local values=() i
+  for i in $(seq 0 50); do values[i]=; done
+  values[0]="stored item"; values[1]="127.0.0.1"; values[2]=0; values[3]=1; values[4]=3; values[5]=6
+  values[6]=5000; values[13]=1; values[14]=1; values[15]=3; values[16]=1; values[32]=9
+  mkdir -p "$data/Item_1"
+  printf '%s|' "${values[@]}" > "$data/Item_1/options.cfg"
+}
+
+# A second tree whose stage has no orvclose.exe, so that the program never takes the close, and
+# whose script gives it 3 s to take it instead of its start-up's bounds: the forced stop.
+unasked="$work/unasked"
+cp -r "$root" "$unasked"
+rm "$unasked/build/stage/orvclose.exe"
+sed -i 's/^TAKE_WAIT=.*/TAKE_WAIT=3/' "$unasked/scripts/run"
+grep -q "^TAKE_WAIT=3$" "$unasked/scripts/run" || fail "the script has no TAKE_WAIT to shorten"
+
+# One bounded run: N seconds; "fresh" (no data folder: the wizard opens) or "items"; "closes" (the
+# orderly end) or "forced" (the tree whose program never takes the close: stopped and told).
+bounded_run() {
+  local seconds="$1" folder="$2" end="$3" case="N=$1, $2 data folder, $3"
+  local failed_before=$failures tree="$root"
+  [ "$end" = forced ] && tree="$unasked"
+  case "$folder" in
+    fresh) rm -rf "$data" ;;
+    items) [ -f "$data/Item_1/options.cfg" ] || plant_item ;;
+  esac
+  local before=0
+  [ -f "$log" ] && before=$(wc -l < "$log")
+  local started=$SECONDS status=0
+  # the test's own bound: well past the minute a run may take, short of the old 130 s wait
+  env -u DISPLAY -u WINEPREFIX HOME="$work/home" PATH="$work/bin:$PATH" ORV_WINEPREFIX="$prefix" \
+    ORV_RUN_SECONDS="$seconds" timeout -k 10 100 bash "$tree/scripts/run" > "$work/out.txt" 2>&1 || status=$?
+  local took=$((SECONDS - started))
+  local run_log
+  run_log="$(tail -n +$((before + 1)) "$log" 2>/dev/null)"
+  echo "-- $case: status $status after $took s"
+  sed 's/^/   script: /' "$work/out.txt"
+  [ "$took" -le 60 ] || fail "$case: the run took $took s"
+  grep -q "FATAL" <<< "$run_log" && fail "$case: a FATAL line in the log"
+  if [ "$end" = forced ]; then
+    # a program the script killed is never reported as ended, and never with status 0
+    [ "$status" -eq 124 ] || fail "$case: the script ended with status $status"
+    grep -q "orvgui was stopped by force" "$work/out.txt" || fail "$case: the forced stop was not told"
+    grep -q "orvgui ended" "$work/out.txt" && fail "$case: the killed program was reported as ended"
+  else
+    [ "$status" -eq 0 ] || fail "$case: the script ended with status $status"
+    grep -q "stopped by force" "$work/out.txt" && fail "$case: the program was stopped by force"
+    grep -q "orvgui ended (exit code 0)" "$work/out.txt" || fail "$case: the script did not report the program's end"
+    grep -q "Close asked at the end of an unattended run" <<< "$run_log" || fail "$case: the close request was not taken"
+    grep -q "Finishing application" <<< "$run_log" || fail "$case: no \"Finishing application\" in the log"
+    grep -q "Application ended" <<< "$run_log" || fail "$case: no \"Application ended\" in the log"
+  fi
+  case "$folder" in
+    fresh)
+      # the wizard was open and is cancelled; it stores no item
+      grep -q "is open: cancelled for the close" <<< "$run_log" ||
+        fail "$case: the wizard was not cancelled"
+      ls -d "$data"/Item_* >/dev/null 2>&1 && fail "$case: the cancelled wizard left an item"
+      ;;
+    items)
+      grep -q "1 items loaded" <<< "$run_log" || fail "$case: the stored item was not loaded"
+      grep -q "^stored item|" "$data/Item_1/options.cfg" || fail "$case: the stored item is gone or changed"
+      ;;
+  esac
+  if [ "$failures" -gt "$failed_before" ]; then
+    echo "   log of the run:"
+    sed 's/^/   log: /' <<< "$run_log"
+  fi
+}
+
+# The prefix as a new user's first run makes it in its set-up, before the program's first start;
+# made here so that the first run's minute counts the program's run alone.
+env -u DISPLAY -u WINEPREFIX HOME="$work/home" ORV_WINEPREFIX="$prefix" timeout -k 10 180 bash "$root/scripts/setup"
+[ -f "$prefix/.orv-ready" ] || { echo "FAILED: the prefix could not be made"; exit 1; }
+bounded_run 1 fresh closes
+bounded_run 3 fresh closes
+bounded_run 1 items closes
+bounded_run 3 items closes
+# at once: asked before the program has its window
+bounded_run 0 items closes
+bounded_run 1 items forced
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "every bounded run ended as it should"
