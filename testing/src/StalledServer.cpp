@@ -1,0 +1,113 @@
+#include "orv/StalledServer.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "orv/TestEnv.h"
+
+namespace orvtest {
+
+namespace {
+
+std::string firstLine(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "r")) {
+        char buffer[256];
+        if (fgets(buffer, sizeof buffer, f))
+            text = buffer;
+        fclose(f);
+    }
+    return text;
+}
+
+// The state letter of a process ("T" once stopped), from /proc/PID/stat: "PID (COMM) STATE ...".
+char stateOf(int pid)
+{
+    std::string stat = firstLine("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(") ");
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// The server of a prefix works in a folder named after the prefix folder's device and inode.
+int serverOf(const std::string& prefix, std::string& error)
+{
+    struct stat s;
+    if (prefix.empty() || ::stat(prefix.c_str(), &s) != 0) {
+        error = "no prefix folder (WINEPREFIX=" + prefix + ")";
+        return 0;
+    }
+    char name[64];
+    snprintf(name, sizeof name, "/server-%llx-%llx", static_cast<unsigned long long>(s.st_dev),
+             static_cast<unsigned long long>(s.st_ino));
+    const std::string suffix = name;
+    DIR* proc = opendir("/proc");
+    if (!proc) {
+        error = "/proc cannot be read";
+        return 0;
+    }
+    int found = 0;
+    while (dirent* entry = readdir(proc)) {
+        int pid = atoi(entry->d_name);
+        if (pid <= 0 || firstLine("/proc/" + std::to_string(pid) + "/comm").compare(0, 10, "wineserver") != 0)
+            continue;
+        char cwd[4096];
+        ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/cwd").c_str(), cwd, sizeof cwd - 1);
+        if (n <= 0)
+            continue;
+        std::string folder(cwd, static_cast<size_t>(n));
+        if (folder.size() >= suffix.size() && folder.compare(folder.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(proc);
+    if (!found)
+        error = "no wineserver works in " + suffix.substr(1) + " (the prefix " + prefix + ")";
+    return found;
+}
+
+void pause(long ms)
+{
+    timespec t = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+}
+
+}  // namespace
+
+StalledServer::StalledServer() : pid_(0), heldAt_(0)
+{
+    const char* prefix = getenv("WINEPREFIX");
+    int pid = serverOf(prefix ? prefix : "", error_);
+    if (!pid)
+        return;
+    if (kill(pid, SIGSTOP) != 0) {
+        error_ = "the wineserver (pid " + std::to_string(pid) + ") cannot be stopped";
+        return;
+    }
+    pid_ = pid;
+    // Stopped once the system says so (at once, bar a loaded machine): from then on the tick
+    // count stands.
+    for (int i = 0; i < 500 && stateOf(pid) != 'T'; ++i)
+        pause(2);
+    heldAt_ = orvtest::nowMs();
+}
+
+long long StalledServer::elapsedMs() const
+{
+    return orvtest::nowMs() - heldAt_;
+}
+
+void StalledServer::release()
+{
+    if (pid_ > 0)
+        kill(pid_, SIGCONT);
+    pid_ = 0;
+}
+
+}  // namespace orvtest
