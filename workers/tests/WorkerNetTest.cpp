@@ -349,9 +349,10 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTimeTheWineserverStoodStill)
         ASSERT_EQ(1u, history.size());
         EXPECT_EQ(c.ok, history[0].ok) << history[0].message;
         EXPECT_GE(history[0].responseMs, c.atLeastMs);
-        std::vector<std::string> log = readLines(item->getLogPath());
-        EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "Sleeping for 2 seconds"))
-            << (log.empty() ? "(no log)" : log.back());
+        const std::vector<std::string> log = readLines(item->getLogPath());
+        auto sleeping = std::find_if(log.begin(), log.end(),
+                                     [](const std::string& line) { return line.compare(0, 13, "Sleeping for ") == 0; });
+        EXPECT_EQ("Sleeping for 2 seconds", sleeping == log.end() ? "(no sleep)" : *sleeping);
     }
 }
 
