@@ -79,18 +79,25 @@ struct Shared {
         drawMs = 0;
         drawn = 0;
     }
-    // A message for item i was handled; its row is on the screen when visible.
-    void onHandled(int i, bool visible)
+    // A message for item i is about to be handled (its row is on the screen when visible): the
+    // result's time, 0 when none waits. Noted before the view handles it, since a pass that the
+    // message itself runs paints the row before the view returns; noted after, that row's repaint
+    // was missed, and the result counted as shown only at the item's next result.
+    long long onHandling(int i, bool visible)
     {
         const long long from = postedAt[i].exchange(0);
+        if (from != 0 && visible && shownFrom[i] == 0)
+            shownFrom[i] = from;
+        return from;
+    }
+    // The message of a result posted at from was handled.
+    void onHandled(long long from)
+    {
         if (from == 0)
             return;
         ++handled;
-        const long long now = NowUs();
         if (measuring)
-            handledMs.push_back((now - from) / 1000.0);
-        if (visible && shownFrom[i] == 0)
-            shownFrom[i] = from;
+            handledMs.push_back((NowUs() - from) / 1000.0);
     }
     void onPainted(int i)
     {
@@ -135,14 +142,16 @@ protected:
             bench::note("list: " + std::to_string(g.inserted) + " rows in " +
                         std::to_string(static_cast<long>((bench::nowMs() - g.fillFrom) / 1000)) + " s");
         if (message == ItemNotifier::kItemChanged && wParam != 0) {
-            LRESULT result = CChildView::WindowProc(message, wParam, lParam);
+            long long from = 0;
             auto it = g.indexOf.find(reinterpret_cast<MonitorItemWrapper*>(wParam));
             if (it != g.indexOf.end()) {
                 const int row = FindRow(it->first);
                 HWND list = GetListCtrl().m_hWnd;
                 const int top = ListView_GetTopIndex(list);
-                g.onHandled(it->second, row >= top && row < top + ListView_GetCountPerPage(list) + 1);
+                from = g.onHandling(it->second, row >= top && row < top + ListView_GetCountPerPage(list) + 1);
             }
+            LRESULT result = CChildView::WindowProc(message, wParam, lParam);
+            g.onHandled(from);
             return result;
         }
         return CChildView::WindowProc(message, wParam, lParam);
@@ -196,9 +205,10 @@ protected:
     {
         if (message == kPeerResult) {
             const int i = static_cast<int>(wParam);
-            Rewrite(i, i);   // rows stay in the items' order until the sort at the end
             const int top = ListView_GetTopIndex(list.m_hWnd);
-            g.onHandled(i, i >= top && i < top + ListView_GetCountPerPage(list.m_hWnd) + 1);
+            const long long from = g.onHandling(i, i >= top && i < top + ListView_GetCountPerPage(list.m_hWnd) + 1);
+            Rewrite(i, i);   // rows stay in the items' order until the sort at the end
+            g.onHandled(from);
             return 0;
         }
         if (message == WM_NOTIFY) {

@@ -2,6 +2,7 @@
 #include "MailMessage.h"
 #include "MailTimeouts.h"
 #include "SocketMailConnection.h"
+#include "SteadyClock.h"
 #include <stdio.h>
 
 namespace {
@@ -166,7 +167,7 @@ BOOL CSMTP::ReadReply(Row row, DWORD timeoutMs)
     // what follows the final line stays for the next reply.
     m_reply.clear();
     m_replyCode = 0;
-    const DWORD start = GetTickCount();
+    const long long start = SteadyClock::nowMs();
     for (;;) {
         size_t lf = m_pending.find('\n');
         if (lf != std::string::npos) {
@@ -185,10 +186,12 @@ BOOL CSMTP::ReadReply(Row row, DWORD timeoutMs)
             return FALSE;
         }
         if (m_pending.size() + m_reply.size() > kMaxReply) break;
-        const DWORD spent = GetTickCount() - start;
-        if (spent >= timeoutMs) break;
+        // Counted on the program's clock: the tick count stands still while the wineserver does,
+        // and the reads here go on meanwhile.
+        const DWORD left = DWORD(SteadyClock::remainingMs(start, timeoutMs));
+        if (left == 0) break;
         char buffer[1024];
-        int n = m_connection->Receive(buffer, sizeof buffer, timeoutMs - spent);
+        int n = m_connection->Receive(buffer, sizeof buffer, left);
         if (n <= 0) break;
         m_pending.append(buffer, size_t(n));
     }

@@ -6,6 +6,7 @@
 //   ns.mail.test       127.0.0.32  answers the MX records below (the other roots are not there)
 #include "orv/gtest.h"
 #include "orv/FixtureServer.h"
+#include "orv/StalledServer.h"
 #include "orv/TestEnv.h"
 #include "MIMEMessage.h"
 #include "MailBuilder.h"
@@ -15,6 +16,7 @@
 #include "DnsTcpTransport.h"
 #include "HeaderEncoding.h"
 #include "MailTimeouts.h"
+#include "SMTP.h"
 #include "SocketMailConnection.h"
 #include "Postrel/Postrel.h"
 #include <algorithm>
@@ -319,6 +321,48 @@ TEST(PostrelNet, AnUrgentByteOrATricklingPeerEndsAtTheTimeOut)
     EXPECT_EQ(0, SendMail(kFrom, "ops@fallback.test", "Urgent", "Text\r\n", {}));
     EXPECT_LT(GetTickCount() - start, 6000u);
     EXPECT_NE("<none>", good.message(1));
+    CMailTimeouts::Set(CMailTimeouts());
+}
+
+// Wine's tick count is written by the wineserver and stands still while the server does not run
+// (held, busy, or starved of the processor). A reply's limit counted on it lasted as much longer
+// as the server stood still, and a server that kept a reply coming was read on past the limit for
+// all that time. Held still here for the whole read: it ends at its limit all the same.
+TEST(PostrelNet, AReplyReadEndsAtItsLimitWhileTheWineserverStandsStill)
+{
+    const DWORD limitMs = 1500;
+    CMailTimeouts timeouts;
+    timeouts.connectMs = 2000;
+    timeouts.replyMs = limitMs;
+    CMailTimeouts::Set(timeouts);
+    std::string lines, bytes = "trickle 100 220 a greeting that comes one byte at a time, for a while\n";
+    for (int i = 0; i < 24; ++i) lines += "line 220-one more line of the greeting\nsleep 250\n";
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"a greeting of ever more lines", lines + "close\n"},
+        {"a greeting a byte at a time", bytes + "close\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string path = orvtest::fixtureDir() + "/greeting" + std::to_string(++n) + ".script";
+        writeFile(path, c.script);
+        orvtest::FixtureServer server("tcp_script", {"127.0.0.60", "25", path});
+        ASSERT_TRUE(server.running()) << server.error();
+        CSMTP smtp("127.0.0.60", 25);
+        BOOL opened = TRUE;
+        long long took = 0;
+        {
+            orvtest::StalledServer stall;
+            ASSERT_TRUE(stall.held()) << stall.error();
+            opened = smtp.Open();
+            took = stall.elapsedMs();
+        }
+        EXPECT_FALSE(opened) << c.what;
+        EXPECT_EQ("Server didn't respond.", smtp.GetLastError().str()) << c.what;
+        EXPECT_LT(took, limitMs + 300) << c.what;
+    }
     CMailTimeouts::Set(CMailTimeouts());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "NetSocket.h"
+#include "SteadyClock.h"
 
 IMPLEMENT_DYNAMIC(CAsyncSocket, CObject)
 
@@ -77,11 +78,10 @@ BOOL CAsyncSocket::WaitReady(bool forWrite, DWORD dwTimeoutMs) {
     }
 }
 
-DWORD CAsyncSocket::RemainingMs(DWORD start) const {
+DWORD CAsyncSocket::RemainingMs(long long start) const {
     if (m_dwIoTimeout == INFINITE)
         return INFINITE;
-    DWORD spent = ::GetTickCount() - start;
-    return spent >= m_dwIoTimeout ? 0 : m_dwIoTimeout - spent;
+    return (DWORD)SteadyClock::remainingMs(start, m_dwIoTimeout);
 }
 
 BOOL CAsyncSocket::Connect(LPCTSTR lpszHostAddress, UINT nHostPort) {
@@ -91,7 +91,7 @@ BOOL CAsyncSocket::Connect(LPCTSTR lpszHostAddress, UINT nHostPort) {
     }
     // The lookup of a name counts against the connect time-out: a silent name server must not
     // hold the caller without a bound.
-    const DWORD start = ::GetTickCount();
+    const long long start = SteadyClock::nowMs();
     std::string error;
     int code = 0;
     in_addr address = {};
@@ -102,8 +102,8 @@ BOOL CAsyncSocket::Connect(LPCTSTR lpszHostAddress, UINT nHostPort) {
     }
     DWORD connectMs = m_dwConnectTimeout;
     if (connectMs != INFINITE) {
-        DWORD spent = ::GetTickCount() - start;
-        connectMs = spent >= connectMs ? 1 : connectMs - spent;
+        const DWORD left = (DWORD)SteadyClock::remainingMs(start, connectMs);
+        connectMs = left == 0 ? 1 : left;
     }
     int started = m_socket.startConnect(address.s_addr, (uint16_t)nHostPort);
     if (started < 0)
@@ -124,7 +124,7 @@ int CAsyncSocket::Send(const void* lpBuf, int nBufLen, int nFlags) {
         return SOCKET_ERROR;
     }
     // The I/O time-out bounds the whole call, however often the socket turns ready.
-    const DWORD start = ::GetTickCount();
+    const long long start = SteadyClock::nowMs();
     for (;;) {
         long n = m_socket.send(lpBuf, (size_t)nBufLen);
         if (n >= 0)
@@ -143,7 +143,7 @@ int CAsyncSocket::Receive(void* lpBuf, int nBufLen, int nFlags) {
         ::WSASetLastError(m_hSocket == INVALID_SOCKET ? WSAENOTSOCK : nFlags != 0 ? WSAEOPNOTSUPP : WSAEINVAL);
         return SOCKET_ERROR;
     }
-    const DWORD start = ::GetTickCount();
+    const long long start = SteadyClock::nowMs();
     for (;;) {
         long n = m_socket.receive(lpBuf, (size_t)nBufLen);
         if (n >= 0)

@@ -59,7 +59,7 @@ protected:
     // select error) set otherwise.
     BOOL WaitReady(bool forWrite, DWORD dwTimeoutMs);
     // What is left of the I/O time-out for a call begun at start (INFINITE stays INFINITE).
-    DWORD RemainingMs(DWORD start) const;
+    DWORD RemainingMs(long long start) const;   // start: SteadyClock
 
 private:
     // Records the socket's last failure as the thread's Winsock error; returns FALSE.

@@ -1,4 +1,5 @@
 #include "AbandonableCall.h"
+#include "SteadyClock.h"
 
 namespace {
 
@@ -47,13 +48,13 @@ AbandonableCall::Outcome AbandonableCall::run(const std::function<void()>& work,
     CloseHandle(thread);
 
     const DWORD limit = timeoutMs < 1 ? 1 : timeoutMs;
-    const DWORD start = GetTickCount();
+    const long long start = SteadyClock::nowMs();
     Outcome outcome = TimedOut;
     for (;;) {
-        DWORD spent = GetTickCount() - start;
-        if (spent >= limit)
+        const DWORD left = (DWORD)SteadyClock::remainingMs(start, limit);
+        if (left == 0)
             break;
-        DWORD slice = limit - spent < kPollMs ? limit - spent : kPollMs;
+        DWORD slice = left < kPollMs ? left : kPollMs;
         if (WaitForSingleObject(job->done, slice) == WAIT_OBJECT_0) {
             outcome = Done;
             break;

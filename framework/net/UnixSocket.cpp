@@ -1,5 +1,6 @@
 // Only Unix headers here: see UnixSocket.h.
 #include "UnixSocket.h"
+#include "SteadyClock.h"
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -145,15 +146,12 @@ int UnixSocket::pendingError()
 
 long long UnixSocket::clockMs()
 {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return SteadyClock::nowMs();
 }
 
 long long UnixSocket::remainingMs(long long start, long long total)
 {
-    const long long spent = clockMs() - start;
-    return spent >= total ? 0 : total - spent;
+    return SteadyClock::remainingMs(start, total);
 }
 
 UnixSocket::WaitResult UnixSocket::wait(bool forWrite, int timeoutMs, const std::function<bool()>& cancelled,

@@ -36,9 +36,8 @@ public:
     // The outcome of a connect that was under way: 0 or the system's error.
     int pendingError();
 
-    // The clock every wait here is measured on: the system's monotonic clock, in milliseconds.
-    // Count a limit that spans several waits on it too. Not on the tick count (GetTickCount):
-    // the wineserver writes that, and it stands still for as long as the server does not run.
+    // The clock every wait here is measured on: the program's one clock (SteadyClock), in
+    // milliseconds. Count a limit that spans several waits on it too.
     static long long clockMs();
     // What is left of a limit of total ms counted on that clock from start: 0 once it has passed.
     static long long remainingMs(long long start, long long total);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ServiceManager.h"
+#include "SteadyClock.h"
 
 class WindowsServiceManager : public ServiceManager {
 public:
@@ -16,7 +17,9 @@ public:
     bool start() override;
     bool query(SERVICE_STATUS& status) override;
     void sleep(DWORD ms) override { ::Sleep(ms); }
-    DWORD nowMs() override { return ::GetTickCount(); }
+    // The program's clock, cut to 32 bits: callers only take differences, which stay right
+    // across the wrap.
+    DWORD nowMs() override { return (DWORD)SteadyClock::nowMs(); }
 
 private:
     std::string m_name;

@@ -23,6 +23,7 @@
 #include "ProfileStore.h"
 #include "ProxySettings.h"
 #include "ServiceControl.h"
+#include "SteadyClock.h"
 #include "ThemeChoice.h"
 #include "ThreadSendFeedback.h"
 #include "WindowsServiceManager.h"
@@ -102,8 +103,8 @@ bool CSDIApp::MutexExists()
 void CSDIApp::WaitForMutexEnd()
 {
     // The service's process lets the mutex go just after it reported stopped.
-    const DWORD started = ::GetTickCount();
-    while (MutexExists() && ::GetTickCount() - started < kMutexEndMs)
+    const long long started = SteadyClock::nowMs();
+    while (MutexExists() && SteadyClock::sinceMs(started) < kMutexEndMs)
         ::Sleep(50);
 }
 

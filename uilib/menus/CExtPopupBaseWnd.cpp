@@ -2,6 +2,7 @@
 #include "CExtPaintManagerHolder.h"
 #include "CExtPopupMenuSite.h"
 #include "CExtSoundPlayer.h"
+#include "SteadyClock.h"
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +13,8 @@ IMPLEMENT_DYNAMIC(CExtPopupBaseWnd, CWnd)
 
 int CExtPopupBaseWnd::g_nDefaultAnimation = kPopupEffectFade;
 bool CExtPopupBaseWnd::g_bShadows = true;
-// GetTickCount milliseconds (clock() is the process's processor time under Winelib).
-DWORD CExtPopupBaseWnd::g_nLastAnimTime = 0;
+// SteadyClock milliseconds (clock() is the process's processor time under Winelib).
+long long CExtPopupBaseWnd::g_nLastAnimTime = 0;
 
 namespace {
 
@@ -305,7 +306,7 @@ void CExtPopupBaseWnd::StartAnimation()
         return;
     if (m_hWnd != NULL)
         SetTimer(ID_TIMER_ANIMATION, ID_PERIOD_ANIMATION);
-    g_nLastAnimTime = ::GetTickCount();
+    g_nLastAnimTime = SteadyClock::nowMs();
 }
 
 void CExtPopupBaseWnd::ReleaseAnimationBitmaps()
@@ -501,12 +502,12 @@ void CExtPopupBaseWnd::OnAnimationTick()
             KillTimer(ID_TIMER_ANIMATION);
         return;
     }
-    const DWORD nNow = ::GetTickCount();
+    const long long nNow = SteadyClock::nowMs();
     const int nEffect = m_eAnimationType;
     if (nEffect == kPopupEffectExpand || (nEffect >= kPopupEffectSlideDiagonal && nEffect <= kPopupEffectShrinkingCircles))
         m_nAnimPercentOld = m_nAnimPercent;
     bool bFinished = false;
-    m_nAnimPercent = ExtPopupAnimationStep(nEffect, m_nAnimPercent, nNow - g_nLastAnimTime, bFinished);
+    m_nAnimPercent = ExtPopupAnimationStep(nEffect, m_nAnimPercent, (DWORD)(nNow - g_nLastAnimTime), bFinished);
     if (bFinished) {
         m_nAnimationState |= ANIMATION_FINISHED;
         if (!IsTrackedWithoutSite() && g_pExtSoundPlayer != NULL)

@@ -161,6 +161,6 @@ private:
     // The screen behind the window, taken as the window was shown; kept while it is shown.
     CBitmap m_bmpCaptured;
     CRect m_rcCaptured;
-    // GetTickCount of the last animation tick (one clock for all popups).
-    static DWORD g_nLastAnimTime;
+    // The program's clock (SteadyClock) at the last animation tick (one for all popups).
+    static long long g_nLastAnimTime;
 };

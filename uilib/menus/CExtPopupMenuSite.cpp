@@ -2,6 +2,7 @@
 #include "CExtPopupMenuWnd.h"
 #include "ExtBarMenuTracking.h"
 #include "ExtFramePrompts.h"
+#include "SteadyClock.h"
 
 #ifndef AFX_IDS_IDLEMESSAGE
 #define AFX_IDS_IDLEMESSAGE 0xE001
@@ -12,9 +13,10 @@ DWORD CExtPopupMenuSite::g_nPopupMinKeyInterval = 20;
 
 namespace {
 
-// GetTickCount of the last key-down handed to the popup. (Milliseconds: clock() would be the
-// process's processor time here.)
-DWORD g_nLastKeyTime = 0;
+// The program's clock (SteadyClock milliseconds) at the last key-down handed to the popup; -1
+// before the first. (Not clock(), the process's processor time here, nor the tick count, which
+// stands still while the wineserver does.)
+long long g_nLastKeyTime = -1;
 
 bool IsWindowOf(const IExtPopupSiteMenu* p)
 {
@@ -262,8 +264,8 @@ LRESULT CExtPopupMenuSite::OnKeyEvent(WPARAM wParam, LPARAM lParam, bool& bPass)
         bPass = false;
         if (bKeyUp)
             return 1;
-        const DWORD nNow = ::GetTickCount();
-        if (nNow - g_nLastKeyTime >= g_nPopupMinKeyInterval) {
+        const long long nNow = SteadyClock::nowMs();
+        if (g_nLastKeyTime < 0 || nNow - g_nLastKeyTime >= g_nPopupMinKeyInterval) {
             g_nLastKeyTime = nNow;
             bool bHandlerPass = false;
             if (pCaptured->HandleKeyDown((UINT)wParam, LOWORD(lParam), HIWORD(lParam), bHandlerPass))

@@ -1,7 +1,9 @@
 #include "CallWatch.h"
 
+#include "SteadyClock.h"
+
 CallWatch::CallWatch(DWORD limitMs, const std::function<bool()>& cancelled, const std::function<void()>& abort)
-    : limitMs_(limitMs), cancelled_(cancelled), abort_(abort), started_(GetTickCount()), outcome_(Running),
+    : limitMs_(limitMs), cancelled_(cancelled), abort_(abort), started_(SteadyClock::nowMs()), outcome_(Running),
       thread_(NULL)
 {
     done_ = CreateEventA(NULL, TRUE, FALSE, NULL);
@@ -36,7 +38,7 @@ DWORD WINAPI CallWatch::watch(LPVOID self)
         LONG outcome = Running;
         if (w->cancelled_ && w->cancelled_())
             outcome = Cancelled;
-        else if (GetTickCount() - w->started_ >= w->limitMs_)
+        else if (SteadyClock::sinceMs(w->started_) >= w->limitMs_)
             outcome = TimedOut;
         if (outcome != Running) {
             InterlockedExchange(&w->outcome_, outcome);

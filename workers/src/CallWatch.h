@@ -36,7 +36,7 @@ private:
     DWORD limitMs_;
     std::function<bool()> cancelled_;
     std::function<void()> abort_;
-    DWORD started_;
+    long long started_;   // SteadyClock
     volatile LONG outcome_;
     HANDLE done_;
     HANDLE thread_;

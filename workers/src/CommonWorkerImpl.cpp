@@ -7,6 +7,7 @@
 
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemLock.h"
+#include "SteadyClock.h"
 #include "WorkerManagerImpl.h"
 
 const char* const CommonWorkerImpl::kSlowResponseText =
@@ -108,10 +109,10 @@ bool CommonWorkerImpl::runCycle()
         setBusy(true);
 
     CheckResult result;
-    DWORD started = GetTickCount();
+    const long long started = SteadyClock::nowMs();
     check(general, result);
     if (result.elapsedMs < 0)
-        result.elapsedMs = static_cast<int>(GetTickCount() - started);
+        result.elapsedMs = static_cast<int>(SteadyClock::sinceMs(started));
 
     if (result.stopped || (!result.ok && stopRequested())) {
         // A check cut short by a stop proves nothing about the target: record nothing, and

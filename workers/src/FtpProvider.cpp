@@ -5,6 +5,7 @@
 #include "CallWatch.h"
 #include "InternetErrorText.h"
 #include "InternetSession.h"
+#include "SteadyClock.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void FtpProvider::setLimits(DWORD loginMs, DWORD transferMs)
 void FtpProvider::setDeadline(DWORD ms)
 {
     hasDeadline_ = ms > 0;
-    deadlineStart_ = GetTickCount();
+    deadlineStart_ = SteadyClock::nowMs();
     deadlineMs_ = ms;
 }
 
@@ -61,8 +62,7 @@ DWORD FtpProvider::limitOf(DWORD stepMs) const
 {
     if (!hasDeadline_)
         return stepMs;
-    DWORD spent = GetTickCount() - deadlineStart_;
-    DWORD left = spent >= deadlineMs_ ? 0 : deadlineMs_ - spent;
+    const DWORD left = static_cast<DWORD>(SteadyClock::remainingMs(deadlineStart_, deadlineMs_));
     return left < stepMs ? left : stepMs;
 }
 
@@ -108,14 +108,14 @@ bool FtpProvider::connect(const std::string& server, int port, const std::string
     const DWORD limit = limitOf(loginLimitMs_);
     if (limit == 0)
         return outOfTime();
-    DWORD started = GetTickCount();
+    const long long started = SteadyClock::nowMs();
     CallWatch watch(limit, cancel_, [this] { abort(); });
     HINTERNET connection = InternetConnectA(session, server.c_str(), static_cast<INTERNET_PORT>(port), user.c_str(),
                                             password.c_str(), INTERNET_SERVICE_FTP, passive ? INTERNET_FLAG_PASSIVE : 0,
                                             context_);
     DWORD error = GetLastError();
     watch.finish();
-    connectTime_ = static_cast<int32_t>(GetTickCount() - started);
+    connectTime_ = static_cast<int32_t>(SteadyClock::sinceMs(started));
     // A handle that came back as the watch closed the session belongs to a closed parent: it is
     // not used, and not closed either (its number may already be someone else's).
     bool ok = connection && watch.outcome() == CallWatch::Running;
@@ -154,12 +154,12 @@ bool FtpProvider::transfer(const std::function<BOOL(HINTERNET)>& call, int32_t& 
     const DWORD limit = limitOf(transferLimitMs_);
     if (limit == 0)
         return outOfTime();
-    DWORD started = GetTickCount();
+    const long long started = SteadyClock::nowMs();
     CallWatch watch(limit, cancel_, [this] { abort(); });
     BOOL ok = call(connection);
     DWORD error = GetLastError();
     watch.finish();
-    timeMs = static_cast<int32_t>(GetTickCount() - started);
+    timeMs = static_cast<int32_t>(SteadyClock::sinceMs(started));
     bool done = ok && watch.outcome() == CallWatch::Running;
     noteOutcome(done, error, watch);
     return done;

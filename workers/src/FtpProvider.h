@@ -82,7 +82,7 @@ private:
     DWORD loginLimitMs_;
     DWORD transferLimitMs_;
     bool hasDeadline_;
-    DWORD deadlineStart_;
+    long long deadlineStart_;   // SteadyClock
     DWORD deadlineMs_;
     std::function<bool()> cancel_;
     std::string lastResponse_;

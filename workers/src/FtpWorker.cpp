@@ -4,6 +4,7 @@
 
 #include "FtpProvider.h"
 #include "Monitor/MonitorItemLock.h"
+#include "SteadyClock.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void FtpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
         MonitorItemLock lock(getItem());
         ftp = getItem()->getFtp();
     }
-    DWORD started = GetTickCount();
+    const long long started = SteadyClock::nowMs();
     result.code = 1;
     result.applyLimit = false;
     result.recordInTest = false;
@@ -91,7 +92,7 @@ void FtpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
     }
     provider.close();
     // The response time is the whole cycle's: open, log-in and transfers.
-    result.elapsedMs = static_cast<int>(GetTickCount() - started);
+    result.elapsedMs = static_cast<int>(SteadyClock::sinceMs(started));
     result.hasTestEnded = true;
     result.testEnded = (boost::format("Test finished in %1% miliseconds") % result.elapsedMs).str();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HttpTransfer.h"
+#include "SteadyClock.h"
 #include "workers/WorkerManager.h"
 
 namespace {
@@ -98,17 +99,6 @@ std::vector<std::string> systemRoots()
         CertCloseStore(store, 0);
     }
     return der;
-}
-
-// Milliseconds of a steady clock read without a system round trip. GetTickCount lags behind by up
-// to a scheduler tick when nothing asked the system anything for a while, as during a transfer
-// made on the Unix side: a page that took 600 ms would then be timed a few milliseconds short.
-long long steadyMs()
-{
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return count.QuadPart * 1000 / frequency.QuadPart;
 }
 
 DWORD internetError(HttpTransfer::Failure failure)
@@ -294,14 +284,14 @@ bool HttpDownloader::DownloadPage(const std::function<bool()>& cancelled)
     page_.clear();
     downloadTime_ = 0;
     statusCode_ = 0;
-    long long started = steadyMs();
+    const long long started = SteadyClock::nowMs();
     std::string page;
     PageReader reader(page);
     int status = 0;
     DWORD error = 0;
     bool downloaded = transfer([&reader](const char* data, size_t size) { return reader.take(data, size); },
                                cancelled, status, error);
-    downloadTime_ = session_ ? static_cast<int32_t>(steadyMs() - started) : 0;
+    downloadTime_ = session_ ? static_cast<int32_t>(SteadyClock::sinceMs(started)) : 0;
     statusCode_ = status;
     page_.swap(page);
     if (!downloaded)

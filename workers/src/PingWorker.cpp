@@ -4,6 +4,7 @@
 
 #include "AddressPrefix.h"
 #include "Pinger.h"
+#include "SteadyClock.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void PingWorker::check(const ItemGeneralSettings& general, CheckResult& result)
 
 bool PingWorker::runCycle()
 {
-    DWORD cycleStarted = GetTickCount();
+    const long long cycleStarted = SteadyClock::nowMs();
     ItemGeneralSettings general = readGeneral();
     writeCycleStart();
     writeLog((boost::format("Pinging %1%") % general.address).str());
@@ -84,5 +85,5 @@ bool PingWorker::runCycle()
 
     notifyAll(ok ? NotifyCycleSucceeded : NotifyCycleFailed);
     setBusy(false);
-    return finishCycle(general, static_cast<int>(GetTickCount() - cycleStarted));
+    return finishCycle(general, static_cast<int>(SteadyClock::sinceMs(cycleStarted)));
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "SteadyClock.h"
+
 Pop3Session::Pop3Session(const Pop3Options& options)
     : session_(nullptr), options_(options), connectTime_(0), headerTime_(0), bodyTime_(0)
 {
@@ -25,9 +27,9 @@ bool Pop3Session::openMailbox(const std::string& host, const std::string& user,
                               const std::string& password)
 {
     close();
-    DWORD start = GetTickCount();
+    const long long start = SteadyClock::nowMs();
     Pop3Text error = pop3_session_open(host.c_str(), user.c_str(), password.c_str(), session_, options_);
-    connectTime_ = static_cast<int>(GetTickCount() - start);
+    connectTime_ = static_cast<int>(SteadyClock::sinceMs(start));
     if (error) {
         lastError_ = *error;
         return false;
@@ -56,9 +58,9 @@ std::string Pop3Session::getLastMessageHeader()
     fetchFailure_.clear();
     if (!session_ || session_->count == 0)
         return std::string();
-    DWORD start = GetTickCount();
+    const long long start = SteadyClock::nowMs();
     Pop3Text text = pop3_session_head(session_, session_->count);
-    headerTime_ = static_cast<int>(GetTickCount() - start);
+    headerTime_ = static_cast<int>(SteadyClock::sinceMs(start));
     fetchFailure_ = cutText(session_->lastFetch);
     return text ? std::move(*text) : std::string();
 }
@@ -68,9 +70,9 @@ std::string Pop3Session::getLastMessageBody()
     fetchFailure_.clear();
     if (!session_ || session_->count == 0)
         return std::string();
-    DWORD start = GetTickCount();
+    const long long start = SteadyClock::nowMs();
     Pop3Text text = pop3_session_message(session_, session_->count);
-    bodyTime_ = static_cast<int>(GetTickCount() - start);
+    bodyTime_ = static_cast<int>(SteadyClock::sinceMs(start));
     // (a delete after the fetch may have ended the session)
     if (session_)
         fetchFailure_ = cutText(session_->lastFetch);

@@ -1,5 +1,6 @@
 // One timed mailbox session of the POP3 check: the connect (with login and listing) and the
-// fetches of the newest message, each timed with GetTickCount around its one client call.
+// fetches of the newest message, each timed on the program's clock (SteadyClock) around its one
+// client call.
 // Destroying it ends the session on the server (RSET, then QUIT), so the check lets it go before
 // the worker sleeps: the mailbox stays locked (RFC 1939) only while the check runs.
 #pragma once

@@ -4,6 +4,7 @@
 
 #include "AddressPrefix.h"
 #include "Connection.h"
+#include "SteadyClock.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ PortWorker::PortWorker(MonitorItemSettings* item)
 
 void PortWorker::check(const ItemGeneralSettings& general, CheckResult& result)
 {
-    DWORD started = GetTickCount();
+    const long long started = SteadyClock::nowMs();
     result.code = 200;
     result.message = "Success";
     result.ok = false;
@@ -48,6 +49,6 @@ void PortWorker::check(const ItemGeneralSettings& general, CheckResult& result)
     }
     connection.close();
 
-    result.elapsedMs = static_cast<int>(GetTickCount() - started);
+    result.elapsedMs = static_cast<int>(SteadyClock::sinceMs(started));
     result.successText = (boost::format("Sucessfuly connected in %1% miliseconds.") % result.elapsedMs).str();
 }

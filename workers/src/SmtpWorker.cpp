@@ -4,6 +4,7 @@
 
 #include "Monitor/MonitorItemLock.h"
 #include "SmtpClient.h"
+#include "SteadyClock.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ void SmtpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
         client.setUserName(smtp.authUser);
         client.setPassword(smtp.authPassword);
     }
-    DWORD start = GetTickCount();
+    const long long start = SteadyClock::nowMs();
     client.sendMail();
-    int elapsed = static_cast<int>(GetTickCount() - start);
+    int elapsed = static_cast<int>(SteadyClock::sinceMs(start));
 
     // The server's (or our own) last reply is what the history keeps.
     result.message = client.lastResponse();

@@ -1,5 +1,7 @@
 #include "workers/Thread.h"
 
+#include "SteadyClock.h"
+
 namespace {
 
 // Longest single wait; longer sleeps are made of several (INFINITE must never be passed).
@@ -82,11 +84,13 @@ bool Thread::sleep(int seconds)
         DWORD slice = kParkedPollMs;
         if (!parked)
             slice = remaining > kLongestWaitMs ? kLongestWaitMs : static_cast<DWORD>(remaining);
-        DWORD started = GetTickCount();
+        const long long started = SteadyClock::nowMs();
         ThreadSignal::Result waited = signal_.wait(seen, slice);
-        // The tick count moves in coarse steps: a wait that ran out took its whole slice, or the
-        // sleep would end with a second short wait, late by a step.
-        DWORD spent = waited == ThreadSignal::TimedOut ? slice : GetTickCount() - started;
+        // Counted on the clock the wait runs on (never the tick count, which stands still while
+        // the wineserver does). A wait that ran out took its whole slice at least.
+        unsigned long long spent = static_cast<unsigned long long>(SteadyClock::sinceMs(started));
+        if (waited == ThreadSignal::TimedOut && spent < slice)
+            spent = slice;
         if (waited == ThreadSignal::Failed) {
             // A wait that cannot be made would return at once every time: end the thread
             // rather than let it spin against its target.

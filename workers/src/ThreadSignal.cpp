@@ -7,18 +7,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "SteadyClock.h"
+
 namespace {
 
 long futex(volatile int* word, int operation, int value, const timespec* timeout)
 {
     return syscall(SYS_futex, word, operation, value, timeout, nullptr, 0);
-}
-
-long long nowMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 }  // namespace
@@ -36,11 +31,11 @@ void ThreadSignal::raise()
 
 ThreadSignal::Result ThreadSignal::wait(unsigned seen, unsigned milliseconds)
 {
-    const long long deadline = nowMs() + milliseconds;
+    const long long deadline = SteadyClock::nowMs() + milliseconds;
     for (;;) {
         if (sequence() != seen)
             return Raised;
-        long long left = deadline - nowMs();
+        long long left = deadline - SteadyClock::nowMs();
         if (left <= 0)
             return TimedOut;
         timespec timeout;

@@ -14,6 +14,7 @@
 #include "PingWorker.h"
 #include "Pop3Worker.h"
 #include "PortWorker.h"
+#include "SteadyClock.h"
 #include "SmtpWorker.h"
 #include "workers/CommonWorkerImpl.h"
 #include "workers/ScopedLock.h"
@@ -317,13 +318,12 @@ void WorkerManagerImpl::stopAllWithin(DWORD timeoutMs)
     }
 
     // Waited for outside the lock: an ending worker takes it to leave the map.
-    DWORD started = GetTickCount();
+    const long long started = SteadyClock::nowMs();
     for (size_t first = 0; first < stopping.size(); first += MAXIMUM_WAIT_OBJECTS) {
         std::vector<HANDLE> chunk;
         for (size_t i = first; i < stopping.size() && chunk.size() < MAXIMUM_WAIT_OBJECTS; ++i)
             chunk.push_back(stopping[i].thread);
-        DWORD spent = GetTickCount() - started;
-        DWORD left = spent >= timeoutMs ? 0 : timeoutMs - spent;
+        const DWORD left = static_cast<DWORD>(SteadyClock::remainingMs(started, timeoutMs));
         DWORD result = WaitForMultipleObjects(static_cast<DWORD>(chunk.size()), chunk.data(), TRUE, left);
         LOG4CXX_INFO(logger_, (boost::format("WaitForMultipleObjects returned %1%.") % result).str());
         if (result == WAIT_FAILED)

@@ -12,9 +12,9 @@
 #include "Pop3Client.h"
 #include "Pop3Session.h"
 #include "Pop3Worker.h"
-#include "StalledServer.h"
 #include "WorkerTestSupport.h"
 #include "orv/FixtureServer.h"
+#include "orv/StalledServer.h"
 #include "orv/TestEnv.h"
 #include "orv/gtest.h"
 #include "workers/WorkerManager.h"
@@ -337,7 +337,7 @@ TEST(Pop3Client, LimitsHoldWhileTheWineserverStandsStill)
         Pop3Text error;
         long long took = 0;
         {
-            workertest::StalledServer stall;
+            orvtest::StalledServer stall;
             ASSERT_TRUE(stall.held()) << stall.error();
             error = pop3_session_open(kHost, "orv", "secret", s, options);
             took = stall.elapsedMs();

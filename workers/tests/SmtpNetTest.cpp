@@ -15,7 +15,7 @@
 #include "MxLookup.h"
 #include "SmtpClient.h"
 #include "SmtpWorker.h"
-#include "StalledServer.h"
+#include "orv/StalledServer.h"
 #include "UnixSocket.h"
 #include "WorkerTestSupport.h"
 #include "orv/FixtureServer.h"
@@ -443,7 +443,7 @@ TEST(SmtpClientTest, LimitsHoldWhileTheWineserverStandsStill)
         std::string error;
         bool answered = true;
         {
-            workertest::StalledServer stall;
+            orvtest::StalledServer stall;
             ASSERT_TRUE(stall.held()) << stall.error();
             answered = MxLookup::query(server, port, "example.test", 1000, std::function<bool()>(), exchangers, error);
             took = stall.elapsedMs();
@@ -463,7 +463,7 @@ TEST(SmtpClientTest, LimitsHoldWhileTheWineserverStandsStill)
         SmtpClient client("ops@example.test", "Orvane <alarm@orvane.test>", "Check", kBody, nameServer, kPort, true);
         client.setTimeout(1500);
         {
-            workertest::StalledServer stall;
+            orvtest::StalledServer stall;
             ASSERT_TRUE(stall.held()) << stall.error();
             client.sendMail();
             took = stall.elapsedMs();

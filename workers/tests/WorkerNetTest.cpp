@@ -1,18 +1,22 @@
 // Port and ping checks and the worker manager with real workers against loopback targets: a
 // listener on a Wine thread, a closed port, a silent target whose backlog is full, and ICMP echo
-// to 127.0.0.1.
+// to 127.0.0.1; and what a real port or POP3 worker records, and sleeps, when the wineserver
+// stands still during its check.
 #include <windows.h>
 
 #include <algorithm>
 #include <regex>
 
+#include "MailTestSupport.h"
 #include "Monitor/MonitorItemLock.h"
 #include "PingWorker.h"
+#include "Pop3Worker.h"
 #include "PortWorker.h"
 #include "WorkerManagerImpl.h"
 #include "SilentTarget.h"
 #include "WorkerTestSupport.h"
 #include "orv/FixtureServer.h"
+#include "orv/StalledServer.h"
 #include "orv/TestEnv.h"
 #include "orv/gtest.h"
 #include "Connection.h"
@@ -253,6 +257,103 @@ TEST(PortCheck, ALookupWithoutAnAnswerFailsAtTheItemsLimit)
     ASSERT_EQ(1u, history.size());
     EXPECT_FALSE(history[0].ok);
     stopAndJoin(item, s);
+}
+
+// Whether the server could be held for a worker's check (HeldCheckWorker).
+struct CheckHold {
+    bool held = false;
+    std::string error;
+};
+
+// A real worker whose check runs with the wineserver held still, as a busy or starved server is
+// for a while: the check's own calls run on (sockets on the Unix side), the tick count does not.
+template <typename W>
+class HeldCheckWorker : public W {
+public:
+    HeldCheckWorker(MonitorItemSettings* item, CheckHold& hold) : W(item), hold_(hold) {}
+
+protected:
+    void check(const ItemGeneralSettings& general, CheckResult& result) override
+    {
+        orvtest::StalledServer stall;
+        hold_.held = stall.held();
+        hold_.error = stall.error();
+        W::check(general, result);
+    }
+
+private:
+    CheckHold& hold_;
+};
+
+// Runs one cycle of a held worker of type W for the item, and stops it in the sleep after.
+template <typename W>
+CheckHold runOneHeldCycle(MonitorItemSettings* item)
+{
+    CheckHold hold;
+    RecordingNotifier* notifier = new RecordingNotifier;   // released (not freed) by the worker
+    HeldCheckWorker<W>* worker = new HeldCheckWorker<W>(item, hold);
+    worker->attach(notifier);
+    notifier->hold();
+    worker->start();
+    HANDLE thread = worker->duplicateHandle();
+    notifier->letGo();
+    EXPECT_TRUE(notifier->waitForCode(NotifyStatusRefresh, 2, 20000));   // busy, then done
+    worker->stop();
+    EXPECT_TRUE(waitEnded(thread, 5000));
+    CloseHandle(thread);
+    delete notifier;
+    return hold;
+}
+
+// The tick count is written by the wineserver and stands still while the server does not run:
+// a check timed on it while the server stood still was recorded as taking no time (a slow answer
+// passing the item's limit), and the worker then slept its whole interval again. Timed on the
+// program's own clock, the record holds at least the check's true time, and the next sleep is
+// the interval (3 s here) less its whole seconds.
+TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTimeTheWineserverStoodStill)
+{
+    const char* const pop3Host = "127.0.0.2";
+    const std::string mailbox = "recv\nline +OK 0 0\nrecv\nline +OK\nline .\nrecv\nline +OK\nline .\n";
+    mailtest::ScriptServer pop3(pop3Host, 110, "line +OK ready\nrecv\nline +OK\nrecv\nsleep 1300\nline +OK in\n" +
+                                                   mailbox + "recv\nline +OK\n" + mailbox + "recv\nline +OK bye\n");
+    ASSERT_TRUE(pop3.running()) << pop3.error();
+    SilentTarget silent;
+    ASSERT_TRUE(silent.silent());
+
+    const struct {
+        const char* what;
+        std::function<MonitorItemSettings*()> item;
+        std::function<CheckHold(MonitorItemSettings*)> run;
+        bool ok;
+        int atLeastMs;
+    } cases[] = {
+        {"a POP3 login that takes 1.3 s",
+         [&] {
+             MonitorItemSettings* item = newStoredItem(ItemPop3, pop3Host, 110, 3, UnitSeconds, 5000);
+             MonitorItemLock lock(item);
+             item->getPop3().userName = "orv";
+             item->getPop3().password = "secret";
+             return item;
+         },
+         runOneHeldCycle<Pop3Worker>, true, 1300},
+        {"a port that gives no answer within the item's 1.5 s",
+         [&] { return newStoredItem(ItemPort, "127.0.0.1", silent.port(), 3, UnitSeconds, 1500); },
+         runOneHeldCycle<PortWorker>, false, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonitorItemSettings* item = c.item();
+        CheckHold hold = c.run(item);
+        ASSERT_TRUE(hold.held) << hold.error;
+        std::vector<ResultRecord> history = historyOf(item);
+        ASSERT_EQ(1u, history.size());
+        EXPECT_EQ(c.ok, history[0].ok) << history[0].message;
+        EXPECT_GE(history[0].responseMs, c.atLeastMs);
+        const std::vector<std::string> log = readLines(item->getLogPath());
+        auto sleeping = std::find_if(log.begin(), log.end(),
+                                     [](const std::string& line) { return line.compare(0, 13, "Sleeping for ") == 0; });
+        EXPECT_EQ("Sleeping for 2 seconds", sleeping == log.end() ? "(no sleep)" : *sleeping);
+    }
 }
 
 TEST(PingCheck, TestModePingsThreeTimes)

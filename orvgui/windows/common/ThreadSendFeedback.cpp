@@ -6,6 +6,7 @@
 
 #include "Monitor/LogSetup.h"
 #include "Postrel/Postrel.h"
+#include "SteadyClock.h"
 #include "workers/ScopedLock.h"
 
 namespace {
@@ -143,10 +144,9 @@ int ThreadSendFeedback::joinAll(DWORD timeoutMs)
                 handles.push_back(handle);
         }
     }
-    const DWORD start = ::GetTickCount();
+    const long long start = SteadyClock::nowMs();
     for (HANDLE handle : handles) {
-        const DWORD spent = ::GetTickCount() - start;
-        ::WaitForSingleObject(handle, spent >= timeoutMs ? 0 : timeoutMs - spent);
+        ::WaitForSingleObject(handle, (DWORD)SteadyClock::remainingMs(start, timeoutMs));
         ::CloseHandle(handle);
     }
     reap();

@@ -11,6 +11,7 @@
 #include "FlusherThread.h"
 #include "GuiStrings.h"
 #include "ItemNotifier.h"
+#include "SteadyClock.h"
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "MonitorItemWrapper.h"
@@ -50,7 +51,7 @@ BEGIN_MESSAGE_MAP(CChildView, CFormView)
 END_MESSAGE_MAP()
 
 CChildView::CChildView()
-    : CFormView(IDD), m_pHost(NULL), m_pManager(NULL), m_bResortPending(false), m_dwFirstChange(0),
+    : CFormView(IDD), m_pHost(NULL), m_pManager(NULL), m_bResortPending(false), m_nFirstChangeMs(0),
       m_dwPassWait(kChangePassMs), m_bPassTimer(false)
 {
     LogSetup::getLogger(LogSetup::instance(), m_logger, "orv.MonitorItemWrapperManager");
@@ -286,7 +287,7 @@ void CChildView::MarkRowChanged(MonitorItemWrapper* pWrapper)
     if (!m_changedSet.insert(pWrapper).second)
         return;
     if (m_changed.empty())
-        m_dwFirstChange = ::GetTickCount();
+        m_nFirstChangeMs = SteadyClock::nowMs();
     m_changed.push_back(pWrapper);
     if (!m_bPassTimer && m_hWnd != NULL) {
         // comes when the queue is empty; a queue that never empties runs the pass from its messages
@@ -312,7 +313,7 @@ void CChildView::ApplyRowChanges()
     m_changedSet.clear();
     if (m_list.m_hWnd == NULL)
         return;
-    const DWORD dwStart = ::GetTickCount();
+    const long long nStart = SteadyClock::nowMs();
     bool bResort = false;
     if (!changed.empty()) {
         const std::vector<int> ids = ColumnIds();
@@ -329,7 +330,7 @@ void CChildView::ApplyRowChanges()
     }
     // the rows written are invalidated; paint them now, not when the queue next runs empty
     m_list.UpdateWindow();
-    const DWORD dwTook = ::GetTickCount() - dwStart;
+    const DWORD dwTook = (DWORD)SteadyClock::sinceMs(nStart);
     m_dwPassWait = std::min<DWORD>(std::max<DWORD>(dwTook * 4, kChangePassMs), kLongestChangePassMs);
 }
 
@@ -521,7 +522,7 @@ LRESULT CChildView::OnItemChangedMessage(WPARAM wParam, LPARAM)
         }
     }
     // WM_TIMER and WM_PAINT wait for an empty queue: under a steady stream the messages run the pass
-    if (!m_changed.empty() && ::GetTickCount() - m_dwFirstChange >= m_dwPassWait)
+    if (!m_changed.empty() && SteadyClock::sinceMs(m_nFirstChangeMs) >= m_dwPassWait)
         ApplyRowChanges();
     return 0;
 }

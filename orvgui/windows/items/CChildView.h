@@ -139,7 +139,7 @@ protected:
     // wrappers whose rows changed since the last pass, in arrival order, each once
     std::vector<MonitorItemWrapper*> m_changed;
     std::unordered_set<MonitorItemWrapper*> m_changedSet;
-    DWORD m_dwFirstChange;   // tick of the oldest mark
+    long long m_nFirstChangeMs;   // SteadyClock at the oldest mark
     DWORD m_dwPassWait;      // from the first mark to the pass
     bool m_bPassTimer;
 };

@@ -18,7 +18,7 @@
 
 #include <string>
 
-namespace workertest {
+namespace orvtest {
 
 class StalledServer {
 public:
@@ -42,4 +42,4 @@ private:
     std::string error_;
 };
 
-}  // namespace workertest
+}  // namespace orvtest

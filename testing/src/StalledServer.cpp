@@ -1,4 +1,4 @@
-#include "StalledServer.h"
+#include "orv/StalledServer.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 
 #include "orv/TestEnv.h"
 
-namespace workertest {
+namespace orvtest {
 
 namespace {
 
@@ -110,4 +110,4 @@ void StalledServer::release()
     pid_ = 0;
 }
 
-}  // namespace workertest
+}  // namespace orvtest
