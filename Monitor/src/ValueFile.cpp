@@ -10,6 +10,10 @@
 namespace {
 
 std::size_t g_readPieceBytes = 0;
+// How often a file that changes while it is read is read, and the first pause between two reads
+// (each next one twice as long): a copy or an editor's save in place is done in that time.
+const int kReadsOfAChangingFile = 4;
+const DWORD kChangedReadPauseMs = 50;
 void (*g_afterPiece)(const std::string& path, std::size_t bytesRead) = nullptr;
 
 }  // namespace
@@ -237,28 +241,51 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
     // Every allocation of the load is guarded: a file larger than this process can hold now is
     // not damage, it stays for a later start, and the item it belongs to still loads.
     try {
-        Stamp stamp;
-        const bool stamped = stampOnDisk(stamp);
+        Stamp stamp = Stamp();
+        bool stamped = false;
         Parse parse(streamed, reader);
-        if (stamped && stamp.size > maxBytes_) {
-            // Not read at all: what it holds is never taken.
-            result = FileIo::Read;
-            truncated = true;
-        } else {
-            if (reader)
-                reader->begin(stamped ? static_cast<std::size_t>(stamp.size) : 0);
-            values_.reserve(defaults_.size());
-            stored_.reserve(defaults_.size());
-            result = FileIo::readPieces(path_, maxBytes_, g_readPieceBytes ? g_readPieceBytes : kReadPieceBytes,
-                                        truncated, [&](const char* data, std::size_t size) {
-                                            takePiece(parse, data, size);
-                                            if (g_afterPiece)
-                                                g_afterPiece(path_, parse.bytes);
-                                        });
+        // A file that another program writes while it is read is read again once it is still; one
+        // that changes each time is no file a save wrote, and none of it is taken.
+        for (int attempt = 0;; ++attempt) {
+            if (attempt > 0)
+                Sleep(kChangedReadPauseMs << (attempt - 1));
+            Stamp onDisk;
+            if (stampOnDisk(onDisk) && onDisk.size > maxBytes_) {
+                // Not read at all: what it holds is never taken.
+                result = FileIo::Read;
+                truncated = true;
+                break;
+            }
+            result = FileIo::readPieces(
+                path_, maxBytes_, g_readPieceBytes ? g_readPieceBytes : kReadPieceBytes, truncated,
+                [&](const FileIo::Stamp& found) {
+                    // (an earlier read's values are given back first)
+                    clearValues();
+                    parse = Parse(streamed, reader);
+                    stamp.size = found.size;
+                    stamp.written = found.written;
+                    stamped = true;
+                    if (reader)
+                        reader->begin(static_cast<std::size_t>(found.size));
+                    values_.reserve(defaults_.size());
+                    stored_.reserve(defaults_.size());
+                },
+                [&](const char* data, std::size_t size) {
+                    takePiece(parse, data, size);
+                    if (g_afterPiece)
+                        g_afterPiece(path_, parse.bytes);
+                });
+            if (result != FileIo::Changed || attempt + 1 >= kReadsOfAChangingFile)
+                break;
         }
         unreadable_ = result == FileIo::Unreadable;
         readError_ = unreadable_ ? GetLastError() : 0;
-        if (result == FileIo::Read && truncated) {
+        if (result == FileIo::Changed) {
+            clearValues();
+            if (reader)
+                reader->begin(0);   // what it took is given back
+            damage_ = "it changed each of the " + std::to_string(kReadsOfAChangingFile) + " times it was read";
+        } else if (result == FileIo::Read && truncated) {
             clearValues();   // nothing of it is taken
             damage_ = "it is larger than " + std::to_string(maxBytes_) + " bytes";
         } else if (result == FileIo::Read) {
@@ -268,8 +295,7 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
             damage_ = damageText(parse.bytes, parse.nul, parse.separators < count && parse.pending > 0);
             storedStamp_ = stamp;
             storedSize_ = parse.bytes;
-            // A file changed between the look and the read is written at the next save. Only a
-            // file that is exactly its values is what a save of the same values writes.
+            // Only a file that is exactly its values is what a save of the same values writes.
             storedKnown_ = stamped && stamp.size == parse.bytes && valuesRead_ == count && bytesAfterLast_ == 0;
         } else {
             clearValues();
