@@ -15,6 +15,7 @@ std::size_t g_readPieceBytes = 0;
 const int kReadsOfAChangingFile = 4;
 const DWORD kChangedReadPauseMs = 50;
 void (*g_afterPiece)(const std::string& path, std::size_t bytesRead) = nullptr;
+void (*g_afterRead)(const std::string& path, std::size_t bytesRead) = nullptr;
 
 }  // namespace
 
@@ -29,10 +30,12 @@ ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& de
 }
 
 void ValueFile::setReadingForTests(std::size_t pieceBytes,
-                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead))
+                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead),
+                                   void (*afterRead)(const std::string& path, std::size_t bytesRead))
 {
     g_readPieceBytes = pieceBytes;
     g_afterPiece = afterPiece;
+    g_afterRead = afterRead;
 }
 
 std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
@@ -275,6 +278,17 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
                     if (g_afterPiece)
                         g_afterPiece(path_, parse.bytes);
                 });
+            if (g_afterRead)
+                g_afterRead(path_, parse.bytes);
+            // A file found the same through the read but damaged may be a moment of a write under
+            // way (a copy cuts the file to nothing, then writes it anew): when the file on disk is
+            // no longer the one read, it is read again rather than set aside.
+            Stamp now;
+            if (result == FileIo::Read && !truncated &&
+                !damageText(parse.bytes, parse.nul, parse.separators < defaults_.size() && parse.pending > 0)
+                     .empty() &&
+                stampOnDisk(now) && !(now == stamp))
+                result = FileIo::Changed;
             if (result != FileIo::Changed || attempt + 1 >= kReadsOfAChangingFile)
                 break;
         }

@@ -73,7 +73,9 @@ public:
     // the start of one text and the rest of another: it is read again (after a short pause) until
     // a read finds it the same before its first piece and after its last, and that one version is
     // taken (one cut short inside its last value is damage(), one cut right behind a separator a
-    // shorter file). One that changes each of a few reads is damage() and none of it is taken.
+    // shorter file; a damaged one is read again too when the file on disk has changed since, as
+    // a copy over it writes after it has cut it to nothing). One that changes each of a few reads
+    // is damage() and none of it is taken.
     void load();
     // The same, with the bytes of position's value handed to reader as they are read instead of
     // kept in the list (where it holds ""): a history of hundreds of megabytes is taken entry by
@@ -83,9 +85,12 @@ public:
     static const std::size_t kReadPieceBytes = std::size_t(1) << 20;
     // For tests: loads read in pieces of pieceBytes (0: kReadPieceBytes) and after each piece
     // call afterPiece (when not null) with the file's path and the bytes read so far, so that a
-    // test can change the file between two pieces. Set while no load runs.
+    // test can change the file between two pieces; afterRead (when not null) is called the same
+    // way when a read of the file has ended, before what it found is judged. Set while no load
+    // runs.
     static void setReadingForTests(std::size_t pieceBytes,
-                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead));
+                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead),
+                                   void (*afterRead)(const std::string& path, std::size_t bytesRead) = nullptr);
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
     unsigned long readError() const { return readError_; }

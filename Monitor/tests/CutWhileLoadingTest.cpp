@@ -226,33 +226,43 @@ StatisticsText statisticsOf(const std::string& entry, std::size_t historyBytes, 
     return s;
 }
 
-// What the hook does to the file after a piece: told which read of the file it is (from 1), the
-// bytes read so far and the file's Unix path.
+// What the hook does to the file after a piece, and when a read has ended: told which read of
+// the file it is (from 1), the bytes read so far, the file's Unix path and whether the read ended.
 std::string g_changing;
 int g_reads = 0;
-std::size_t g_lastRead = 0;
-std::function<void(int read, std::size_t bytesRead, const std::string& unixPath)> g_change;
+bool g_inRead = false;
+std::function<void(int read, std::size_t bytesRead, const std::string& unixPath, bool ended)> g_change;
 
 void changeAfterPiece(const std::string& path, std::size_t bytesRead)
 {
     if (path != g_changing)
         return;
-    if (g_reads == 0 || bytesRead <= g_lastRead)
+    if (!g_inRead)
         ++g_reads;
-    g_lastRead = bytesRead;
-    g_change(g_reads, bytesRead, unixPathOf(path));
+    g_inRead = true;
+    g_change(g_reads, bytesRead, unixPathOf(path), false);
+}
+
+void changeAfterRead(const std::string& path, std::size_t bytesRead)
+{
+    if (path != g_changing)
+        return;
+    if (!g_inRead)
+        ++g_reads;   // (a read that found no bytes)
+    g_inRead = false;
+    g_change(g_reads, bytesRead, unixPathOf(path), true);
 }
 
 class ChangeWhileLoading {
 public:
     ChangeWhileLoading(const std::string& path, std::size_t pieceBytes,
-                       const std::function<void(int, std::size_t, const std::string&)>& change)
+                       const std::function<void(int, std::size_t, const std::string&, bool)>& change)
     {
         g_changing = path;
         g_reads = 0;
-        g_lastRead = 0;
+        g_inRead = false;
         g_change = change;
-        ValueFile::setReadingForTests(pieceBytes, changeAfterPiece);
+        ValueFile::setReadingForTests(pieceBytes, changeAfterPiece, changeAfterRead);
     }
     ~ChangeWhileLoading()
     {
@@ -315,6 +325,8 @@ struct RewriteCase {
         CutBehindTheHistory,  // cut behind the history while a piece past it was read (the read
                               // finds the bytes of the cut under way as NULs, and then the end)
         KeepsChanging,        // written anew after the first piece of every read
+        CutToNothingThenWritten,  // cut to nothing after the first piece, and written anew only
+                                  // once the next read has found it empty (as a copy over it does)
     } change;
 };
 
@@ -341,7 +353,7 @@ TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndL
     writeBytes(path, before.text);
 
     bool changed = false;
-    auto change = [&](int read, std::size_t bytesRead, const std::string& unixPath) {
+    auto change = [&](int read, std::size_t bytesRead, const std::string& unixPath, bool ended) {
         switch (c.change) {
         case RewriteCase::Rewritten:
             if (read == 1 && !changed) {
@@ -365,24 +377,33 @@ TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndL
             }
             break;
         case RewriteCase::CutThenGrown:
-            if (read == 1 && bytesRead == firstPiece) {
+            if (read == 1 && !ended && bytesRead == firstPiece) {
                 changed = true;
                 writeInPlace(unixPath, after.text.substr(0, after.text.size() / 2), 0, true);
-            } else if (read == 1 && bytesRead == 2 * firstPiece) {
+            } else if (read == 1 && !ended && bytesRead == 2 * firstPiece) {
                 writeInPlace(unixPath, after.text.substr(after.text.size() / 2), after.text.size() / 2, false);
             }
             break;
         case RewriteCase::CutBehindTheHistory:
-            if (read == 1 && bytesRead == firstPiece) {
+            if (read == 1 && !ended && bytesRead == firstPiece) {
                 writeInPlace(unixPath, std::string(before.text.size() - before.afterHistory, '\0'),
                              before.afterHistory, false);
-            } else if (read == 1 && bytesRead == before.text.size()) {
+            } else if (read == 1 && !ended && bytesRead == before.text.size()) {
                 changed = true;
                 ASSERT_EQ(0, truncate(unixPath.c_str(), before.afterHistory));
             }
             break;
+        case RewriteCase::CutToNothingThenWritten:
+            if (read == 1 && !ended && bytesRead == firstPiece) {
+                ASSERT_EQ(0, truncate(unixPath.c_str(), 0));
+            } else if (read == 2 && ended) {
+                ASSERT_EQ(0u, bytesRead);
+                changed = true;
+                writeInPlace(unixPath, after.text, 0, true);
+            }
+            break;
         case RewriteCase::KeepsChanging:
-            if (bytesRead == firstPiece) {
+            if (!ended && bytesRead == firstPiece) {
                 changed = true;
                 writeInPlace(unixPath, read % 2 ? after.text : before.text, 0, true);
             }
@@ -468,6 +489,8 @@ INSTANTIATE_TEST_SUITE_P(
                    RewriteCase::RewrittenTimesKept},
         RewriteCase{"large_cut_then_grown", kPieceBytes, 3 << 20, 0, 2 << 20, RewriteCase::CutThenGrown},
         RewriteCase{"small_cut_behind_the_history", kPieceBytes, 512 * 1024, 0, 0, RewriteCase::CutBehindTheHistory},
+        RewriteCase{"small_cut_to_nothing_then_written", kPieceBytes, 512 * 1024, 0, 700 * 1024,
+                    RewriteCase::CutToNothingThenWritten},
         RewriteCase{"small_keeps_changing", kPieceBytes, 512 * 1024, 0, 700 * 1024, RewriteCase::KeepsChanging}),
     [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 
