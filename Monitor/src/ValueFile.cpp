@@ -282,13 +282,18 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
                 g_afterRead(path_, parse.bytes);
             // A file found the same through the read but damaged may be a moment of a write under
             // way (a copy cuts the file to nothing, then writes it anew): when the file on disk is
-            // no longer the one read, it is read again rather than set aside.
-            Stamp now;
+            // no longer the one read, it is read again rather than set aside. A file found empty
+            // is given a moment first (cutting a large file to nothing takes the system a while,
+            // and the copy writes only then); no saved file is empty, so sound loads never wait.
             if (result == FileIo::Read && !truncated &&
                 !damageText(parse.bytes, parse.nul, parse.separators < defaults_.size() && parse.pending > 0)
-                     .empty() &&
-                stampOnDisk(now) && !(now == stamp))
-                result = FileIo::Changed;
+                     .empty()) {
+                if (parse.bytes == 0)
+                    Sleep(kChangedReadPauseMs);
+                Stamp now;
+                if (stampOnDisk(now) && !(now == stamp))
+                    result = FileIo::Changed;
+            }
             if (result != FileIo::Changed || attempt + 1 >= kReadsOfAChangingFile)
                 break;
         }
