@@ -197,7 +197,8 @@ TEST(StatisticsCutWhileLoading, TheStoreLoadsEveryItem)
 // it, a copy over it), cut and grown again, or still changing at every read: the history loaded is
 // one version of the file whole, never the start of one and the rest of another, and a file that
 // never holds still is set aside and logged. The hook changes the file between two pieces of a
-// read, with the system's own calls on the same file (no new file renamed over it).
+// read or once a read has ended, with the system's own calls on the same file (no new file
+// renamed over it).
 
 const std::string kNewEntry = "1800000000^500^Server error^45^0^]";
 
