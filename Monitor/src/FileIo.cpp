@@ -172,8 +172,39 @@ FileIo::ReadResult FileIo::read(const std::string& path, std::string& contents,
     return result;
 }
 
+namespace {
+
+// What the open file is now: its size and its last-write and change times (each write moves
+// both; only the change time cannot be set back).
+struct HandleStamp {
+    unsigned long long size;
+    long long written;
+    long long changed;
+    bool operator==(const HandleStamp& other) const
+    {
+        return size == other.size && written == other.written && changed == other.changed;
+    }
+};
+
+bool stampOf(HANDLE file, HandleStamp& stamp)
+{
+    FILE_BASIC_INFO times;
+    FILE_STANDARD_INFO standard;
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times) ||
+        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
+        standard.EndOfFile.QuadPart < 0)
+        return false;
+    stamp.size = static_cast<unsigned long long>(standard.EndOfFile.QuadPart);
+    stamp.written = times.LastWriteTime.QuadPart;
+    stamp.changed = times.ChangeTime.QuadPart;
+    return true;
+}
+
+}  // namespace
+
 FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit, std::size_t pieceBytes,
-                                      bool& truncated, const std::function<void(const char*, std::size_t)>& take)
+                                      bool& truncated, const std::function<void(const Stamp&)>& begin,
+                                      const std::function<void(const char*, std::size_t)>& take)
 {
     truncated = false;
     DWORD error = 0;
@@ -190,12 +221,16 @@ FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit
         if (opened == Unreadable)
             continue;
         FileHandle file(handle);
+        HandleStamp before;
+        if (!stampOf(file.get(), before)) {
+            error = GetLastError();
+            continue;
+        }
+        begin(Stamp{before.size, static_cast<unsigned long long>(before.written)});
         // A small file takes a buffer of its own size (and a byte to see its end).
         std::size_t bytes = std::max<std::size_t>(pieceBytes, 1);
-        LARGE_INTEGER size;
-        if (GetFileSizeEx(file.get(), &size) && size.QuadPart >= 0 &&
-            static_cast<unsigned long long>(size.QuadPart) < bytes)
-            bytes = static_cast<std::size_t>(size.QuadPart) + 1;
+        if (before.size < bytes)
+            bytes = static_cast<std::size_t>(before.size) + 1;
         std::vector<char> buffer(bytes);
         std::size_t read = 0;
         for (;;) {
@@ -205,16 +240,25 @@ FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit
                 error = GetLastError();
                 break;
             }
-            if (got == 0)
-                return Read;
-            const std::size_t pass = std::min<std::size_t>(got, limit - read);
-            read += got;
-            if (pass > 0)
-                take(buffer.data(), pass);
-            if (read > limit) {
+            if (got > 0) {
+                const std::size_t pass = std::min<std::size_t>(got, limit - read);
+                read += got;
+                if (pass > 0)
+                    take(buffer.data(), pass);
+                if (read <= limit)
+                    continue;
                 truncated = true;
-                return Read;
             }
+            // The file as it is after the last piece must be the one it was before the first, and
+            // hold what was read (unless the read stopped at the limit).
+            HandleStamp after;
+            if (!stampOf(file.get(), after)) {
+                error = GetLastError();
+                break;
+            }
+            if (!(after == before) || (!truncated && after.size != read))
+                return Changed;
+            return Read;
         }
         // What was handed on cannot be taken back: a read that fails midway is not tried again.
         if (read > 0)

@@ -59,30 +59,29 @@ void HistoryReader::take(const char* data, std::size_t size)
     std::size_t start = 0;
     if (!carry_.empty()) {
         const char* close = static_cast<const char*>(std::memchr(data, ']', size));
-        if (!close) {
-            if (!stopped_)
-                carry_.append(data, size);
-            return;
-        }
-        start = static_cast<std::size_t>(close - data);
+        const std::size_t end = close ? static_cast<std::size_t>(close - data) : size;
         if (!stopped_)
-            carry_.append(data, start);
+            carry_.append(data, end);
+        else if (!std::memchr(carry_.data(), '^', carry_.size()) && std::memchr(data, '^', end))
+            carry_.assign(1, '^');   // a stopped reader only counts: a caret is all it needs
+        if (!close)
+            return;
         entry(carry_.data(), carry_.size());
         // An entry of many pieces (a long message) gives its memory back.
         if (carry_.capacity() > 4096)
             std::string().swap(carry_);
         else
             carry_.clear();
-        ++start;
+        start = end + 1;
     }
     while (start < size) {
         const char* close = static_cast<const char*>(std::memchr(data + start, ']', size - start));
         if (!close) {
-            // (a stopped reader only counts: a caret is all it needs of an entry)
-            if (!stopped_ || !std::memchr(data + start, '^', size - start))
+            // (a stopped reader keeps one byte: a caret, or another when the entry has none yet)
+            if (!stopped_)
                 carry_.assign(data + start, size - start);
             else
-                carry_.assign(1, '^');
+                carry_.assign(1, std::memchr(data + start, '^', size - start) ? '^' : ' ');
             return;
         }
         const std::size_t end = static_cast<std::size_t>(close - data);

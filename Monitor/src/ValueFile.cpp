@@ -10,7 +10,12 @@
 namespace {
 
 std::size_t g_readPieceBytes = 0;
+// How often a file that changes while it is read is read, and the first pause between two reads
+// (each next one twice as long): a copy or an editor's save in place is done in that time.
+const int kReadsOfAChangingFile = 4;
+const DWORD kChangedReadPauseMs = 50;
 void (*g_afterPiece)(const std::string& path, std::size_t bytesRead) = nullptr;
+void (*g_afterRead)(const std::string& path, std::size_t bytesRead) = nullptr;
 
 }  // namespace
 
@@ -25,10 +30,12 @@ ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& de
 }
 
 void ValueFile::setReadingForTests(std::size_t pieceBytes,
-                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead))
+                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead),
+                                   void (*afterRead)(const std::string& path, std::size_t bytesRead))
 {
     g_readPieceBytes = pieceBytes;
     g_afterPiece = afterPiece;
+    g_afterRead = afterRead;
 }
 
 std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
@@ -237,28 +244,67 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
     // Every allocation of the load is guarded: a file larger than this process can hold now is
     // not damage, it stays for a later start, and the item it belongs to still loads.
     try {
-        Stamp stamp;
-        const bool stamped = stampOnDisk(stamp);
+        Stamp stamp = Stamp();
+        bool stamped = false;
         Parse parse(streamed, reader);
-        if (stamped && stamp.size > maxBytes_) {
-            // Not read at all: what it holds is never taken.
-            result = FileIo::Read;
-            truncated = true;
-        } else {
-            if (reader)
-                reader->begin(stamped ? static_cast<std::size_t>(stamp.size) : 0);
-            values_.reserve(defaults_.size());
-            stored_.reserve(defaults_.size());
-            result = FileIo::readPieces(path_, maxBytes_, g_readPieceBytes ? g_readPieceBytes : kReadPieceBytes,
-                                        truncated, [&](const char* data, std::size_t size) {
-                                            takePiece(parse, data, size);
-                                            if (g_afterPiece)
-                                                g_afterPiece(path_, parse.bytes);
-                                        });
+        // A file that another program writes while it is read is read again once it is still; one
+        // that changes each time is no file a save wrote, and none of it is taken.
+        for (int attempt = 0;; ++attempt) {
+            if (attempt > 0)
+                Sleep(kChangedReadPauseMs << (attempt - 1));
+            Stamp onDisk;
+            if (stampOnDisk(onDisk) && onDisk.size > maxBytes_) {
+                // Not read at all: what it holds is never taken.
+                result = FileIo::Read;
+                truncated = true;
+                break;
+            }
+            result = FileIo::readPieces(
+                path_, maxBytes_, g_readPieceBytes ? g_readPieceBytes : kReadPieceBytes, truncated,
+                [&](const FileIo::Stamp& found) {
+                    // (an earlier read's values are given back first)
+                    clearValues();
+                    parse = Parse(streamed, reader);
+                    stamp.size = found.size;
+                    stamp.written = found.written;
+                    stamped = true;
+                    if (reader)
+                        reader->begin(static_cast<std::size_t>(found.size));
+                    values_.reserve(defaults_.size());
+                    stored_.reserve(defaults_.size());
+                },
+                [&](const char* data, std::size_t size) {
+                    takePiece(parse, data, size);
+                    if (g_afterPiece)
+                        g_afterPiece(path_, parse.bytes);
+                });
+            if (g_afterRead)
+                g_afterRead(path_, parse.bytes);
+            // A file found the same through the read but damaged may be a moment of a write under
+            // way (a copy cuts the file to nothing, then writes it anew): when the file on disk is
+            // no longer the one read, it is read again rather than set aside. A file found empty
+            // is given a moment first (cutting a large file to nothing takes the system a while,
+            // and the copy writes only then); no saved file is empty, so sound loads never wait.
+            if (result == FileIo::Read && !truncated &&
+                !damageText(parse.bytes, parse.nul, parse.separators < defaults_.size() && parse.pending > 0)
+                     .empty()) {
+                if (parse.bytes == 0)
+                    Sleep(kChangedReadPauseMs);
+                Stamp now;
+                if (stampOnDisk(now) && !(now == stamp))
+                    result = FileIo::Changed;
+            }
+            if (result != FileIo::Changed || attempt + 1 >= kReadsOfAChangingFile)
+                break;
         }
         unreadable_ = result == FileIo::Unreadable;
         readError_ = unreadable_ ? GetLastError() : 0;
-        if (result == FileIo::Read && truncated) {
+        if (result == FileIo::Changed) {
+            clearValues();
+            if (reader)
+                reader->begin(0);   // what it took is given back
+            damage_ = "it changed each of the " + std::to_string(kReadsOfAChangingFile) + " times it was read";
+        } else if (result == FileIo::Read && truncated) {
             clearValues();   // nothing of it is taken
             damage_ = "it is larger than " + std::to_string(maxBytes_) + " bytes";
         } else if (result == FileIo::Read) {
@@ -268,8 +314,7 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
             damage_ = damageText(parse.bytes, parse.nul, parse.separators < count && parse.pending > 0);
             storedStamp_ = stamp;
             storedSize_ = parse.bytes;
-            // A file changed between the look and the read is written at the next save. Only a
-            // file that is exactly its values is what a save of the same values writes.
+            // Only a file that is exactly its values is what a save of the same values writes.
             storedKnown_ = stamped && stamp.size == parse.bytes && valuesRead_ == count && bytesAfterLast_ == 0;
         } else {
             clearValues();

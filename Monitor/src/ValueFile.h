@@ -39,8 +39,9 @@ public:
     // (see load(position, reader)).
     class Reader {
     public:
-        // A load begins; fileBytes: the file's size as it begins (another program may still cut
-        // it or add to it while it is read).
+        // A load begins; fileBytes: the file's size as it begins. Called again when the file
+        // changed while it was read and is read anew (what was taken is dropped then), and with 0
+        // when none of it is taken after all.
         virtual void begin(std::size_t fileBytes) = 0;
         // The next bytes of the value.
         virtual void take(const char* data, std::size_t size) = 0;
@@ -67,9 +68,14 @@ public:
     // the file alone, so the user's values are never replaced by defaults.
     // The file is read in pieces of kReadPieceBytes (as a save writes it) and parsed as they
     // come: it is never held whole, nor viewed in place (under Wine another program can cut a
-    // viewed file, and a read of the view past the new end ends the process). A file cut or
-    // replaced while it is read is taken as far as the read found it: its last value cut short
-    // is damage(), a cut right behind a separator a shorter file.
+    // viewed file, and a read of the view past the new end ends the process). A file that
+    // another program cuts, writes anew in place or adds to while it is read is never taken as
+    // the start of one text and the rest of another: it is read again (after a short pause) until
+    // a read finds it the same before its first piece and after its last, and that one version is
+    // taken (one cut short inside its last value is damage(), one cut right behind a separator a
+    // shorter file; a damaged one is read again too when the file on disk has changed since, as
+    // a copy over it writes after it has cut it to nothing). One that changes each of a few reads
+    // is damage() and none of it is taken.
     void load();
     // The same, with the bytes of position's value handed to reader as they are read instead of
     // kept in the list (where it holds ""): a history of hundreds of megabytes is taken entry by
@@ -79,15 +85,19 @@ public:
     static const std::size_t kReadPieceBytes = std::size_t(1) << 20;
     // For tests: loads read in pieces of pieceBytes (0: kReadPieceBytes) and after each piece
     // call afterPiece (when not null) with the file's path and the bytes read so far, so that a
-    // test can change the file between two pieces. Set while no load runs.
+    // test can change the file between two pieces; afterRead (when not null) is called the same
+    // way when a read of the file has ended, before what it found is judged. Set while no load
+    // runs.
     static void setReadingForTests(std::size_t pieceBytes,
-                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead));
+                                   void (*afterPiece)(const std::string& path, std::size_t bytesRead),
+                                   void (*afterRead)(const std::string& path, std::size_t bytesRead) = nullptr);
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
     unsigned long readError() const { return readError_; }
     // Why the bytes the last load read cannot be a file that save() wrote: "" when they can (or
     // the file is missing or unreadable). A saved file is never empty, holds no NUL (the value
-    // codec escapes it) and does not end inside a value before its last position.
+    // codec escapes it) and does not end inside a value before its last position; nor does it
+    // change each time it is read.
     const std::string& damage() const { return damage_; }
     // How many values the last load found in the file (each ended by '|'); 0 when it read none.
     std::size_t valuesRead() const { return valuesRead_; }

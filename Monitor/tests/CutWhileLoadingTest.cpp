@@ -1,13 +1,17 @@
 // A statistics file that another program cuts while the store reads it (a backup or sync tool,
-// an editor saving in place) loads as a file of the size the read found would: from what was
-// read, or set aside as damaged and logged. Never a fault: under Wine on Linux a file can be cut
+// an editor saving in place) loads as the file it is after the cut: read again whole, or set
+// aside as damaged and logged. Never a fault: under Wine on Linux a file can be cut
 // under a reader, and the read of a view of it past the new end would end the process. The cut
 // is made with the system's own truncate between two pieces of the load, small and large files
 // alike, the piece size given small so that no test needs a large file.
 #include "orv/gtest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <functional>
 #include <iterator>
 
 #include "ItemFiles.h"
@@ -32,16 +36,21 @@ struct Cut {
     bool done;
 } g_cut;
 
+// Z:\dir\file -> /dir/file
+std::string unixPathOf(const std::string& path)
+{
+    std::string unixPath = path.substr(2);
+    for (char& c : unixPath)
+        c = c == '\\' ? '/' : c;
+    return unixPath;
+}
+
 void cutAfterFirstPiece(const std::string& path, std::size_t)
 {
     if (g_cut.done || path != g_cut.path)
         return;
     g_cut.done = true;
-    // Z:\dir\file -> /dir/file
-    std::string unixPath = path.substr(2);
-    for (char& c : unixPath)
-        c = c == '\\' ? '/' : c;
-    ASSERT_EQ(0, truncate(unixPath.c_str(), g_cut.to)) << unixPath;
+    ASSERT_EQ(0, truncate(unixPathOf(path).c_str(), g_cut.to)) << path;
 }
 
 // Cuts the statistics file of folder after the load's first piece; set while the test lives.
@@ -134,7 +143,8 @@ TEST_P(StatisticsCutWhileLoading, LoadsWhatWasReadOrSetsTheFileAsideAndLogsIt)
             << text;
     else
         EXPECT_NE(std::string::npos, text.find("ERROR monitor.MonitorItemSettings Item Cut (" + folder +
-                                               "\\): statistics.cfg is damaged (it is cut short)"))
+                                               "\\): statistics.cfg is damaged (" +
+                                               (c.cut == CutCase::Emptied ? "it is empty" : "it is cut short") + ")"))
             << text;
 }
 
@@ -182,5 +192,307 @@ TEST(StatisticsCutWhileLoading, TheStoreLoadsEveryItem)
     EXPECT_NE(std::string::npos, readBytes(log).find("Item Item_2 (" + data + "\\Item_2\\): statistics.cfg is damaged"))
         << readBytes(log);
 }
+
+// A statistics file written anew in place while it loads (an editor or a sync tool saving over
+// it, a copy over it), cut and grown again, or still changing at every read: the history loaded is
+// one version of the file whole, never the start of one and the rest of another, and a file that
+// never holds still is set aside and logged. The hook changes the file between two pieces of a
+// read or once a read has ended, with the system's own calls on the same file (no new file
+// renamed over it).
+
+const std::string kNewEntry = "1800000000^500^Server error^45^0^]";
+
+// The statistics of a history of entries of one kind, of about historyBytes, the whole text
+// padded (in its last message) to exactly totalBytes when that is given.
+struct StatisticsText {
+    std::string text;
+    std::size_t entries;
+    std::size_t afterHistory;   // where the history's '|' ends
+};
+
+StatisticsText statisticsOf(const std::string& entry, std::size_t historyBytes, std::size_t totalBytes = 0)
+{
+    StatisticsText s;
+    s.entries = historyBytes / entry.size();
+    s.text = std::to_string(entry == kEntry ? s.entries : s.entries + 7) + "|";
+    s.text.reserve(historyBytes + 100);
+    for (std::size_t i = 0; i < s.entries; ++i)
+        s.text += entry;
+    s.text += "|";
+    s.afterHistory = s.text.size();
+    s.text += std::to_string(entry == kEntry ? 3 : s.entries) + "|1700000000|1700000000|312|Success";
+    if (totalBytes > s.text.size() + 1)
+        s.text.append(totalBytes - s.text.size() - 1, 'x');
+    s.text += "|";
+    return s;
+}
+
+// What the hook does to the file after a piece, and when a read has ended: told which read of
+// the file it is (from 1), the bytes read so far, the file's Unix path and whether the read ended.
+std::string g_changing;
+int g_reads = 0;
+bool g_inRead = false;
+std::function<void(int read, std::size_t bytesRead, const std::string& unixPath, bool ended)> g_change;
+
+void changeAfterPiece(const std::string& path, std::size_t bytesRead)
+{
+    if (path != g_changing)
+        return;
+    if (!g_inRead)
+        ++g_reads;
+    g_inRead = true;
+    g_change(g_reads, bytesRead, unixPathOf(path), false);
+}
+
+void changeAfterRead(const std::string& path, std::size_t bytesRead)
+{
+    if (path != g_changing)
+        return;
+    if (!g_inRead)
+        ++g_reads;   // (a read that found no bytes)
+    g_inRead = false;
+    g_change(g_reads, bytesRead, unixPathOf(path), true);
+}
+
+class ChangeWhileLoading {
+public:
+    ChangeWhileLoading(const std::string& path, std::size_t pieceBytes,
+                       const std::function<void(int, std::size_t, const std::string&, bool)>& change)
+    {
+        g_changing = path;
+        g_reads = 0;
+        g_inRead = false;
+        g_change = change;
+        ValueFile::setReadingForTests(pieceBytes, changeAfterPiece, changeAfterRead);
+    }
+    ~ChangeWhileLoading()
+    {
+        ValueFile::setReadingForTests(0, nullptr);
+        g_change = nullptr;
+    }
+};
+
+// Writes bytes at offset of the file in place, cutting it there first when asked (as a copy
+// over it or an editor saving in place does).
+void writeInPlace(const std::string& unixPath, const std::string& bytes, off_t offset, bool cutFirst)
+{
+    const int fd = open(unixPath.c_str(), O_WRONLY);
+    ASSERT_LE(0, fd) << unixPath;
+    if (cutFirst) {
+        ASSERT_EQ(0, ftruncate(fd, offset));
+    }
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), pwrite(fd, bytes.data(), bytes.size(), offset));
+    close(fd);
+}
+
+bool laterThan(const timespec& a, const timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Waits until the file system's clock has moved past the file's last change (where it keeps
+// its times coarsely, a change made at once could carry the same time): told by a marker file
+// beside it, touched until its change time is later.
+void waitForTheClockToPass(const std::string& unixPath)
+{
+    struct stat file;
+    ASSERT_EQ(0, stat(unixPath.c_str(), &file));
+    const std::string marker = unixPath + ".clock";
+    const int fd = open(marker.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_LE(0, fd);
+    close(fd);
+    const long long until = orvtest::nowMs() + 10000;
+    for (;;) {
+        ASSERT_EQ(0, utimensat(AT_FDCWD, marker.c_str(), nullptr, 0));
+        struct stat now;
+        ASSERT_EQ(0, stat(marker.c_str(), &now));
+        if (laterThan(now.st_ctim, file.st_ctim))
+            break;
+        ASSERT_LT(orvtest::nowMs(), until) << "the file system's clock stands still";
+    }
+    unlink(marker.c_str());
+}
+
+struct RewriteCase {
+    const char* name;
+    std::size_t pieceBytes;   // 0: the load's own (a megabyte)
+    std::size_t oldBytes;     // the history of the file as the load finds it
+    std::size_t oldTotal;     // its exact size (0: as the history makes it)
+    std::size_t newBytes;     // the history of the file written in its place
+    enum Change {
+        Rewritten,            // cut and written anew at once, after the first piece
+        RewrittenTimesKept,   // the same size, written anew and its last-write time set back
+        CutThenGrown,         // cut after the first piece, half the new text; the rest after the next
+        CutBehindTheHistory,  // cut behind the history while a piece past it was read (the read
+                              // finds the bytes of the cut under way as NULs, and then the end)
+        KeepsChanging,        // written anew after the first piece of every read
+        CutToNothingThenWritten,  // cut to nothing after the first piece, and written anew only
+                                  // once the next read has found it empty (as a copy over it does)
+    } change;
+};
+
+class StatisticsChangedWhileLoading : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndLogsIt)
+{
+    const RewriteCase& c = GetParam();
+    const std::string log = itemtest::logToFile(std::string("changed_") + c.name);
+    const std::string folder = itemtest::scratch(std::string("changed_") + c.name);
+    const std::string path = folder + "\\statistics.cfg";
+    const StatisticsText before = statisticsOf(kEntry, c.oldBytes, c.oldTotal);
+    const StatisticsText after = c.change == RewriteCase::RewrittenTimesKept
+                                 ? statisticsOf(kNewEntry, c.newBytes, before.text.size())
+                                 : statisticsOf(kNewEntry, c.newBytes);
+    if (c.oldTotal != 0) {
+        ASSERT_EQ(c.oldTotal, before.text.size());
+    }
+    if (c.change == RewriteCase::RewrittenTimesKept) {
+        ASSERT_EQ(before.text.size(), after.text.size());
+    }
+    const std::size_t firstPiece = c.pieceBytes ? c.pieceBytes : ValueFile::kReadPieceBytes;
+    writeBytes(folder + "\\options.cfg", options("Changed"));
+    writeBytes(path, before.text);
+
+    bool changed = false;
+    auto change = [&](int read, std::size_t bytesRead, const std::string& unixPath, bool ended) {
+        switch (c.change) {
+        case RewriteCase::Rewritten:
+            if (read == 1 && !changed) {
+                changed = true;
+                writeInPlace(unixPath, after.text, 0, true);
+            }
+            break;
+        case RewriteCase::RewrittenTimesKept:
+            if (read == 1 && !changed) {
+                changed = true;
+                struct stat old;
+                ASSERT_EQ(0, stat(unixPath.c_str(), &old));
+                waitForTheClockToPass(unixPath);
+                writeInPlace(unixPath, after.text, 0, false);
+                const timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+                ASSERT_EQ(0, utimensat(AT_FDCWD, unixPath.c_str(), times, 0));
+                struct stat now;
+                ASSERT_EQ(0, stat(unixPath.c_str(), &now));
+                ASSERT_EQ(old.st_size, now.st_size);
+                ASSERT_FALSE(laterThan(now.st_mtim, old.st_mtim) || laterThan(old.st_mtim, now.st_mtim));
+            }
+            break;
+        case RewriteCase::CutThenGrown:
+            if (read == 1 && !ended && bytesRead == firstPiece) {
+                changed = true;
+                writeInPlace(unixPath, after.text.substr(0, after.text.size() / 2), 0, true);
+            } else if (read == 1 && !ended && bytesRead == 2 * firstPiece) {
+                writeInPlace(unixPath, after.text.substr(after.text.size() / 2), after.text.size() / 2, false);
+            }
+            break;
+        case RewriteCase::CutBehindTheHistory:
+            if (read == 1 && !ended && bytesRead == firstPiece) {
+                writeInPlace(unixPath, std::string(before.text.size() - before.afterHistory, '\0'),
+                             before.afterHistory, false);
+            } else if (read == 1 && !ended && bytesRead == before.text.size()) {
+                changed = true;
+                ASSERT_EQ(0, truncate(unixPath.c_str(), before.afterHistory));
+            }
+            break;
+        case RewriteCase::CutToNothingThenWritten:
+            if (read == 1 && !ended && bytesRead == firstPiece) {
+                ASSERT_EQ(0, truncate(unixPath.c_str(), 0));
+            } else if (read == 2 && ended) {
+                ASSERT_EQ(0u, bytesRead);
+                changed = true;
+                writeInPlace(unixPath, after.text, 0, true);
+            }
+            break;
+        case RewriteCase::KeepsChanging:
+            if (!ended && bytesRead == firstPiece) {
+                changed = true;
+                writeInPlace(unixPath, read % 2 ? after.text : before.text, 0, true);
+            }
+            break;
+        }
+    };
+    {
+        ChangeWhileLoading changing(path, c.pieceBytes, change);
+        MonitorItemSettingsImpl item(folder);
+        ASSERT_TRUE(changed) << "the file was changed while it loaded";
+        EXPECT_EQ("", item.settingsDamage());
+        EXPECT_EQ("Changed", item.getGeneral().name);
+        std::size_t oldOnes = 0, newOnes = 0, others = 0;
+        for (auto it = item.historyBegin(); it != item.historyEnd(); ++it) {
+            if (it->time == 1700000000 && it->code == 200 && it->message == "Success" && it->responseMs == 312 && it->ok)
+                ++oldOnes;
+            else if (it->time == 1800000000 && it->code == 500 && it->message == "Server error" &&
+                     it->responseMs == 45 && !it->ok)
+                ++newOnes;
+            else
+                ++others;
+        }
+        EXPECT_EQ(0u, others);
+        switch (c.change) {
+        case RewriteCase::KeepsChanging:
+            EXPECT_EQ(0u, oldOnes + newOnes);
+            EXPECT_EQ(0, item.getStatus().totalChecks);
+            break;
+        case RewriteCase::CutBehindTheHistory:
+            // Read again as the file of two values it is now: the history whole, the rest defaults.
+            EXPECT_EQ(before.entries, oldOnes);
+            EXPECT_EQ(0u, newOnes);
+            EXPECT_EQ(static_cast<int>(before.entries), item.getStatus().totalChecks);
+            EXPECT_EQ(0, item.getStatus().failedChecks);
+            break;
+        default:
+            EXPECT_EQ(0u, oldOnes);
+            EXPECT_EQ(after.entries, newOnes);
+            EXPECT_EQ(static_cast<int>(after.entries + 7), item.getStatus().totalChecks);
+            EXPECT_EQ(static_cast<int>(after.entries), item.getStatus().failedChecks);
+            break;
+        }
+    }
+    itemtest::logOff();
+    const std::string text = readBytes(log);
+    switch (c.change) {
+    case RewriteCase::KeepsChanging: {
+        EXPECT_NE(std::string::npos,
+                  text.find("ERROR monitor.MonitorItemSettings Item Changed (" + folder + "\\): statistics.cfg is "
+                            "damaged (it changed each of the 4 times it was read): it is kept as " + path + ".damaged"))
+            << text;
+        // Set aside as the last read found it, one version whole; the item's end saved anew.
+        const std::string aside = readBytes(path + ".damaged");
+        EXPECT_TRUE(aside == before.text || aside == after.text) << aside.size();
+        MonitorItemSettingsImpl again(folder);
+        EXPECT_EQ(0, again.getStatus().totalChecks);
+        break;
+    }
+    case RewriteCase::CutBehindTheHistory:
+        EXPECT_NE(std::string::npos, text.find("WARN monitor.MonitorItemSettings Item Changed (" + folder + "\\): " +
+                                               path + " holds 2 of its 7 values"))
+            << text;
+        EXPECT_EQ(std::string::npos, text.find("ERROR")) << text;
+        EXPECT_FALSE(pathExists(path + ".damaged"));
+        break;
+    default:
+        // Nothing to tell: the file as it is now was loaded whole, and the item's end left it so.
+        EXPECT_EQ("", text);
+        EXPECT_FALSE(pathExists(path + ".damaged"));
+        EXPECT_TRUE(readBytes(path) == after.text) << readBytes(path).size();
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StatisticsChangedWhileLoading,
+    ::testing::Values(
+        RewriteCase{"small_rewritten_longer", kPieceBytes, 512 * 1024, 0, 700 * 1024, RewriteCase::Rewritten},
+        RewriteCase{"large_rewritten_shorter", kPieceBytes, 3 << 20, 0, 2 << 20, RewriteCase::Rewritten},
+        RewriteCase{"megabyte_less_one_rewritten", 0, 1000 * 1000, (1 << 20) - 1, 1536 * 1024, RewriteCase::Rewritten},
+        RewriteCase{"megabyte_and_one_rewritten", 0, 1000 * 1000, (1 << 20) + 1, 1536 * 1024, RewriteCase::Rewritten},
+        RewriteCase{"small_rewritten_times_kept", kPieceBytes, 512 * 1024, 0, 400 * 1024,
+                   RewriteCase::RewrittenTimesKept},
+        RewriteCase{"large_cut_then_grown", kPieceBytes, 3 << 20, 0, 2 << 20, RewriteCase::CutThenGrown},
+        RewriteCase{"small_cut_behind_the_history", kPieceBytes, 512 * 1024, 0, 0, RewriteCase::CutBehindTheHistory},
+        RewriteCase{"small_cut_to_nothing_then_written", kPieceBytes, 512 * 1024, 0, 700 * 1024,
+                    RewriteCase::CutToNothingThenWritten},
+        RewriteCase{"small_keeps_changing", kPieceBytes, 512 * 1024, 0, 700 * 1024, RewriteCase::KeepsChanging}),
+    [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,6 +26,9 @@ TEST(HistoryReader, TakesTheEntriesOfTheWholeTextHoweverItIsCut)
         "]]5]1000^200^Success^312^1^]]x^]1700000000^1^Timed out [peer]^0^0^]tail^1",
         std::string("1^500^a\x1b" "5Eb\x1b" "5Dc^7^0^]2^200^") + std::string(300, 'm') + "^1^1^]",
         "^^^^^]^^^^^]^^^^^]",   // damage: entries shorter than any a save writes
+        // damage that stops the reader before an entry whose caret comes in a later piece: the
+        // damage names as many entries as in the whole text
+        "^]^]^]^]^]^]^]^]^]^]ab^c]",
     };
     for (const std::string& text : histories) {
         std::size_t skipped = 0;

@@ -8,7 +8,14 @@
 
 class FileIo {
 public:
-    enum ReadResult { Read, Missing, Unreadable };
+    // Changed: the file changed while readPieces read it (see there); read() never gives it.
+    enum ReadResult { Read, Missing, Unreadable, Changed };
+    // A file as a read found it through its open handle: its size and last-write time (the two
+    // that GetFileAttributesEx gives for its path).
+    struct Stamp {
+        unsigned long long size;
+        unsigned long long written;
+    };
     // Reads the whole file. Missing only when the file (or its folder) does not exist; a file
     // that exists but cannot be opened or read (held by another program, a read error) is
     // Unreadable after a few tries spread over about half a second. contents is empty unless Read.
@@ -20,13 +27,23 @@ public:
     // Reads the whole file; false (and empty) when it cannot be opened or read.
     static bool readAll(const std::string& path, std::string& contents);
     // Reads the file in pieces of at most pieceBytes, each handed to take as soon as it is read:
-    // a large file is never held whole in memory, and a file that another program cuts while it
-    // is read ends where the read finds its end (the bytes taken are the file as far as it was
-    // read). At most limit bytes are handed on; truncated tells whether the file held more. The
-    // open is retried as read() retries it; a read that fails once pieces were handed on is not
-    // (Unreadable, GetLastError() tells why). An exception out of take is passed on.
+    // a large file is never held whole in memory. begin is told the file's stamp once it is open,
+    // before its first piece. At most limit bytes are handed on; truncated tells whether the file
+    // held more. The open is retried as read() retries it; a read that fails once pieces were
+    // handed on is not (Unreadable, GetLastError() tells why). An exception out of take is
+    // passed on.
+    // Another program may cut the file, write it anew in place or add to it while it is read, and
+    // the read goes on at its offset into whatever the file holds then: the pieces would be the
+    // start of one text and the rest of another. So the file is looked at through the open handle
+    // before the first piece and after the last: when its size, last-write time or change time
+    // differ, or the bytes read are not its size, the result is Changed and the pieces handed on
+    // are no one version of the file (the caller drops them and may read it again). The change
+    // time cannot be set back as the last-write time can (a copy or sync tool that keeps the
+    // source's times). What the stamp cannot tell apart is a rewrite of the same size within one
+    // tick of the file system's clock, where it keeps its stamps that coarsely.
     static ReadResult readPieces(const std::string& path, std::size_t limit, std::size_t pieceBytes,
-                                 bool& truncated, const std::function<void(const char*, std::size_t)>& take);
+                                 bool& truncated, const std::function<void(const Stamp&)>& begin,
+                                 const std::function<void(const char*, std::size_t)>& take);
 
     // Writes path + ".tmp", flushes it and moves it over path in one step, so a crash at any
     // moment leaves either the old or the new file. False when any step fails; the old file is
