@@ -259,9 +259,9 @@ TEST(PostrelNet, ASilentOrDeadExchangerIsSkippedWithinItsTimeOut)
         if (c.script != NULL) bad = scripted("127.0.0.23", "silent" + std::to_string(n), c.script);
         ASSERT_TRUE(good.server->running()) << good.server->error();
 
-        DWORD start = GetTickCount();
+        long long start = orvtest::nowMs();
         EXPECT_EQ(0, SendMail(kFrom, "ops@fallback.test", "Silence", "Text\r\n", {})) << c.what;
-        DWORD spent = GetTickCount() - start;
+        long long spent = orvtest::nowMs() - start;
         EXPECT_LT(spent, 6000u) << c.what << ": one reply time-out (2 s) and the delivery, no more";
         EXPECT_NE("<none>", good.message(1)) << c.what;
     }
@@ -295,7 +295,7 @@ TEST(PostrelNet, AnUrgentByteOrATricklingPeerEndsAtTheTimeOut)
         orvtest::FixtureServer server("tcp_script", {"127.0.0.50", "53", path});
         ASSERT_TRUE(server.running()) << server.error();
         CDnsTcpTransport transport;
-        DWORD start = GetTickCount();
+        long long start = orvtest::nowMs();
         bool failed = false;
         try {
             transport.Exchange("127.0.0.50", std::string(12, '\0'), [](const std::string&) { return true; });
@@ -304,7 +304,7 @@ TEST(PostrelNet, AnUrgentByteOrATricklingPeerEndsAtTheTimeOut)
             failed = true;
         }
         EXPECT_TRUE(failed) << c.what;
-        EXPECT_LT(GetTickCount() - start, 3500u) << c.what;
+        EXPECT_LT(orvtest::nowMs() - start, 3500u) << c.what;
     }
 
     // An exchanger that sends an urgent byte after the greeting and then nothing: the next
@@ -317,9 +317,9 @@ TEST(PostrelNet, AnUrgentByteOrATricklingPeerEndsAtTheTimeOut)
     writeFile(path, "line 220 ready\nrecv\nurgent x\nsilent\n");
     orvtest::FixtureServer bad("tcp_script", {"127.0.0.23", "25", path});
     ASSERT_TRUE(bad.running()) << bad.error();
-    DWORD start = GetTickCount();
+    long long start = orvtest::nowMs();
     EXPECT_EQ(0, SendMail(kFrom, "ops@fallback.test", "Urgent", "Text\r\n", {}));
-    EXPECT_LT(GetTickCount() - start, 6000u);
+    EXPECT_LT(orvtest::nowMs() - start, 6000u);
     EXPECT_NE("<none>", good.message(1));
     CMailTimeouts::Set(CMailTimeouts());
 }
@@ -380,12 +380,12 @@ TEST(PostrelNet, NoReachableHostFails)
 {
     NameServers dns;
     ASSERT_TRUE(dns.running()) << dns.error();
-    DWORD start = GetTickCount();
+    long long start = orvtest::nowMs();
     EXPECT_EQ(E_FAIL, SendMail(kFrom, "ops@nowhere.test", "Lost", "Text\r\n", {}));
     EXPECT_EQ("no exchanger reachable", GetLastMailError());
     EXPECT_EQ(E_FAIL, SendHtmlMail(kFrom, "ops@mail.test", "Lost", "t", "<p>h</p>", {}, {}))
         << "the exchanger of mail.test is not running";
-    EXPECT_LT(GetTickCount() - start, 30000u);
+    EXPECT_LT(orvtest::nowMs() - start, 30000u);
 }
 
 // A name server that never answers must not hold the mail thread past the connect time-out when
@@ -399,7 +399,7 @@ TEST(PostrelNet, ALookupWithoutAnAnswerEndsAtTheConnectTimeOut)
     timeouts.dnsIoMs = 1500;
     CMailTimeouts::Set(timeouts);
 
-    DWORD start = GetTickCount();
+    long long start = orvtest::nowMs();
     bool failed = false;
     try {
         CDnsTcpTransport().Exchange("silent-ns.example", std::string(12, '\0'), [](const std::string&) { return true; });
@@ -408,12 +408,12 @@ TEST(PostrelNet, ALookupWithoutAnAnswerEndsAtTheConnectTimeOut)
         failed = true;
     }
     EXPECT_TRUE(failed);
-    EXPECT_LT(GetTickCount() - start, 3000u) << "name server known by name";
+    EXPECT_LT(orvtest::nowMs() - start, 3000u) << "name server known by name";
 
-    start = GetTickCount();
+    start = orvtest::nowMs();
     CSocketMailConnection exchanger(timeouts.connectMs);
     EXPECT_FALSE(exchanger.Connect("silent-mx.example", 25));
-    EXPECT_LT(GetTickCount() - start, 3000u) << "exchanger known by name";
+    EXPECT_LT(orvtest::nowMs() - start, 3000u) << "exchanger known by name";
     CMailTimeouts::Set(CMailTimeouts());
 }
 
@@ -469,9 +469,9 @@ TEST(PostrelNet, OnlyTheAnswerToItsOwnQuestionIsTaken)
         ASSERT_TRUE(server.running()) << server.error();
         CDnsTcpTransport transport;
         CDnsQuery query;
-        DWORD start = GetTickCount();
+        long long start = orvtest::nowMs();
         const bool answered = query.Run(transport, "127.0.0.60", "example.test", "MX");
-        const DWORD spent = GetTickCount() - start;
+        const long long spent = orvtest::nowMs() - start;
         if (c.exchange != NULL) {
             ASSERT_TRUE(answered) << c.what << ": " << query.ErrorText();
             ASSERT_EQ(1u, query.Answers().GetCount()) << c.what;

@@ -182,10 +182,10 @@ TEST(SmtpClientTest, EveryStepOfTheConversation)
     for (const Case& c : cases) {
         ScriptServer server(kMx, kPort, c.script);
         ASSERT_TRUE(server.running()) << server.error();
-        DWORD start = GetTickCount();
+        long long start = orvtest::nowMs();
         EXPECT_EQ(c.response, sendVia(kMx, false, "ops@example.test", c.user, "secret")) << c.what;
         // at most two waits of 1.5 s (a silent RCPT, then a silent DATA)
-        EXPECT_LT(GetTickCount() - start, 4500u) << c.what;
+        EXPECT_LT(orvtest::nowMs() - start, 4500u) << c.what;
         EXPECT_EQ(c.commands, commandsOf(server)) << c.what;
     }
 }
@@ -206,10 +206,10 @@ TEST(SmtpClientTest, BodyIsDotStuffedSoTheDataEndsWhereItShould)
 
 TEST(SmtpClientTest, UnreachableServer)
 {
-    DWORD start = GetTickCount();
+    long long start = orvtest::nowMs();
     EXPECT_EQ("554 Transaction failed: server connect error.", sendVia("127.0.0.9", false));
     EXPECT_EQ("451 Requested action aborted: local error in processing", sendVia("no-such-host.invalid", false));
-    EXPECT_LT(GetTickCount() - start, 4000u);
+    EXPECT_LT(orvtest::nowMs() - start, 4000u);
 }
 
 // ---- mail exchangers found by the MX query ----
@@ -488,21 +488,21 @@ TEST(SmtpClientTest, StopCutsAWaitShort)
     ASSERT_TRUE(server.running()) << server.error();
     SmtpClient client("ops@example.test", "alarm@orvane.test", "s", "b", kMx, kPort, false);
     client.setTimeout(60000);
-    DWORD start = GetTickCount();
-    client.setCancel([start] { return GetTickCount() - start > 300; });
+    long long start = orvtest::nowMs();
+    client.setCancel([start] { return orvtest::nowMs() - start > 300; });
     client.sendMail();
     EXPECT_EQ("554 Transaction failed: EHLO receipt", client.lastResponse());
-    EXPECT_LT(GetTickCount() - start, 1500u);
+    EXPECT_LT(orvtest::nowMs() - start, 1500u);
 
     std::unique_ptr<FixtureServer> dns(startRawDns("silent\n"));
     ASSERT_TRUE(dns->running()) << dns->error();
     SmtpClient asking("ops@example.test", "alarm@orvane.test", "s", "b", kNameServer, kPort, true);
     asking.setTimeout(60000);
-    start = GetTickCount();
-    asking.setCancel([start] { return GetTickCount() - start > 300; });
+    start = orvtest::nowMs();
+    asking.setCancel([start] { return orvtest::nowMs() - start > 300; });
     asking.sendMail();
     EXPECT_EQ("451 Requested action aborted: No MX records ascertained", asking.lastResponse());
-    EXPECT_LT(GetTickCount() - start, 1500u);
+    EXPECT_LT(orvtest::nowMs() - start, 1500u);
 }
 
 // ---- the worker ----
@@ -630,10 +630,10 @@ TEST(SmtpWorkerTest, StopDuringASilentServerEndsPromptlyWithoutARecord)
     HANDLE h;
     SmtpWorker* worker = startWorker(item, notifier, false, h);
     ASSERT_TRUE(mailtest::waitForLine(server.fixture(), "CMD MAIL FROM:<alarm@orvane.test>", 5000));
-    DWORD asked = GetTickCount();
+    long long asked = orvtest::nowMs();
     worker->stop();
     ASSERT_TRUE(workertest::waitEnded(h, 3000));
-    EXPECT_LT(GetTickCount() - asked, 2000u);
+    EXPECT_LT(orvtest::nowMs() - asked, 2000u);
     CloseHandle(h);
     EXPECT_TRUE(workertest::historyOf(item).empty());
     EXPECT_EQ(0, workertest::statusOf(item).busy);
