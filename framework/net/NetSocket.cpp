@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "AbandonableCall.h"
+#include "NameLookup.h"
 
 namespace {
 
@@ -17,50 +17,9 @@ std::string numberText(long long value)
 bool NetSocket::resolve(const std::string& host, in_addr& address, std::string& error, int timeoutMs,
                         const std::function<bool()>& cancelled, int* code)
 {
-    int ignored = 0;
-    int& why = code ? *code : ignored;
-    why = 0;
-    error.clear();
-    if (host.empty()) {
-        error = "Host not found";
-        why = WSAHOST_NOT_FOUND;
-        return false;
-    }
-    // A dotted address is the target itself: no lookup, and above all no reverse lookup that
-    // would fail for an address without a name.
-    uint32_t numeric = 0;
-    if (UnixSocket::parseAddress(host.c_str(), numeric)) {
-        address.s_addr = numeric;
-        return true;
-    }
-    // The system's lookup has no time-out of its own and cannot be interrupted: it runs on a
-    // thread of its own, so that neither a dead name server nor a stop waits for it.
-    struct Answer {
-        bool found = false;
-        uint32_t address = 0;
-    };
-    std::shared_ptr<Answer> answer = std::make_shared<Answer>();
-    const std::string name = host;
-    AbandonableCall::Outcome outcome = AbandonableCall::run(
-        [name, answer] { answer->found = UnixSocket::lookUp(name.c_str(), answer->address); },
-        static_cast<DWORD>(timeoutMs < 1 ? 1 : timeoutMs), cancelled);
-    if (outcome == AbandonableCall::Cancelled) {
-        error = "Stopped";
-        why = WSAEINTR;
-        return false;
-    }
-    if (outcome == AbandonableCall::TimedOut) {
-        error = "Host lookup timed out after " + numberText(timeoutMs) + " ms";
-        why = WSAETIMEDOUT;
-        return false;
-    }
-    if (!answer->found) {
-        error = "Host not found";
-        why = WSAHOST_NOT_FOUND;
-        return false;
-    }
-    address.s_addr = answer->address;
-    return true;
+    NameLookup lookup;
+    lookup.prepare(host, cancelled);
+    return lookup.resolve(host, address, error, timeoutMs, cancelled, code);
 }
 
 NetSocket::NetSocket()
@@ -116,16 +75,20 @@ void NetSocket::succeed()
     lastErrorCode_ = 0;
 }
 
-bool NetSocket::connect(const std::string& host, int port, int timeoutMs)
+bool NetSocket::connect(const std::string& host, int port, int timeoutMs, NameLookup* lookup)
 {
     close();
     in_addr address;
     std::string error;
     int code = 0;
-    // The lookup counts against the connect's own limit.
+    // The lookup counts against the connect's own limit; what it needs of the program itself
+    // (its thread, made and started through the wineserver) does not, and is done first.
+    NameLookup own;
+    NameLookup& names = lookup ? *lookup : own;
+    names.prepare(host, cancelled_);
     const int limit = timeoutMs < 1 ? 1 : timeoutMs;
     const long long start = clockMs();
-    if (!resolve(host, address, error, limit, cancelled_, &code)) {
+    if (!names.resolve(host, address, error, limit, cancelled_, &code)) {
         fail(error, code);
         return false;
     }

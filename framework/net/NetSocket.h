@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 
+#include "NameLookup.h"
 #include "UnixSocket.h"
 
 class NetSocket {
@@ -33,8 +34,9 @@ public:
 
     // IPv4 address of host: a dotted address as given, else the first address of a name lookup.
     // False with an error text when the name is unknown or empty. The lookup is waited for at
-    // most timeoutMs and given up (left to end by itself) as soon as cancelled answers true;
-    // code tells why it failed: WSAHOST_NOT_FOUND, WSAETIMEDOUT, or WSAEINTR for a stop.
+    // most timeoutMs (its thread is made first, outside that limit: NameLookup) and given up
+    // (left to end by itself) as soon as cancelled answers true; code tells why it failed:
+    // WSAHOST_NOT_FOUND, WSAETIMEDOUT, or WSAEINTR for a stop.
     static bool resolve(const std::string& host, in_addr& address, std::string& error,
                         int timeoutMs = kLookupTimeoutMs,
                         const std::function<bool()>& cancelled = std::function<bool()>(),
@@ -42,9 +44,12 @@ public:
     // A name lookup that is not given a limit of its own waits at most this long.
     static const int kLookupTimeoutMs = 15000;
 
-    // Opens a connection within timeoutMs (at least 1 ms), the name lookup included. Closes any
-    // earlier connection first. The port is taken as a 16-bit value (65536 is port 0).
-    bool connect(const std::string& host, int port, int timeoutMs);
+    // Opens a connection within timeoutMs (at least 1 ms), the name lookup included; what the
+    // lookup needs of the program itself (its thread) is done before the limit starts. lookup:
+    // one made ready beforehand (NameLookup::prepare, before the caller's own clock started),
+    // used in place of one of the connect's own. Closes any earlier connection first. The port is
+    // taken as a 16-bit value (65536 is port 0).
+    bool connect(const std::string& host, int port, int timeoutMs, NameLookup* lookup = nullptr);
     bool isOpen() const { return socket_.isOpen(); }
 
     // Sends every byte within the time-out.

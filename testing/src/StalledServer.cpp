@@ -1,6 +1,8 @@
 #include "orv/StalledServer.h"
 
 #include <dirent.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -80,7 +82,60 @@ void pause(long ms)
 
 }  // namespace
 
-StalledServer::StalledServer() : pid_(0), heldAt_(0)
+namespace {
+
+struct ReleaseLater {
+    int pid;
+    long long afterMs;
+    int wake;
+};
+
+void* releaseLater(void* parameter)
+{
+    ReleaseLater* r = static_cast<ReleaseLater*>(parameter);
+    pollfd woken = {r->wake, POLLIN, 0};
+    poll(&woken, 1, static_cast<int>(r->afterMs));
+    kill(r->pid, SIGCONT);
+    delete r;
+    return nullptr;
+}
+
+}  // namespace
+
+StalledServer::StalledServer() : pid_(0), heldAt_(0), releaser_(false), thread_(0), wake_{-1, -1}
+{
+    hold();
+}
+
+StalledServer::StalledServer(long long releaseAfterMs)
+    : pid_(0), heldAt_(0), releaser_(false), thread_(0), wake_{-1, -1}
+{
+    if (pipe(wake_) != 0) {
+        error_ = "no pipe for the thread that lets the server go";
+        return;
+    }
+    hold();
+    if (!pid_)
+        return;
+    // The thread makes no call into Wine; it takes no signal meant for the process either,
+    // whose handlers are Wine's and want a thread of Wine's.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    pthread_t thread;
+    ReleaseLater* r = new ReleaseLater{pid_, releaseAfterMs, wake_[0]};
+    releaser_ = pthread_create(&thread, nullptr, releaseLater, r) == 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!releaser_) {
+        delete r;
+        release();
+        error_ = "no thread to let the server go";
+        return;
+    }
+    thread_ = static_cast<unsigned long>(thread);
+}
+
+void StalledServer::hold()
 {
     const char* prefix = getenv("WINEPREFIX");
     int pid = serverOf(prefix ? prefix : "", error_);
@@ -105,9 +160,22 @@ long long StalledServer::elapsedMs() const
 
 void StalledServer::release()
 {
+    if (releaser_) {
+        char byte = 0;
+        if (write(wake_[1], &byte, 1) != 1) {
+            // (the releaser then lets the server go at its time)
+        }
+        pthread_join(static_cast<pthread_t>(thread_), nullptr);
+        releaser_ = false;
+    }
     if (pid_ > 0)
         kill(pid_, SIGCONT);
     pid_ = 0;
+    for (int& fd : wake_) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
 }
 
 }  // namespace orvtest

@@ -102,6 +102,7 @@ void CommonWorkerImpl::run()
 
 bool CommonWorkerImpl::runCycle()
 {
+    const long long cycleStarted = SteadyClock::nowMs();
     ItemGeneralSettings general = readGeneral();
     writeCycleStart();
     cycleStarting(general);
@@ -162,7 +163,8 @@ bool CommonWorkerImpl::runCycle()
     notifyAll(ok ? NotifyCycleSucceeded : NotifyCycleFailed);
     cycleRecorded(ok, checkTime);
     setBusy(false);
-    return finishCycle(general, result.elapsedMs);
+    return finishCycle(general, result.sleepLessCycleTime ? static_cast<int>(SteadyClock::sinceMs(cycleStarted))
+                                                          : result.elapsedMs);
 }
 
 ItemGeneralSettings CommonWorkerImpl::readGeneral()

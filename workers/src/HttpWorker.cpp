@@ -121,7 +121,9 @@ void HttpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
     result.recordInTest = false;
     result.hasTestEnded = true;
     result.testEnded = "Test finished.";
+    // A failed download records no response time, yet it took the cycle's time all the same.
     result.elapsedMs = 0;
+    result.sleepLessCycleTime = true;
 
     std::unique_ptr<HttpDownloader> downloader(new HttpDownloader(general.name.c_str()));
     downloader->setSecureMode(secureMode_);

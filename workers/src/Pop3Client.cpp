@@ -394,7 +394,7 @@ bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
 
 Pop3Text pop3_connect(Connection& c, const std::string& host, int port, const Pop3Options& options)
 {
-    if (!c.connect(host, port == 0 ? kPop3Port : port, options.timeoutMs)) {
+    if (!c.connect(host, port == 0 ? kPop3Port : port, options.timeoutMs, options.lookup)) {
         diagnose("pop3_connect.connect\n");
         return Pop3Text();
     }

@@ -49,6 +49,9 @@ struct Pop3Options {
     // every step just in time cannot stretch the session past it.
     int sessionMs = 0;
     std::function<bool()> cancelled;      // polled during waits; true gives up
+    // A lookup made ready for the host beforehand (NameLookup::prepare, before the caller's
+    // clock started); null: the connect makes its own.
+    NameLookup* lookup = nullptr;
 };
 
 // One open mailbox.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "NameLookup.h"
 #include "SteadyClock.h"
 
 Pop3Session::Pop3Session(const Pop3Options& options)
@@ -27,8 +28,14 @@ bool Pop3Session::openMailbox(const std::string& host, const std::string& user,
                               const std::string& password)
 {
     close();
+    // The thread a host name is looked up on is the program's own business with the wineserver,
+    // which may stand still a while: made before the clock starts, so the time is the server's.
+    NameLookup lookup;
+    lookup.prepare(host, options_.cancelled);
+    Pop3Options options = options_;
+    options.lookup = &lookup;
     const long long start = SteadyClock::nowMs();
-    Pop3Text error = pop3_session_open(host.c_str(), user.c_str(), password.c_str(), session_, options_);
+    Pop3Text error = pop3_session_open(host.c_str(), user.c_str(), password.c_str(), session_, options);
     connectTime_ = static_cast<int>(SteadyClock::sinceMs(start));
     if (error) {
         lastError_ = *error;

@@ -4,6 +4,7 @@
 
 #include "AddressPrefix.h"
 #include "Connection.h"
+#include "NameLookup.h"
 #include "SteadyClock.h"
 
 namespace {
@@ -20,17 +21,24 @@ PortWorker::PortWorker(MonitorItemSettings* item)
 
 void PortWorker::check(const ItemGeneralSettings& general, CheckResult& result)
 {
+    const std::string host = stripAddressPrefix(general.address);
+    const std::function<bool()> stopping = [this] { return stopRequested(); };
+    // A host name is looked up on a thread of its own; making it is the program's own business
+    // with the wineserver, which may stand still a while: done before the clock starts, so the
+    // time and the limit are the target's.
+    NameLookup lookup;
+    lookup.prepare(host, stopping);
+
     const long long started = SteadyClock::nowMs();
     result.code = 200;
     result.message = "Success";
     result.ok = false;
 
     Connection connection;
-    connection.setCancel([this] { return stopRequested(); });
+    connection.setCancel(stopping);
     // The limit bounds the connect too: a target that never answers fails here instead of
     // holding the worker for the system's connect time-out of about two minutes.
-    if (connection.connect(stripAddressPrefix(general.address), general.port,
-                           boundedTimeoutMs(general.timeoutMs))) {
+    if (connection.connect(host, general.port, boundedTimeoutMs(general.timeoutMs), &lookup)) {
         result.ok = true;
     } else if (connection.lastErrorCode() == WSAECONNRESET) {
         // A reset is only reported on a connection the server had accepted (one it refused is

@@ -30,8 +30,9 @@ std::string dotted(const in_addr& address)
            std::to_string(b[3]);
 }
 
-// The host's name as the greeting gives it (what Winsock's gethostname answers).
-std::string localName()
+// The host's name as the greeting gives it (what Winsock's gethostname answers). A call into the
+// wineserver.
+std::string readLocalName()
 {
     char name[1025];
     DWORD size = sizeof name;
@@ -364,9 +365,9 @@ bool SmtpClient::lookupMailHosts(std::vector<std::string>& hosts)
     hosts.clear();
     in_addr address;
     std::string error;
-    if (!Connection::resolve(server_, address, error, leftMs(), cancelled_)) {
+    if (!lookup_.resolve(server_, address, error, leftMs(), cancelled_)) {
         // No name server to ask: the domain's own address is the one mail host.
-        if (!Connection::resolve(mailDomain_, address, error, leftMs(), cancelled_))
+        if (!lookup_.resolve(mailDomain_, address, error, leftMs(), cancelled_))
             return false;
         hosts.push_back(dotted(address));
         return true;
@@ -376,7 +377,7 @@ bool SmtpClient::lookupMailHosts(std::vector<std::string>& hosts)
         return false;
     for (const std::string& exchanger : exchangers) {
         in_addr found;
-        if (Connection::resolve(exchanger, found, error, leftMs(), cancelled_))
+        if (lookup_.resolve(exchanger, found, error, leftMs(), cancelled_))
             hosts.push_back(dotted(found));
     }
     return true;
@@ -399,7 +400,7 @@ bool SmtpClient::deliverTo(const std::string& host, const std::string& message)
         return false;
     }
 
-    std::string name = localName();
+    const std::string& name = localName_;
     if (!c.sendAll("EHLO " + name + "\r\n")) {
         response_ = "554 Transaction failed: EHLO send";
         return false;
@@ -478,9 +479,20 @@ bool SmtpClient::deliverTo(const std::string& host, const std::string& message)
     return accepted;
 }
 
+void SmtpClient::prepare()
+{
+    if (localName_.empty())
+        localName_ = readLocalName();
+    // With the MX lookup on, the exchangers are named by the answer (by host name as a rule): a
+    // thread is made whatever the name server is given as.
+    if (lookupMx_)
+        lookup_.prepare(cancelled_);
+    else
+        lookup_.prepare(server_, cancelled_);
+}
+
 void SmtpClient::sendMail()
 {
-    started_ = Connection::clockMs();
     outOfTime_ = false;
     response_.clear();
     if (recipients_.empty()) {
@@ -496,11 +508,13 @@ void SmtpClient::sendMail()
         return;
     }
 
+    prepare();
+    started_ = Connection::clockMs();
     std::vector<std::string> hosts;
     if (!lookupMx_) {
         in_addr address;
         std::string error;
-        if (!Connection::resolve(server_, address, error, leftMs(), cancelled_)) {
+        if (!lookup_.resolve(server_, address, error, leftMs(), cancelled_)) {
             response_ = "451 Requested action aborted: local error in processing";
             return;
         }

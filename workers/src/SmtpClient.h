@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "NameLookup.h"
+
 class Connection;
 
 class SmtpClient {
@@ -45,6 +47,10 @@ public:
     void setTimeout(int ms) { timeoutMs_ = ms < 1 ? 1 : ms; }
     void setCancel(std::function<bool()> cancelled) { cancelled_ = cancelled; }
 
+    // Does now what the delivery needs of the program itself, through the wineserver (the local
+    // name the greeting gives, the thread host names are looked up on), so that a clock started
+    // after it times the servers alone. sendMail does it first otherwise.
+    void prepare();
     // The whole delivery; its outcome is lastResponse().
     void sendMail();
     std::string lastResponse() const { return response_; }
@@ -100,6 +106,8 @@ private:
     std::string user_;
     std::string password_;
     std::string response_;
+    std::string localName_;               // read by prepare()
+    NameLookup lookup_;                   // every host name of the delivery is looked up on it
     int timeoutMs_;
     long long started_;                   // Connection::clockMs
     bool outOfTime_;                      // a wait of this delivery ran into the time-out

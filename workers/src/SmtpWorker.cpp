@@ -33,6 +33,9 @@ void SmtpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
         client.setUserName(smtp.authUser);
         client.setPassword(smtp.authPassword);
     }
+    // The program's own calls into the wineserver, which may stand still a while, come before
+    // the clock starts: the time and the limit are the servers'.
+    client.prepare();
     const long long start = SteadyClock::nowMs();
     client.sendMail();
     int elapsed = static_cast<int>(SteadyClock::sinceMs(start));

@@ -1,13 +1,19 @@
 // The TCP connection the socket checks share, against scripted peers on loopback: line reading
 // (CR LF, LF, split segments, the byte cap, a peer that closes or stays silent), sending, and
-// connects that are refused, unanswered, cancelled or aimed at unknown names.
+// connects that are refused, unanswered, cancelled or aimed at unknown names; and name lookups
+// while the wineserver stands still.
 #include <windows.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Connection.h"
+#include "NameLookup.h"
 #include "SilentTarget.h"
 #include "WorkerTestSupport.h"
+#include "orv/FixtureServer.h"
+#include "orv/StalledServer.h"
 #include "orv/TestEnv.h"
 #include "orv/gtest.h"
 
@@ -241,6 +247,56 @@ TEST(ConnectionResolve, DottedAddressIsUsedAsGiven)
     EXPECT_EQ(inet_addr("198.51.100.23"), a.s_addr);
     EXPECT_FALSE(Connection::resolve("no-such-host.invalid", a, error));
     EXPECT_EQ("Host not found", error);
+}
+
+// A lookup whose thread was made beforehand asks nothing of the wineserver: its names are looked
+// up and waited for while the server stands still. One thread serves name after name; a lookup
+// given up on (at its limit, or on a stop) leaves the next one a thread of its own.
+TEST(ConnectionResolve, APreparedLookupGoesOnWhileTheWineserverStandsStill)
+{
+    orvtest::FixtureServer silence("silent_route", {"--resolver"});
+    ASSERT_TRUE(silence.running()) << silence.error();
+    NameLookup lookup;
+    lookup.prepare("localhost");
+    in_addr a;
+    std::string error;
+    {
+        // (let go after 3 s by itself: a lookup that asked the server would wait that long)
+        orvtest::StalledServer stall(3000);
+        ASSERT_TRUE(stall.held()) << stall.error();
+        for (int i = 0; i < 2; ++i) {
+            a.s_addr = 0;
+            EXPECT_TRUE(lookup.resolve("localhost", a, error, 1000)) << error;
+            EXPECT_EQ(inet_addr("127.0.0.1"), a.s_addr);
+        }
+        EXPECT_LT(stall.elapsedMs(), 500);
+    }
+
+    const struct {
+        const char* what;
+        int timeoutMs;
+        long long cancelAfterMs;   // 0: none
+        int code;
+        const char* error;
+    } givenUp[] = {
+        {"limit", 300, 0, WSAETIMEDOUT, "Host lookup timed out after 300 ms"},
+        {"stop", 30000, 200, WSAEINTR, "Stopped"},
+    };
+    for (const auto& c : givenUp) {
+        SCOPED_TRACE(c.what);
+        const long long start = orvtest::nowMs();
+        std::function<bool()> cancelled;
+        if (c.cancelAfterMs > 0)
+            cancelled = [start, &c] { return orvtest::nowMs() - start > c.cancelAfterMs; };
+        int code = 0;
+        EXPECT_FALSE(lookup.resolve("silent-name.example", a, error, c.timeoutMs, cancelled, &code));
+        EXPECT_LT(orvtest::nowMs() - start, 1000);
+        EXPECT_EQ(c.code, code);
+        EXPECT_EQ(c.error, error);
+        // the system's lookup goes on by itself; the next one is answered all the same
+        EXPECT_TRUE(lookup.resolve("localhost", a, error, 1000)) << error;
+        EXPECT_EQ(inet_addr("127.0.0.1"), a.s_addr);
+    }
 }
 
 }  // namespace

@@ -161,23 +161,65 @@ TEST_F(HttpWorkerNet, StatusDecidesTheResultAndIsTheCode)
     }
 }
 
-TEST_F(HttpWorkerNet, ActivityLogTellsTheCycle)
+// The cycle's lines, and the sleep after it: the interval less the whole seconds the cycle took,
+// after a download that failed as much as after one that succeeded (a failed download records no
+// response time, and the sleep once took that 0 for the cycle's time).
+TEST_F(HttpWorkerNet, ActivityLogTellsTheCycleAndTheSleepIsTheIntervalLessItsTime)
 {
-    MonitorItemSettings* item = httpItem(ItemHttp, "127.0.0.1/status/200", 8080);
-    setHttp(item, "status", true);
-    RecordingNotifier* notifier = new RecordingNotifier;
-    runOneCycle(item, notifier, [] {});
-    const std::vector<std::string> lines = {"Watch item name: \t\t\ttest item",
-                                            "Watch item address: \t\t127.0.0.1/status/200",
-                                            "-----------------------------------",
-                                            "Starting run cycle",
-                                            "Downloading page 127.0.0.1/status/200",
-                                            "Page download sucessful",
-                                            "The specified search string was found on the page.",
-                                            "Ending run cycle",
-                                            "Sleeping for 3600 seconds"};
-    EXPECT_EQ(lines, readLines(item->getLogPath()));
-    delete notifier;
+    const int interval = 3600;
+    struct Case {
+        const char* address;
+        const char* search;
+        int limitMs;
+        std::vector<std::string> lines;   // those of the check, between its first and its last
+        bool ok;
+    };
+    const Case cases[] = {
+        {"127.0.0.1/slow?ms=1000", "slow", 30000,
+         {"Page download sucessful", "The specified search string was found on the page."}, true},
+        {"127.0.0.1/hang", "", 1000,
+         {"Page download failed", "Page download failed - error 12002: the server did not answer in time"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        MonitorItemSettings* item = httpItem(ItemHttp, c.address, 8080, c.limitMs);
+        setHttp(item, c.search, true);
+        RecordingNotifier* notifier = new RecordingNotifier;
+        const long long started = orvtest::nowMs();
+        runOneCycle(item, notifier, [] {});
+        const long long took = orvtest::nowMs() - started;   // the worker's whole life, so at least its cycle
+
+        std::vector<std::string> expected = {"Watch item name: \t\t\ttest item",
+                                             std::string("Watch item address: \t\t") + c.address,
+                                             "-----------------------------------",
+                                             "Starting run cycle",
+                                             std::string("Downloading page ") + c.address};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        expected.push_back("Ending run cycle");
+        std::vector<std::string> lines = readLines(item->getLogPath());
+        ASSERT_EQ(expected.size() + 1, lines.size());
+        lines.pop_back();
+        const std::string sleeping = readLines(item->getLogPath()).back();
+        EXPECT_EQ(expected, lines);
+
+        // Both cycles took at least a second (the page's delay, the limit), so at least one
+        // whole second comes off the interval; no more than the worker lived.
+        int seconds = -1;
+        ASSERT_EQ(1, sscanf(sleeping.c_str(), "Sleeping for %d seconds", &seconds)) << sleeping;
+        EXPECT_LE(seconds, interval - 1) << sleeping;
+        EXPECT_GE(seconds, interval - static_cast<int>(took / 1000)) << sleeping;
+        std::printf("[ figure   ] %s: \"%s\" after %lld ms\n", c.address, sleeping.c_str(), took);
+
+        std::vector<ResultRecord> history = historyOf(item);
+        ASSERT_EQ(1u, history.size());
+        EXPECT_EQ(c.ok, history[0].ok) << history[0].message;
+        if (c.ok) {
+            EXPECT_GE(history[0].responseMs, 1000);
+        } else {
+            EXPECT_EQ(0, history[0].responseMs);   // a failed download has no response time
+        }
+        delete notifier;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -462,6 +462,7 @@ TEST(SmtpClientTest, LimitsHoldWhileTheWineserverStandsStill)
         ASSERT_TRUE(silent.running()) << silent.error();
         SmtpClient client("ops@example.test", "Orvane <alarm@orvane.test>", "Check", kBody, nameServer, kPort, true);
         client.setTimeout(1500);
+        client.prepare();   // what needs the server, before
         {
             orvtest::StalledServer stall;
             ASSERT_TRUE(stall.held()) << stall.error();

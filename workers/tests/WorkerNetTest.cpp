@@ -1,10 +1,12 @@
 // Port and ping checks and the worker manager with real workers against loopback targets: a
 // listener on a Wine thread, a closed port, a silent target whose backlog is full, and ICMP echo
-// to 127.0.0.1; and what a real port or POP3 worker records, and sleeps, when the wineserver
-// stands still during its check.
+// to 127.0.0.1; and what a real port, POP3 or SMTP worker records, and sleeps, when the
+// wineserver stands still during its check or as it starts.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <regex>
 
 #include "MailTestSupport.h"
@@ -12,6 +14,7 @@
 #include "PingWorker.h"
 #include "Pop3Worker.h"
 #include "PortWorker.h"
+#include "SmtpWorker.h"
 #include "WorkerManagerImpl.h"
 #include "SilentTarget.h"
 #include "WorkerTestSupport.h"
@@ -259,14 +262,16 @@ TEST(PortCheck, ALookupWithoutAnAnswerFailsAtTheItemsLimit)
     stopAndJoin(item, s);
 }
 
-// Whether the server could be held for a worker's check (HeldCheckWorker).
+// How the server is held for a worker's check (HeldCheckWorker), and whether it could be.
 struct CheckHold {
+    long long releaseAfterMs = 0;   // 0: for the whole check
     bool held = false;
     std::string error;
 };
 
 // A real worker whose check runs with the wineserver held still, as a busy or starved server is
 // for a while: the check's own calls run on (sockets on the Unix side), the tick count does not.
+// Held for the whole check, or from its start for a while (a call into the server then waits).
 template <typename W>
 class HeldCheckWorker : public W {
 public:
@@ -275,9 +280,11 @@ public:
 protected:
     void check(const ItemGeneralSettings& general, CheckResult& result) override
     {
-        orvtest::StalledServer stall;
-        hold_.held = stall.held();
-        hold_.error = stall.error();
+        std::unique_ptr<orvtest::StalledServer> stall(hold_.releaseAfterMs > 0
+                                                          ? new orvtest::StalledServer(hold_.releaseAfterMs)
+                                                          : new orvtest::StalledServer);
+        hold_.held = stall->held();
+        hold_.error = stall->error();
         W::check(general, result);
     }
 
@@ -287,9 +294,10 @@ private:
 
 // Runs one cycle of a held worker of type W for the item, and stops it in the sleep after.
 template <typename W>
-CheckHold runOneHeldCycle(MonitorItemSettings* item)
+CheckHold runOneHeldCycle(MonitorItemSettings* item, long long releaseAfterMs = 0)
 {
     CheckHold hold;
+    hold.releaseAfterMs = releaseAfterMs;
     RecordingNotifier* notifier = new RecordingNotifier;   // released (not freed) by the worker
     HeldCheckWorker<W>* worker = new HeldCheckWorker<W>(item, hold);
     worker->attach(notifier);
@@ -310,7 +318,13 @@ CheckHold runOneHeldCycle(MonitorItemSettings* item)
 // passing the item's limit), and the worker then slept its whole interval again. Timed on the
 // program's own clock, the record holds at least the check's true time, and the next sleep is
 // the interval (3 s here) less its whole seconds.
-TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTimeTheWineserverStoodStill)
+//
+// And what the program does for itself through the server (the thread a host name is looked up
+// on, the computer's name an SMTP greeting gives) is not the target's time: with the server held
+// 2 s as the check starts, targets that answer at once under a 1.5 s limit failed ("Connection
+// failed with error code: 10060", "pop3_connect", "554 Transaction failed: EHLO receipt"). Done
+// before the check's clock starts, the record is the target's own time plus a little.
+TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineserverDoes)
 {
     const char* const pop3Host = "127.0.0.2";
     const std::string mailbox = "recv\nline +OK 0 0\nrecv\nline +OK\nline .\nrecv\nline +OK\nline .\n";
@@ -319,6 +333,39 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTimeTheWineserverStoodStill)
     ASSERT_TRUE(pop3.running()) << pop3.error();
     SilentTarget silent;
     ASSERT_TRUE(silent.silent());
+    // by host name: localhost, that is 127.0.0.1
+    Listener open("127.0.0.1", true);
+    ASSERT_TRUE(open.ok());
+    mailtest::ScriptServer namedPop3("127.0.0.1", 110, "line +OK ready\nrecv\nline +OK\nrecv\nline +OK in\n" +
+                                                           mailbox + "recv\nline +OK\n" + mailbox +
+                                                           "recv\nline +OK bye\n");
+    ASSERT_TRUE(namedPop3.running()) << namedPop3.error();
+    // the SMTP check asks the item's name server for the exchangers: localhost (by name), or
+    // 127.0.0.4; each takes 0.3 s over the mail's data
+    const int smtpPort = 2525;
+    orvtest::FixtureServer dns("dns_srv", {"127.0.0.3", "53",
+                                           mailtest::writeScratchFile("zone.txt",
+                                                                      "named.test. 60 IN MX 10 localhost.\n"
+                                                                      "dotted.test. 60 IN MX 10 127.0.0.4.\n")});
+    ASSERT_TRUE(dns.running()) << dns.error();
+    const std::string exchange = "line 220 scripted ESMTP\nrecv\nline 250-scripted\nline 250 SIZE 100000\n"
+                                 "recv\nline 250 sender ok\nrecv\nline 250 recipient ok\nrecv\nline 354 go ahead\n"
+                                 "data\nsleep 300\nline 250 OK queued\nrecv\nline 221 bye\n";
+    mailtest::ScriptServer namedSmtp("127.0.0.1", smtpPort, exchange);
+    ASSERT_TRUE(namedSmtp.running()) << namedSmtp.error();
+    mailtest::ScriptServer dottedSmtp("127.0.0.4", smtpPort, exchange);
+    ASSERT_TRUE(dottedSmtp.running()) << dottedSmtp.error();
+    auto smtpItem = [&](const char* to) {
+        MonitorItemSettings* item = newStoredItem(ItemSmtp, "127.0.0.3", smtpPort, 3, UnitSeconds, 1500);
+        MonitorItemLock lock(item);
+        SmtpSettings& mail = item->getSmtp();
+        mail.to = to;
+        mail.from = "alarm@orvane.test";
+        mail.subject = "Orvane check";
+        mail.body = "a line";
+        return item;
+    };
+    const long long heldMs = 2000;
 
     const struct {
         const char* what;
@@ -326,6 +373,8 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTimeTheWineserverStoodStill)
         std::function<CheckHold(MonitorItemSettings*)> run;
         bool ok;
         int atLeastMs;
+        int atMostMs;          // -1: no bound
+        const char* sleeping;
     } cases[] = {
         {"a POP3 login that takes 1.3 s",
          [&] {
@@ -335,10 +384,34 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTimeTheWineserverStoodStill)
              item->getPop3().password = "secret";
              return item;
          },
-         runOneHeldCycle<Pop3Worker>, true, 1300},
+         [](MonitorItemSettings* item) { return runOneHeldCycle<Pop3Worker>(item); }, true, 1300, -1,
+         "Sleeping for 2 seconds"},
         {"a port that gives no answer within the item's 1.5 s",
          [&] { return newStoredItem(ItemPort, "127.0.0.1", silent.port(), 3, UnitSeconds, 1500); },
-         runOneHeldCycle<PortWorker>, false, 1500},
+         [](MonitorItemSettings* item) { return runOneHeldCycle<PortWorker>(item); }, false, 1500, -1,
+         "Sleeping for 2 seconds"},
+        {"a port by host name, the server held 2 s as the check starts",
+         [&] { return newStoredItem(ItemPort, "localhost", open.port(), 3, UnitSeconds, 1500); },
+         [&](MonitorItemSettings* item) { return runOneHeldCycle<PortWorker>(item, heldMs); }, true, 0, 600,
+         "Sleeping for 3 seconds"},
+        {"a POP3 mailbox by host name, the server held 2 s as the check starts",
+         [&] {
+             MonitorItemSettings* item = newStoredItem(ItemPop3, "localhost", 110, 3, UnitSeconds, 1500);
+             MonitorItemLock lock(item);
+             item->getPop3().userName = "orv";
+             item->getPop3().password = "secret";
+             return item;
+         },
+         [&](MonitorItemSettings* item) { return runOneHeldCycle<Pop3Worker>(item, heldMs); }, true, 0, 600,
+         "Sleeping for 3 seconds"},
+        {"an SMTP exchange of 0.3 s with an exchanger by host name, the server held 2 s as the check starts",
+         [&] { return smtpItem("ops@named.test"); },
+         [&](MonitorItemSettings* item) { return runOneHeldCycle<SmtpWorker>(item, heldMs); }, true, 300, 900,
+         "Sleeping for 3 seconds"},
+        {"an SMTP exchange of 0.3 s with a dotted exchanger, the server held 2 s as the check starts",
+         [&] { return smtpItem("ops@dotted.test"); },
+         [&](MonitorItemSettings* item) { return runOneHeldCycle<SmtpWorker>(item, heldMs); }, true, 300, 900,
+         "Sleeping for 3 seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,12 +420,16 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTimeTheWineserverStoodStill)
         ASSERT_TRUE(hold.held) << hold.error;
         std::vector<ResultRecord> history = historyOf(item);
         ASSERT_EQ(1u, history.size());
+        std::printf("[ figure   ] %s: recorded %d ms, %s\n", c.what, history[0].responseMs, history[0].message.c_str());
         EXPECT_EQ(c.ok, history[0].ok) << history[0].message;
         EXPECT_GE(history[0].responseMs, c.atLeastMs);
+        if (c.atMostMs >= 0) {
+            EXPECT_LT(history[0].responseMs, c.atMostMs);
+        }
         const std::vector<std::string> log = readLines(item->getLogPath());
         auto sleeping = std::find_if(log.begin(), log.end(),
                                      [](const std::string& line) { return line.compare(0, 13, "Sleeping for ") == 0; });
-        EXPECT_EQ("Sleeping for 2 seconds", sleeping == log.end() ? "(no sleep)" : *sleeping);
+        EXPECT_EQ(c.sleeping, sleeping == log.end() ? "(no sleep)" : *sleeping);
     }
 }
 

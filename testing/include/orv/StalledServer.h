@@ -14,6 +14,9 @@
 //     ... the call under test ...
 //     long long took = stall.elapsedMs();         // on the system's clock, which runs on
 //     stall.release();                            // (or at the end of the scope)
+//
+// StalledServer(ms) lets the server go on by itself after ms, as a busy server does: for code
+// that makes calls into the server during the hold and is to go on once it has passed.
 #pragma once
 
 #include <string>
@@ -23,6 +26,9 @@ namespace orvtest {
 class StalledServer {
 public:
     StalledServer();
+    // Held now, let go after releaseAfterMs (on a thread of the C library's own, which needs no
+    // server), or at release(), whichever comes first.
+    explicit StalledServer(long long releaseAfterMs);
     ~StalledServer() { release(); }
     StalledServer(const StalledServer&) = delete;
     StalledServer& operator=(const StalledServer&) = delete;
@@ -37,9 +43,14 @@ public:
     void release();
 
 private:
+    void hold();
+
     int pid_;
     long long heldAt_;
     std::string error_;
+    bool releaser_;           // a thread lets the server go at the time given
+    unsigned long thread_;    // its pthread_t
+    int wake_[2];             // a pipe: a byte on it ends the releaser's wait early
 };
 
 }  // namespace orvtest
