@@ -401,10 +401,31 @@ TEST(SmtpClientTest, ATruncatedAnswerIsAskedForAgainOverTcp)
             << udpAnswers << " over UDP";
     }
 
-    // No answer over TCP: the cut answer is not used in its place, and the lookup ends at the
-    // delivery's limit with the reason in the result.
+    // No answer over TCP: the cut answer is not used in its place, and the lookup ends at its
+    // limit, counted on the program's own clock: it holds with the wineserver standing still.
     FixtureServer dns("dns_srv", {kNameServer, "53", zone, "--udp-answers", "1", "--tcp-silent"});
     ASSERT_TRUE(dns.running()) << dns.error();
+    in_addr server;
+    server.s_addr = inet_addr(kNameServer);
+    std::vector<std::string> exchangers;
+    std::string error;
+    bool answered = true;
+    long long took = 0;
+    {
+        orvtest::StalledServer stall;
+        ASSERT_TRUE(stall.held()) << stall.error();
+        answered = MxLookup::query(server, MxLookup::kDnsPort, "three.test", 1500, std::function<bool()>(), exchangers,
+                                   error);
+        took = stall.elapsedMs();
+    }
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(Lines{}, exchangers);
+    EXPECT_EQ("DNS answer truncated, and the query over TCP timed out after 1500 ms", error);
+    EXPECT_GE(took, 1400);
+    EXPECT_LT(took, 1900);
+    EXPECT_EQ(udpThenTcp, dns.outputOfAtLeast(2));
+
+    // The check's result says so, at the delivery's limit.
     ScriptServer named(kMx, kPort, session("line 250 ok\n") + kQuit);   // the one the datagram names
     ASSERT_TRUE(named.running()) << named.error();
     const long long start = orvtest::nowMs();
@@ -416,7 +437,7 @@ TEST(SmtpClientTest, ATruncatedAnswerIsAskedForAgainOverTcp)
     EXPECT_EQ(" ms)", response.substr(response.size() < 4 ? 0 : response.size() - 4)) << response;
     EXPECT_GE(spent, 1400);
     EXPECT_LT(spent, 2500);
-    EXPECT_EQ(udpThenTcp, dns.outputOfAtLeast(2));
+    EXPECT_EQ((Lines{udpThenTcp[0], udpThenTcp[1], udpThenTcp[0], udpThenTcp[1]}), dns.outputOfAtLeast(4));
     const Lines seen = named.output();
     EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), "CONNECT"))
         << "the truncated answer's exchanger was tried";
