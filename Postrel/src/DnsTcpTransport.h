@@ -1,4 +1,5 @@
-// DNS over TCP port 53: one connection per request, 2-byte length prefix each way.
+// DNS over TCP port 53: one connection per request, 2-byte length prefix each way. A response here
+// has no datagram to be cut to fit, so its TC bit asks for nothing more and is not looked at.
 #pragma once
 #include "DnsTransport.h"
 

@@ -7,6 +7,14 @@
 #include <algorithm>
 #include <strings.h>
 
+namespace {
+
+// A label may hold any byte on the wire, but the network layer takes a host name as a C string:
+// "mx1\0evil.test" would be looked up and connected to as "mx1". Such a name is no host to follow.
+bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
+}  // namespace
+
 CMxLookup::CMxLookup(CDnsTransport* transport)
     : m_transport(transport), m_ownTransport(NULL), m_startServers(DefaultStartServers())
 {
@@ -48,12 +56,14 @@ std::string CMxLookup::LookupMX(const std::string& domain, std::vector<std::stri
     std::stable_sort(exchangers.begin(), exchangers.end(),
                      [](const CDnsRRMX* a, const CDnsRRMX* b) { return a->m_preference < b->m_preference; });
     for (const CDnsRRMX* mx : exchangers) {
+        if (HoldsNul(mx->m_exchange)) continue;
         text += mx->Dump();
         if (mx->m_exchange.empty()) continue;   // "." : the domain takes no mail there
         bool matched = false;
         for (size_t i = 0; i < additional.GetCount(); ++i) {
             const CDnsRR& rr = additional[i];
-            if (rr.m_type == 1 && strcasecmp(rr.m_name.c_str(), mx->m_exchange.c_str()) == 0) {
+            // compared as C strings, "mx\0evil" would pass for "mx"
+            if (rr.m_type == 1 && !HoldsNul(rr.m_name) && strcasecmp(rr.m_name.c_str(), mx->m_exchange.c_str()) == 0) {
                 hosts.push_back(static_cast<const CDnsRRA&>(rr).m_address);
                 matched = true;
             }
@@ -99,7 +109,8 @@ bool CMxLookup::ResolveIterative(const std::string* server, const std::string& n
     for (size_t i = 0; i < authority.GetCount(); ++i) {
         if (authority[i].m_type != 2) continue;
         const std::string& host = static_cast<const CDnsRRNS&>(authority[i]).m_host;
-        if (host.empty() || std::find(visited.begin(), visited.end(), host) != visited.end()) continue;
+        if (host.empty() || HoldsNul(host) || std::find(visited.begin(), visited.end(), host) != visited.end())
+            continue;
         visited.push_back(host);
         if (ResolveIterative(&host, name, typeName, answers, additional, visited, text, budget)) return true;
         if (!answers.IsEmpty()) return true;

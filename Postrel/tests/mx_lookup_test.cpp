@@ -87,6 +87,9 @@ TEST(MxLookup, StartServersAreTriedInTurn)
         {"malformed answer", true, U16(1) + U16(0) + U16(1) + U16(0), {"root1", "root2"}},
         {"no answer and no referral", true, W().Bytes(), {"root1", "root2"}},
         {"answers", true, answer, {"root1"}},
+        // the network layer would look up and connect to "root2" in its place
+        {"a referral to a name holding a NUL", true, referral("test", std::string("root2\0evil.test", 15)),
+         {"root1", "root2"}},
     };
     for (const TurnCase& c : cases) {
         RecordedServers s;
@@ -130,10 +133,15 @@ TEST(MxLookup, OnlyMxAnswersGiveHosts)
                                .Cname(W::Answer, "example.test", "mail.elsewhere.test")
                                .Mx(W::Answer, "example.test", 0, "")
                                .Mx(W::Answer, "example.test", 10, "mx.example.test")
+                               .Mx(W::Answer, "example.test", 5, std::string("mx1\0evil.test", 13))
                                .A(W::Additional, "mail.elsewhere.test", "127.0.0.99")
+                               .A(W::Additional, std::string("mx.example.test\0evil", 20), "127.0.0.66")
                                .Bytes();
     std::string dump;
-    // the alias gives no exchanger, and a "." exchange says no mail goes there
+    // the alias gives no exchanger, and a "." exchange says no mail goes there; a name holding a
+    // NUL byte would be looked up and connected to as the name before it ("mx1"), and an address
+    // for such a name is no address of the exchanger it starts with
     EXPECT_EQ((Strings{"mx.example.test"}), lookup(s, &dump));
     EXPECT_NE(std::string::npos, dump.find("CNAME Record:")) << dump;
+    EXPECT_EQ(std::string::npos, dump.find("mx1")) << dump;
 }

@@ -1,6 +1,7 @@
-// DNS messages, both transports: the SMTP check's MX answer over UDP (workers) and the mail
-// library's resolver messages over TCP (Postrel), the latter both parsed alone and walked
-// through by the iterative MX lookup with every server answering the mutant.
+// DNS messages, both transports: the SMTP check's MX answer over UDP, and over TCP after a
+// truncated one (workers), and the mail library's resolver messages over TCP (Postrel), the
+// latter both parsed alone and walked through by the iterative MX lookup with every server
+// answering the mutant.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ std::vector<std::string> dnsSeeds(unsigned id)
     seeds.push_back(header(id, 0x8183, 1, 0, 1, 0) + question +
                     rr(ptr(12), 6, name("ns", 12) + name("hostmaster", 12) + u32(2026) + u32(7200) + u32(900) +
                                        u32(1209600) + u32(300)));
+    // cut to fit a datagram (TC): one exchanger of several
+    seeds.push_back(header(id, 0x8380, 1, 1, 0, 0) + question + rr(ptr(12), 15, u16(30) + name("backup", 12)));
     // a null exchanger (the domain takes no mail) and a text record
     seeds.push_back(header(id, 0x8180, 1, 2, 0, 0) + question + rr(ptr(12), 15, u16(0) + std::string(1, '\0')) +
                     rr(ptr(12), 16, std::string("\x0bhello world", 12)));
@@ -159,6 +162,15 @@ std::vector<FuzzTarget> dnsTargets()
             if (result != MxLookup::NotOurs && result != MxLookup::Malformed &&
                 DnsMessage::match(query, input.data(), input.size()) != DnsMessage::Matches)
                 throw FuzzFailure("a datagram that is no answer to the query was read as one");
+            if (result == MxLookup::Truncated) {
+                if (!exchangers.empty())
+                    throw FuzzFailure("exchangers kept from a truncated answer");
+                // The query goes again over TCP, where the same message may be the whole answer.
+                const MxLookup::ParseResult whole =
+                    MxLookup::parseAnswer(input, query, exchangers, MxLookup::Stream);
+                if (whole != MxLookup::Answered && whole != MxLookup::Refused)
+                    throw FuzzFailure("a truncated answer that over TCP is no answer");
+            }
             for (const std::string& e : exchangers) {
                 checkName(e, "an exchanger");
                 if (e.empty() || e.find('\0') != std::string::npos)

@@ -5,12 +5,20 @@
 #include <vector>
 
 #include "DnsMessage.h"
+#include "NetSocket.h"
 #include "SystemRandom.h"
 #include "UnixSocket.h"
 
 namespace {
 
 const uint16_t kTypeMx = 15;
+const uint16_t kFlagTruncated = 0x0200;
+
+std::string dotted(const in_addr& address)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&address.s_addr);
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
+}
 
 }  // namespace
 
@@ -20,7 +28,7 @@ bool MxLookup::buildQuery(const std::string& domain, uint16_t id, std::string& q
 }
 
 MxLookup::ParseResult MxLookup::parseAnswer(const std::string& packet, const std::string& query,
-                                            std::vector<std::string>& exchangers)
+                                            std::vector<std::string>& exchangers, Transport transport)
 {
     exchangers.clear();
     // The strict reader: a name that a lenient one would let through is no exchanger to connect to.
@@ -31,6 +39,10 @@ MxLookup::ParseResult MxLookup::parseAnswer(const std::string& packet, const std
     // Another query's answer, or a stranger's: a refusal counts no more than a list of exchangers.
     if (DnsMessage::match(query, packet.data(), packet.size()) != DnsMessage::Matches)
         return NotOurs;
+    // What did not fit the datagram may be any of the exchangers, the most preferred too: the
+    // part that came is no answer to go by.
+    if (transport == Datagram && (header.flags & kFlagTruncated))
+        return Truncated;
     if (header.flags & 0x000F)
         return Refused;
     for (unsigned i = 0; i < header.questions; ++i) {
@@ -65,10 +77,12 @@ MxLookup::ParseResult MxLookup::parseAnswer(const std::string& packet, const std
 
 bool MxLookup::query(const in_addr& server, int port, const std::string& domain, int timeoutMs,
                      const std::function<bool()>& cancelled, std::vector<std::string>& exchangers,
-                     std::string& error)
+                     std::string& error, bool* truncated)
 {
     exchangers.clear();
     error.clear();
+    if (truncated)
+        *truncated = false;
     std::string request;
     if (!buildQuery(domain, 0, request)) {
         error = "Domain name too long";
@@ -124,6 +138,13 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
         switch (parseAnswer(std::string(buffer.data(), static_cast<size_t>(n)), request, exchangers)) {
         case Answered:
             return true;
+        case Truncated: {
+            bool cut = false;
+            const bool answered = queryOverTcp(server, port, request, start, total, cancelled, exchangers, error, cut);
+            if (truncated)
+                *truncated = cut;
+            return answered;
+        }
         case Refused:
             error = "DNS server refused the query";
             return false;
@@ -132,4 +153,60 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
             break;   // not the answer to this query: keep waiting for it
         }
     }
+}
+
+bool MxLookup::queryOverTcp(const in_addr& server, int port, const std::string& request, long long start,
+                            long long total, const std::function<bool()>& cancelled,
+                            std::vector<std::string>& exchangers, std::string& error, bool& truncated)
+{
+    truncated = false;
+    std::string framed;
+    framed += static_cast<char>((request.size() >> 8) & 0xFF);
+    framed += static_cast<char>(request.size() & 0xFF);
+    framed += request;
+    NetSocket c;
+    c.setCancel(cancelled);
+    long long left = UnixSocket::remainingMs(start, total);
+    if (left > 0 && c.connect(dotted(server), port, static_cast<int>(left))) {
+        left = UnixSocket::remainingMs(start, total);
+        // One limit for the whole exchange: a server that sends a byte at a time, or message
+        // after message that is no answer, cannot stretch it.
+        if (left > 0) {
+            c.setTimeout(static_cast<int>(left));
+            c.setDeadline(static_cast<int>(left));
+        }
+        if (left > 0 && c.sendAll(framed)) {
+            for (;;) {
+                unsigned char length[2];
+                if (!c.readExactly(reinterpret_cast<char*>(length), sizeof length))
+                    break;
+                std::string message(static_cast<size_t>((length[0] << 8) | length[1]), '\0');
+                if (!message.empty() && !c.readExactly(&message[0], message.size()))
+                    break;
+                // The same checks as over UDP: anyone who can put a message on the connection
+                // may send one first.
+                switch (parseAnswer(message, request, exchangers, Stream)) {
+                case Answered:
+                    return true;
+                case Refused:
+                    error = "DNS server refused the query";
+                    return false;
+                default:
+                    break;   // not the answer to this query: it may still follow
+                }
+            }
+        }
+    }
+    exchangers.clear();
+    if (c.lastErrorCode() == WSAEINTR) {
+        error = "Stopped";
+        return false;
+    }
+    // The truncated answer is not taken in the whole one's place: say why there is none.
+    truncated = true;
+    if (left <= 0 || c.lastErrorCode() == WSAETIMEDOUT)
+        error = "DNS answer truncated, and the query over TCP timed out after " + std::to_string(total) + " ms";
+    else
+        error = "DNS answer truncated, and the query over TCP failed: " + c.lastError();
+    return false;
 }

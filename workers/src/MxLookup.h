@@ -1,7 +1,10 @@
 // The mail exchangers of a domain, asked of one name server by a single MX query over UDP
 // (RFC 1035 wire format, recursion desired). Each query carries a fresh random identifier, and
 // only a response that bears it and repeats the question is the answer: anyone can send a
-// datagram from the name server's address. The answer is read with every offset checked and
+// datagram from the name server's address. An answer that did not fit the datagram (the TC bit)
+// holds some of the records at most, and not always the most preferred: the same query is then
+// asked again over TCP, of the same server and within the same limit, and only that answer is
+// used (RFC 1035 4.2.2, RFC 7766). The answer is read with every offset checked and
 // name-compression hops bounded; only MX records of the answer section count, most preferred first
 // (answer order among equal preferences).
 #pragma once
@@ -21,20 +24,32 @@ public:
     // name longer than 255 bytes. A trailing "." adds nothing; "" asks about the root.
     static bool buildQuery(const std::string& domain, uint16_t id, std::string& query);
 
-    enum ParseResult { Answered, NotOurs, Refused, Malformed };
-    // Reads an answer to query (as buildQuery made it). NotOurs for a datagram that is no answer
+    // How the message came: a datagram, or a message of a TCP connection.
+    enum Transport { Datagram, Stream };
+    enum ParseResult { Answered, NotOurs, Refused, Malformed, Truncated };
+    // Reads an answer to query (as buildQuery made it). NotOurs for a message that is no answer
     // to it (another id, not a response, no question or another one: name, type or class);
-    // Refused for an RCODE other than 0; Malformed when even the header is missing. Records that
-    // are cut off or point outside the packet end the reading; the exchangers read before them
-    // are kept.
+    // Truncated for a datagram answer with the TC bit, whose records are not read (exchangers
+    // stays empty); Refused for an RCODE other than 0; Malformed when even the header is missing.
+    // Over TCP the TC bit is passed over: nothing larger can be asked for. Records that are cut
+    // off or point outside the packet end the reading; the exchangers read before them are kept.
     static ParseResult parseAnswer(const std::string& packet, const std::string& query,
-                                   std::vector<std::string>& exchangers);
+                                   std::vector<std::string>& exchangers, Transport transport = Datagram);
 
     // Asks server:port for domain's exchangers under a fresh random id, waiting up to timeoutMs
-    // for the answer (datagrams that are not the answer are passed over; the limit runs on).
-    // cancelled is polled about every 100 ms. False with a reason on failure; true with the
-    // (possibly empty) list otherwise.
+    // for the answer (datagrams that are not the answer are passed over; the limit runs on). A
+    // truncated answer is asked for again over TCP to server:port within what is left of
+    // timeoutMs. cancelled is polled about every 100 ms. False with a reason on failure, and
+    // truncated (when given) set when the reason is a truncated answer whose whole answer did not
+    // come over TCP; true with the (possibly empty) list otherwise.
     static bool query(const in_addr& server, int port, const std::string& domain, int timeoutMs,
                       const std::function<bool()>& cancelled, std::vector<std::string>& exchangers,
-                      std::string& error);
+                      std::string& error, bool* truncated = nullptr);
+
+private:
+    // The request over TCP (2-byte length before each message) until the answer to it comes or
+    // the limit of total ms counted from start (UnixSocket::clockMs) has passed.
+    static bool queryOverTcp(const in_addr& server, int port, const std::string& request, long long start,
+                             long long total, const std::function<bool()>& cancelled,
+                             std::vector<std::string>& exchangers, std::string& error, bool& truncated);
 };

@@ -360,9 +360,10 @@ bool SmtpClient::authenticate(Connection& c, const std::string& ehloReply)
     return true;
 }
 
-bool SmtpClient::lookupMailHosts(std::vector<std::string>& hosts)
+bool SmtpClient::lookupMailHosts(std::vector<std::string>& hosts, std::string& why)
 {
     hosts.clear();
+    why.clear();
     in_addr address;
     std::string error;
     if (!lookup_.resolve(server_, address, error, leftMs(), cancelled_)) {
@@ -373,8 +374,15 @@ bool SmtpClient::lookupMailHosts(std::vector<std::string>& hosts)
         return true;
     }
     std::vector<std::string> exchangers;
-    if (!MxLookup::query(address, MxLookup::kDnsPort, mailDomain_, leftMs(), cancelled_, exchangers, error))
+    bool truncated = false;
+    if (!MxLookup::query(address, MxLookup::kDnsPort, mailDomain_, leftMs(), cancelled_, exchangers, error,
+                         &truncated)) {
+        // Otherwise the result would not tell a name server that knows no exchanger from one
+        // whose answer was cut short.
+        if (truncated)
+            why = error;
         return false;
+    }
     for (const std::string& exchanger : exchangers) {
         in_addr found;
         if (lookup_.resolve(exchanger, found, error, leftMs(), cancelled_))
@@ -519,9 +527,14 @@ void SmtpClient::sendMail()
             return;
         }
         hosts.push_back(dotted(address));
-    } else if (!lookupMailHosts(hosts)) {
-        response_ = "451 Requested action aborted: No MX records ascertained";
-        return;
+    } else {
+        std::string why;
+        if (!lookupMailHosts(hosts, why)) {
+            response_ = "451 Requested action aborted: No MX records ascertained";
+            if (!why.empty())
+                response_ += " (" + why + ")";
+            return;
+        }
     }
     if (hosts.empty()) {
         response_ = "451 Requested action aborted: No MX records ascertained";

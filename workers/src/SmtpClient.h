@@ -1,7 +1,8 @@
 // Sends one mail over SMTP, optionally with AUTH LOGIN, either to a named server or to the mail
 // exchangers of the first recipient's domain, found by an MX query to the server (then a name
-// server) over UDP. The outcome is a text that begins with an SMTP reply code: the server's last
-// reply, or one of our own "451", "550" or "554" texts.
+// server) over UDP, asked again over TCP when the answer comes truncated. The outcome is a text
+// that begins with an SMTP reply code: the server's last reply, or one of our own "451", "550"
+// or "554" texts.
 //
 // The time-out (setTimeout) is one limit for the whole delivery: the lookups, every connect, send
 // and reply, on every mail host tried, so a server that answers each step just in time cannot
@@ -78,8 +79,9 @@ private:
         int kind;
     };
 
-    // Exchanger addresses (dotted) for the mail domain; false when none can be had.
-    bool lookupMailHosts(std::vector<std::string>& hosts);
+    // Exchanger addresses (dotted) for the mail domain; false when none can be had, with why set
+    // when the result must say more than that (a truncated answer whose whole did not come).
+    bool lookupMailHosts(std::vector<std::string>& hosts, std::string& why);
     // One attempt on one host: true when the data was accepted with "250".
     bool deliverTo(const std::string& host, const std::string& message);
     bool authenticate(Connection& c, const std::string& ehloReply);

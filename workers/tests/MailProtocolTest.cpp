@@ -437,6 +437,10 @@ TEST(MxAnswer, ExchangersOfTheAnswerSectionOnly)
     byPreference.mx(12, 30, "backup.example.test").mx(12, 10, "first.example.test");
     byPreference.mx(12, 20, "second.example.test").mx(12, 10, "first-too.example.test");
 
+    // an answer cut to fit the datagram (the TC bit): one exchanger of several, or none
+    DnsMessage cut;
+    cut.header(id, 0x8380, 1, 1, 0, 0).name("example.test").u16(15).u16(1).mx(12, 30, "backup.example.test");
+
     struct Case {
         const char* what;
         std::string packet;
@@ -484,12 +488,31 @@ TEST(MxAnswer, ExchangersOfTheAnswerSectionOnly)
          MxLookup::NotOurs, Names{}},
         {"shorter than a header", std::string("\x01\x01\x81\x80\x00", 5), MxLookup::Malformed, Names{}},
         {"empty", std::string(), MxLookup::Malformed, Names{}},
+        {"cut to fit the datagram", cut.bytes(), MxLookup::Truncated, Names{}},
+        {"cut to no record", DnsMessage().header(id, 0x8380, 1, 0, 0, 0).name("example.test").u16(15).u16(1)
+                                 .bytes(), MxLookup::Truncated, Names{}},
+        {"a name error cut short", DnsMessage().header(id, 0x8383, 1, 0, 0, 0).name("example.test").u16(15).u16(1)
+                                       .bytes(), MxLookup::Truncated, Names{}},
+        // a stranger's cut answer sends no query over TCP
+        {"another id, cut", DnsMessage().header(0x4242, 0x8380, 1, 0, 0, 0).name("example.test").u16(15).u16(1)
+                                .bytes(), MxLookup::NotOurs, Names{}},
     };
     for (const Case& c : cases) {
         Names names{"stale"};
         EXPECT_EQ(c.result, MxLookup::parseAnswer(c.packet, query, names)) << c.what;
         EXPECT_EQ(c.names, names) << c.what;
     }
+
+    // Over TCP nothing larger can be asked for: the records are read whatever the TC bit says,
+    // with the same checks of the identifier and the question.
+    Names names;
+    EXPECT_EQ(MxLookup::Answered, MxLookup::parseAnswer(cut.bytes(), query, names, MxLookup::Stream));
+    EXPECT_EQ(Names{"backup.example.test"}, names);
+    EXPECT_EQ(MxLookup::Answered, MxLookup::parseAnswer(byPreference.bytes(), query, names, MxLookup::Stream));
+    EXPECT_EQ(4u, names.size());
+    EXPECT_EQ(MxLookup::NotOurs,
+              MxLookup::parseAnswer(mxAnswer(0x4242, "example.test", {"mx.example.test"}).bytes(), query, names,
+                                    MxLookup::Stream));
 }
 
 TEST(MxAnswer, HostilePacketsEndTheReadingSafely)

@@ -370,6 +370,79 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
     EXPECT_GT(ids.size(), 1u);
 }
 
+TEST(SmtpClientTest, ATruncatedAnswerIsAskedForAgainOverTcp)
+{
+    // Three exchangers, the least preferred first: an answer cut to fit a datagram names that one
+    // at most, or none. The server sets the TC bit on it and gives the whole answer over TCP.
+    const std::string zone = writeScratchFile("three.txt",
+                                              "three.test. 60 IN MX 30 127.0.0.2.\n"
+                                              "three.test. 60 IN MX 10 127.0.0.4.\n"
+                                              "three.test. 60 IN MX 20 127.0.0.6.\n");
+    const Lines udpThenTcp = {"UDP three.test. MX", "TCP three.test. MX"};
+    for (const char* udpAnswers : {"1", "0"}) {
+        FixtureServer dns("dns_srv", {kNameServer, "53", zone, "--udp-answers", udpAnswers});
+        ASSERT_TRUE(dns.running()) << dns.error();
+        in_addr server;
+        server.s_addr = inet_addr(kNameServer);
+        std::vector<std::string> exchangers;
+        std::string error;
+        EXPECT_TRUE(MxLookup::query(server, MxLookup::kDnsPort, "three.test", 3000, std::function<bool()>(),
+                                    exchangers, error))
+            << error;
+        EXPECT_EQ((Lines{"127.0.0.4", "127.0.0.6", "127.0.0.2"}), exchangers) << udpAnswers << " over UDP";
+        // the server logs a query before it answers it: a second one over TCP would be in by now
+        EXPECT_EQ(udpThenTcp, dns.outputOfAtLeast(2)) << udpAnswers << " over UDP";
+
+        // the check delivers to the most preferred exchanger, which the datagram did not name
+        ScriptServer preferred(kOtherMx, kPort, session("line 250 ok\n") + kQuit);
+        ASSERT_TRUE(preferred.running()) << preferred.error();
+        EXPECT_EQ("250 ok\r\n", sendVia(kNameServer, true, "ops@three.test")) << udpAnswers << " over UDP";
+        EXPECT_EQ((Lines{udpThenTcp[0], udpThenTcp[1], udpThenTcp[0], udpThenTcp[1]}), dns.outputOfAtLeast(4))
+            << udpAnswers << " over UDP";
+    }
+
+    // No answer over TCP: the cut answer is not used in its place, and the lookup ends at its
+    // limit, counted on the program's own clock: it holds with the wineserver standing still.
+    FixtureServer dns("dns_srv", {kNameServer, "53", zone, "--udp-answers", "1", "--tcp-silent"});
+    ASSERT_TRUE(dns.running()) << dns.error();
+    in_addr server;
+    server.s_addr = inet_addr(kNameServer);
+    std::vector<std::string> exchangers;
+    std::string error;
+    bool answered = true;
+    long long took = 0;
+    {
+        orvtest::StalledServer stall;
+        ASSERT_TRUE(stall.held()) << stall.error();
+        answered = MxLookup::query(server, MxLookup::kDnsPort, "three.test", 1500, std::function<bool()>(), exchangers,
+                                   error);
+        took = stall.elapsedMs();
+    }
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(Lines{}, exchangers);
+    EXPECT_EQ("DNS answer truncated, and the query over TCP timed out after 1500 ms", error);
+    EXPECT_GE(took, 1400);
+    EXPECT_LT(took, 1900);
+    EXPECT_EQ(udpThenTcp, dns.outputOfAtLeast(2));
+
+    // The check's result says so, at the delivery's limit.
+    ScriptServer named(kMx, kPort, session("line 250 ok\n") + kQuit);   // the one the datagram names
+    ASSERT_TRUE(named.running()) << named.error();
+    const long long start = orvtest::nowMs();
+    const std::string response = sendVia(kNameServer, true, "ops@three.test", "", "", 1500);
+    const long long spent = orvtest::nowMs() - start;
+    const std::string reason = "451 Requested action aborted: No MX records ascertained (DNS answer truncated, and "
+                               "the query over TCP timed out after ";
+    EXPECT_EQ(reason, response.substr(0, reason.size())) << response;
+    EXPECT_EQ(" ms)", response.substr(response.size() < 4 ? 0 : response.size() - 4)) << response;
+    EXPECT_GE(spent, 1400);
+    EXPECT_LT(spent, 2500);
+    EXPECT_EQ((Lines{udpThenTcp[0], udpThenTcp[1], udpThenTcp[0], udpThenTcp[1]}), dns.outputOfAtLeast(4));
+    const Lines seen = named.output();
+    EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), "CONNECT"))
+        << "the truncated answer's exchanger was tried";
+}
+
 // A name server on address:port that answers the first query after a delay, with the given
 // datagram under the query's identifier or, when none is given, with the query itself (no answer
 // to it), and then no more.
