@@ -6,7 +6,8 @@
 # end within a minute with status 0, the program's orderly end in the log ("Finishing
 # application" ... "Application ended"), the dialog cancelled, and the stored item still there;
 # nothing is stopped by force. Then a program that never takes the close: stopped by force, told,
-# and the script's status 124.
+# and the script's status 124; its stored item untouched, whether or not the program had loaded it
+# by the time of the stop (on a busy machine it has not even logged its start by then).
 #
 # usage: run_script_test.sh <source folder> <stage folder>
 # The script runs from a copy of the tree that holds it and the staged programs. Its build step is
@@ -113,7 +114,12 @@ bounded_run() {
       ls -d "$data"/Item_* >/dev/null 2>&1 && fail "$case: the cancelled wizard left an item"
       ;;
     items)
-      grep -q "1 items loaded" <<< "$run_log" || fail "$case: the stored item was not loaded"
+      # A run that closed in order had loaded its item: the window that takes the close comes after
+      # the load. The forced stop comes 3 s after the bound, before or after the load by the
+      # machine's speed, so that run is not asked for it.
+      if [ "$end" != forced ]; then
+        grep -q "1 items loaded" <<< "$run_log" || fail "$case: the stored item was not loaded"
+      fi
       grep -q "^stored item|" "$data/Item_1/options.cfg" || fail "$case: the stored item is gone or changed"
       ;;
   esac
