@@ -6,7 +6,10 @@
 # end within a minute with status 0, the program's orderly end in the log ("Finishing
 # application" ... "Application ended"), the dialog cancelled, and the stored item still there;
 # nothing is stopped by force. Then a program that never takes the close: stopped by force, told,
-# and the script's status 124.
+# and the script's status 124; its stored item untouched, whether or not the program had loaded it
+# by the time of the stop (on a busy machine it has not even logged its start by then). Between
+# them, a second copy started while one runs, bounded and plain: told as a run that did not happen
+# (status 75), the running copy left alone.
 #
 # usage: run_script_test.sh <source folder> <stage folder>
 # The script runs from a copy of the tree that holds it and the staged programs. Its build step is
@@ -113,7 +116,12 @@ bounded_run() {
       ls -d "$data"/Item_* >/dev/null 2>&1 && fail "$case: the cancelled wizard left an item"
       ;;
     items)
-      grep -q "1 items loaded" <<< "$run_log" || fail "$case: the stored item was not loaded"
+      # A run that closed in order had loaded its item: the window that takes the close comes after
+      # the load. The forced stop comes 3 s after the bound, before or after the load by the
+      # machine's speed, so that run is not asked for it.
+      if [ "$end" != forced ]; then
+        grep -q "1 items loaded" <<< "$run_log" || fail "$case: the stored item was not loaded"
+      fi
       grep -q "^stored item|" "$data/Item_1/options.cfg" || fail "$case: the stored item is gone or changed"
       ;;
   esac
@@ -121,6 +129,81 @@ bounded_run() {
     echo "   log of the run:"
     sed 's/^/   log: /' <<< "$run_log"
   fi
+}
+
+# A second copy started, bounded (N=0: its close asked at once, before its program is refused) and
+# plain, while a first one runs in the prefix and data folder (a plain run, as the user's own): the
+# program refuses to start, and the script says so and ends with status 75, not as a run that
+# ended; the first copy is neither asked to close nor ended with the second's display. Then the
+# first is closed from outside, as any close of the user's would: its script ends with status 0.
+second_copy() {
+  local before=0 i
+  [ -f "$log" ] && before=$(wc -l < "$log")
+  env -u DISPLAY -u WINEPREFIX HOME="$work/home" PATH="$work/bin:$PATH" ORV_WINEPREFIX="$prefix" \
+    timeout -k 10 200 bash "$root/scripts/run" > "$work/first.txt" 2>&1 &
+  local first=$! started=$SECONDS
+  # up once its start-up has ended; the bound is the script's own for a start-up (100 s)
+  until tail -n +$((before + 1)) "$log" 2>/dev/null | grep -q "Application started"; do
+    if ! kill -0 "$first" 2>/dev/null || [ $((SECONDS - started)) -ge 100 ]; then
+      fail "a second copy: the first one did not start"
+      sed 's/^/   first: /' "$work/first.txt"
+      kill "$first" 2>/dev/null
+      wait "$first"
+      return
+    fi
+    sleep 0.2
+  done
+  echo "-- a second copy: the first one is up after $((SECONDS - started)) s"
+  local seconds
+  for seconds in 0 ""; do
+    local case="a second copy, plain" status=0 failed_before=$failures
+    [ -n "$seconds" ] && case="a second copy, N=$seconds"
+    local second_before
+    second_before=$(wc -l < "$log")
+    started=$SECONDS
+    env -u DISPLAY -u WINEPREFIX ${seconds:+ORV_RUN_SECONDS=$seconds} HOME="$work/home" PATH="$work/bin:$PATH" \
+      ORV_WINEPREFIX="$prefix" timeout -k 10 100 bash "$root/scripts/run" > "$work/out.txt" 2>&1 || status=$?
+    local took=$((SECONDS - started)) run_log
+    run_log="$(tail -n +$((second_before + 1)) "$log")"
+    echo "-- $case: status $status after $took s"
+    sed 's/^/   script: /' "$work/out.txt"
+    [ "$took" -le 60 ] || fail "$case: the run took $took s"
+    [ "$status" -eq 75 ] || fail "$case: the script ended with status $status"
+    grep -q "orvgui did not run: another copy of it" "$work/out.txt" || fail "$case: the refused start was not told"
+    grep -q "orvgui ended" "$work/out.txt" && fail "$case: the refused start was reported as a run that ended"
+    grep -q "stopped by force" "$work/out.txt" && fail "$case: a program was stopped by force"
+    grep -q "FATAL orv.CWinApp - Application is already running" <<< "$run_log" ||
+      fail "$case: the program was not refused"
+    grep -q "Close asked at the end of an unattended run\|Finishing application" <<< "$run_log" &&
+      fail "$case: the first copy was asked to close"
+    local ended=
+    kill -0 "$first" 2>/dev/null || { ended=1; fail "$case: the first copy was ended"; }
+    if [ "$failures" -gt "$failed_before" ]; then
+      echo "   log of the run:"
+      sed 's/^/   log: /' <<< "$run_log"
+    fi
+    # with none running, a plain second copy would run for real, until the test's bound
+    if [ -n "$ended" ]; then
+      wait "$first"
+      sed 's/^/   first: /' "$work/first.txt"
+      return
+    fi
+  done
+  # closed from outside, as the user's close would close it, until its window takes the request
+  started=$SECONDS
+  until env -u DISPLAY WINEPREFIX="$prefix" timeout -k 5 30 wine "$root/build/stage/orvclose.exe" >/dev/null 2>&1 </dev/null; do
+    kill -0 "$first" 2>/dev/null && [ $((SECONDS - started)) -lt 100 ] || break
+    sleep 0.5
+  done
+  local status=0
+  wait "$first" || status=$?
+  local run_log
+  run_log="$(tail -n +$((before + 1)) "$log")"
+  echo "-- a second copy: the first one closed, status $status"
+  sed 's/^/   first: /' "$work/first.txt"
+  [ "$status" -eq 0 ] || fail "a second copy: the first one's script ended with status $status"
+  grep -q "orvgui ended (exit code 0)" "$work/first.txt" || fail "a second copy: the first one's end was not reported"
+  grep -q "Application ended" <<< "$run_log" || fail "a second copy: the first one did not end in order"
 }
 
 # The prefix as a new user's first run makes it in its set-up, before the program's first start;
@@ -133,6 +216,7 @@ bounded_run 1 items closes
 bounded_run 3 items closes
 # at once: asked before the program has its window
 bounded_run 0 items closes
+second_copy
 bounded_run 1 items forced
 
 if [ "$failures" -gt 0 ]; then
