@@ -192,11 +192,12 @@ protected:
     // The rest of a step, with no menu open: the close posted to the enabled frame, or the
     // window in front of it cancelled.
     void CloseOrCancelFrontDialog();
-    // Closes the menu open in the program's window thread, the UI library's popup menus (the tray
-    // menu, a list's or an edit's context menu, the menu bar's) or one of the system's (a
-    // window's system menu, the context menu of an edit of a system dialog), as a click elsewhere
-    // would; false when none is open. A menu runs a loop of its own inside the window it was
-    // opened from: no dialog under it can end before it has.
+    // Closes the menu open in the program's window thread, as a click elsewhere would: the UI
+    // library's popup menus (the tray menu, a list's or an edit's context menu, the menu bar's, a
+    // sheet's system menu) or one of the system's (in the system's own windows: a message box's
+    // system menu, the context menu of the file chooser's edit); false when none is open. A menu
+    // runs a loop of its own inside the window it was opened from: no dialog under it can end
+    // before it has.
     bool CloseOpenMenu();
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
