@@ -316,9 +316,8 @@ TEST(MenuCloseProgram, AnOpenMenuIsClosedFirstThenTheDialogsAndTheProgramEndsInO
             ASSERT_TRUE(orvtest::chordByServer(orvtest::kKeyAltL, orvtest::kKeySpace));
             break;
         }
-        const bool systemMenu = c.systemMenu;
         size_t menuRowCount = 0;
-        const HWND menu = shownMenu(gui.pid(), systemMenu, picture, menuRowCount);
+        const HWND menu = shownMenu(gui.pid(), c.systemMenu, picture, menuRowCount);
         if (menu == NULL)
             orvtest::screenshot(picture + "_failed");
         ASSERT_NE(HWND(NULL), menu) << "no menu opened\n" << program.logText();
@@ -339,7 +338,7 @@ TEST(MenuCloseProgram, AnOpenMenuIsClosedFirstThenTheDialogsAndTheProgramEndsInO
         std::printf("[ %s: ended %lld ms after the close request ]\n", c.name, orvtest::nowMs() - asked);
         EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
         // in order: the request, the menu, each dialog (each asked once), the shut-down
-        std::vector<std::string> steps = {kCloseTaken, systemMenu ? kSystemMenuClosed : kProgramMenuClosed};
+        std::vector<std::string> steps = {kCloseTaken, c.systemMenu ? kSystemMenuClosed : kProgramMenuClosed};
         for (const char* caption : c.dialogs)
             steps.push_back(cancelled(caption));
         steps.push_back("Finishing application");
