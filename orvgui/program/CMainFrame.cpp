@@ -35,7 +35,7 @@ namespace {
 const unsigned kFrameHelpId = 130;
 
 // The steps of the unattended run's close: how often, and how many steps a dialog that was
-// cancelled is given to end before it is asked again.
+// cancelled (or a menu that was closed) is given to end before it is asked again.
 const UINT_PTR kCloseRequestTimer = 0x4352;
 const UINT kCloseRequestStepMs = 200;
 const int kCancelAgainTicks = 10;
@@ -116,7 +116,8 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame()
     : m_pView(NULL), m_nTaskbarCreatedMsg(0), m_bTrayIcon(false), m_bLayoutDamaged(false),
       m_bLayoutUnreadable(false), m_bClosePending(false), m_nCloseRequestMsg(0), m_bCloseRequested(false),
-      m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_bTestFaults(false), m_nNotChecked(0),
+      m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_nMenuTicks(0),
+      m_bInCloseStep(false), m_bTestFaults(false), m_nNotChecked(0),
       m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
@@ -415,7 +416,48 @@ LRESULT CMainFrame::OnCloseRequest()
     return CloseRequest::kTaken;
 }
 
+bool CMainFrame::CloseOpenMenu()
+{
+    const bool bLibraryMenu = CExtPopupMenuWnd::IsAnyMenuTracked() || CExtToolControlBar::g_bMenuTracking;
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    const bool bSystemMenu = !bLibraryMenu && ::GetGUIThreadInfo(::GetCurrentThreadId(), &thread) &&
+                             (thread.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0;
+    if (!bLibraryMenu && !bSystemMenu) {
+        m_nMenuTicks = 0;
+        return false;
+    }
+    // A menu closed already is given time to go (the system's ends when its loop next looks).
+    if (m_nMenuTicks > 0 && ++m_nMenuTicks < kCancelAgainTicks)
+        return true;
+    m_nMenuTicks = 1;
+    if (bLibraryMenu) {
+        // as a click outside the menu closes it: the bars' tracking, then the popup tree
+        LOG4CXX_INFO(m_logger, "A menu of the program is open: closed for the close");
+        if (CExtToolControlBar::g_bMenuTracking)
+            CExtToolControlBar::CancelAllBarsTracking();
+        CExtPopupMenuWnd::CancelMenuTracking();
+    } else {
+        // The system's menu loop runs in this thread (this step runs from inside it): it ends
+        // when it next looks, with no command chosen.
+        LOG4CXX_INFO(m_logger, "A menu of the system is open: closed for the close");
+        ::EndMenu();
+    }
+    return true;
+}
+
 void CMainFrame::ContinueCloseRequest()
+{
+    if (m_bInCloseStep)
+        return;
+    m_bInCloseStep = true;
+    // A menu first: the dialog it was opened over, or the frame, cannot end under its loop.
+    if (!CloseOpenMenu())
+        CloseOrCancelFrontDialog();
+    m_bInCloseStep = false;
+}
+
+void CMainFrame::CloseOrCancelFrontDialog()
 {
     if (IsWindowEnabled()) {
         // no dialog: the close, once (a dialog opened before it runs, such as the start-up's

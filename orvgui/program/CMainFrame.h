@@ -185,9 +185,20 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     // The unattended run's close (CloseRequest.h): taken at once, carried out by the timer's steps.
     LRESULT OnCloseRequest();
-    // One step of it: with the frame enabled the close is posted; while a dialog runs, the one in
-    // front is cancelled (a question answered No) and the dialog's end brings the close.
+    // One step of it: an open menu is closed first; then, with the frame enabled, the close is
+    // posted; while a dialog runs, the one in front is cancelled (a question answered No) and the
+    // dialog's end brings the close.
     void ContinueCloseRequest();
+    // The rest of a step, with no menu open: the close posted to the enabled frame, or the
+    // window in front of it cancelled.
+    void CloseOrCancelFrontDialog();
+    // Closes the menu open in the program's window thread, as a click elsewhere would: the UI
+    // library's popup menus (the tray menu, a list's or an edit's context menu, the menu bar's, a
+    // sheet's system menu) or one of the system's (in the system's own windows: a message box's
+    // system menu, the context menu of the file chooser's edit); false when none is open. A menu
+    // runs a loop of its own inside the window it was opened from: no dialog under it can end
+    // before it has.
+    bool CloseOpenMenu();
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
@@ -240,6 +251,8 @@ protected:
     bool m_bCloseRequestPosted; // its close was posted to the enabled frame
     HWND m_hCancelledPopup;     // the dialog or box last cancelled for it
     int m_nCancelTicks;         // the steps since, while it is still there
+    int m_nMenuTicks;           // the steps since a menu was closed for it, while one is still open (0: none)
+    bool m_bInCloseStep;        // a step runs (a step's own waiting may run the timer again)
     bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
     CString m_strProfile;

@@ -28,9 +28,12 @@ XInput::XInput()
     m_pfnDefaultRootWindow = (unsigned long (*)(void*))::dlsym(hX11, "XDefaultRootWindow");
     m_pfnQueryPointer = (int (*)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*,
                                  unsigned int*))::dlsym(hX11, "XQueryPointer");
+    m_pfnGetInputFocus = (int (*)(void*, unsigned long*, int*))::dlsym(hX11, "XGetInputFocus");
+    m_pfnSetInputFocus = (int (*)(void*, unsigned long, int, unsigned long))::dlsym(hX11, "XSetInputFocus");
     if (pfnOpen != nullptr && m_pfnKeysymToKeycode != nullptr && m_pfnFlush != nullptr && m_pfnFakeKeyEvent != nullptr &&
         m_pfnFakeButtonEvent != nullptr && m_pfnFakeMotionEvent != nullptr && m_pfnRaiseWindow != nullptr &&
-        m_pfnDefaultRootWindow != nullptr && m_pfnQueryPointer != nullptr)
+        m_pfnDefaultRootWindow != nullptr && m_pfnQueryPointer != nullptr && m_pfnGetInputFocus != nullptr &&
+        m_pfnSetInputFocus != nullptr)
         m_pDisplay = pfnOpen(pszDisplay);
 }
 
@@ -92,6 +95,25 @@ bool XInput::PointerIn(unsigned long nWindow)
         window = child;
     }
     return false;
+}
+
+bool XInput::Focus(unsigned long nWindow)
+{
+    const int kRevertToParent = 2;
+    if (m_pDisplay == nullptr || nWindow == 0)
+        return false;
+    m_pfnSetInputFocus(m_pDisplay, nWindow, kRevertToParent, 0);
+    m_pfnFlush(m_pDisplay);
+    return true;
+}
+
+unsigned long XInput::FocusWindow()
+{
+    unsigned long nFocus = 0;
+    int nRevert = 0;
+    if (m_pDisplay == nullptr || !m_pfnGetInputFocus(m_pDisplay, &nFocus, &nRevert))
+        return 0;
+    return nFocus;
 }
 
 }  // namespace orvtest

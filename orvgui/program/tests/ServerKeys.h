@@ -8,11 +8,19 @@
 
 namespace orvtest {
 
+// Keysyms of the keys the program tests type.
+const unsigned long kKeyAltL = 0xFFE9, kKeyShiftL = 0xFFE1, kKeyF4 = 0xFFC1, kKeyF10 = 0xFFC7, kKeySpace = 0x20;
+
+// A key pressed and released while the modifier is held down.
+inline bool chordByServer(unsigned long modifier, unsigned long key)
+{
+    XInput& x = XInput::Get();
+    return x.Key(modifier, true) && x.Key(key, true) && x.Key(key, false) && x.Key(modifier, false);
+}
+
 inline bool altF4ByServer()
 {
-    const unsigned long kAltL = 0xFFE9, kF4 = 0xFFC1;   // keysyms Alt_L, F4
-    XInput& x = XInput::Get();
-    return x.Key(kAltL, true) && x.Key(kF4, true) && x.Key(kF4, false) && x.Key(kAltL, false);
+    return chordByServer(kKeyAltL, kKeyF4);
 }
 
 }  // namespace orvtest

@@ -29,6 +29,15 @@ public:
     // window is gone for the system as soon as it is hidden, for the server only when the
     // program's request to take it away has reached it.
     bool PointerIn(unsigned long nWindow);
+    // The X window that has the X server's keyboard focus, where it sends a key typed now (0
+    // for none, 1 for the window under the pointer).
+    unsigned long FocusWindow();
+    // Gives the X window the keyboard focus, as a window manager gives it to the window in use.
+    // Without one, the last program to ask has it: a program's window activated asks for it, but
+    // another program's request can reach the server later and take it while the system has the
+    // program's window in front (the task bar's, seen at a program's first start on a loaded
+    // machine); the keys typed then go to that other window.
+    bool Focus(unsigned long nWindow);
     // The X window the display made for a top-level window (0 when it has none).
     static unsigned long WindowOf(HWND hWnd);
 
@@ -44,6 +53,8 @@ private:
     unsigned long (*m_pfnDefaultRootWindow)(void*) = nullptr;
     int (*m_pfnQueryPointer)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*,
                              unsigned int*) = nullptr;
+    int (*m_pfnGetInputFocus)(void*, unsigned long*, int*) = nullptr;
+    int (*m_pfnSetInputFocus)(void*, unsigned long, int, unsigned long) = nullptr;
 };
 
 }  // namespace orvtest
