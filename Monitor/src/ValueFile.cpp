@@ -17,6 +17,7 @@ const int kReadsOfAChangingFile = 4;
 const DWORD kChangedReadPauseMs = 50;
 void (*g_afterPiece)(const std::string& path, std::size_t bytesRead) = nullptr;
 void (*g_afterRead)(const std::string& path, std::size_t bytesRead) = nullptr;
+void (*g_afterLook)(const std::string& path, std::size_t bytesRead) = nullptr;
 
 }  // namespace
 
@@ -33,11 +34,13 @@ ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& de
 
 void ValueFile::setReadingForTests(std::size_t pieceBytes,
                                    void (*afterPiece)(const std::string& path, std::size_t bytesRead),
-                                   void (*afterRead)(const std::string& path, std::size_t bytesRead))
+                                   void (*afterRead)(const std::string& path, std::size_t bytesRead),
+                                   void (*afterLook)(const std::string& path, std::size_t bytesRead))
 {
     g_readPieceBytes = pieceBytes;
     g_afterPiece = afterPiece;
     g_afterRead = afterRead;
+    g_afterLook = afterLook;
 }
 
 std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
@@ -249,6 +252,8 @@ ValueFile::Look ValueFile::look()
         look = Still;
     lastLook_ = now;
     lastLookFound_ = found;
+    if (g_afterLook)
+        g_afterLook(path_, 0);
     return look;
 }
 

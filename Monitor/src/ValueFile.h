@@ -98,11 +98,13 @@ public:
     // For tests: loads read in pieces of pieceBytes (0: kReadPieceBytes) and after each piece
     // call afterPiece (when not null) with the file's path and the bytes read so far, so that a
     // test can change the file between two pieces; afterRead (when not null) is called the same
-    // way when a read of the file has ended, before what it found is judged. Set while no load
+    // way when a read of the file has ended, before what it found is judged, and afterLook (with
+    // 0 bytes) after each look() at a file that a load left unread. Set while no load
     // runs.
     static void setReadingForTests(std::size_t pieceBytes,
                                    void (*afterPiece)(const std::string& path, std::size_t bytesRead),
-                                   void (*afterRead)(const std::string& path, std::size_t bytesRead) = nullptr);
+                                   void (*afterRead)(const std::string& path, std::size_t bytesRead) = nullptr,
+                                   void (*afterLook)(const std::string& path, std::size_t bytesRead) = nullptr);
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
     // The last load (LeaveUnread) found another program writing the file: nothing of it taken.

@@ -124,6 +124,9 @@ std::string g_path;
 int g_reads = 0;
 bool g_inRead = false;
 std::function<void(int read, std::size_t bytesRead, const std::string& unixPath, bool ended)> g_writer;
+// ... and at the looks between reads (told which look it is, from 1).
+int g_looks = 0;
+std::function<void(int look, const std::string& unixPath)> g_onLook;
 
 void writerAfterPiece(const std::string& path, std::size_t bytesRead)
 {
@@ -145,22 +148,35 @@ void writerAfterRead(const std::string& path, std::size_t bytesRead)
     g_writer(g_reads, bytesRead, unixPathOf(path), true);
 }
 
+void writerAfterLook(const std::string& path, std::size_t)
+{
+    if (path != g_path)
+        return;
+    ++g_looks;
+    if (g_onLook)
+        g_onLook(g_looks, unixPathOf(path));
+}
+
 class WriterBetweenReads {
 public:
     WriterBetweenReads(const std::string& path,
-                       const std::function<void(int, std::size_t, const std::string&, bool)>& writer)
+                       const std::function<void(int, std::size_t, const std::string&, bool)>& writer,
+                       const std::function<void(int, const std::string&)>& onLook = nullptr)
     {
         g_path = path;
         g_reads = 0;
         g_inRead = false;
+        g_looks = 0;
         g_writer = writer;
-        ValueFile::setReadingForTests(kPieceBytes, writerAfterPiece, writerAfterRead);
+        g_onLook = onLook;
+        ValueFile::setReadingForTests(kPieceBytes, writerAfterPiece, writerAfterRead, writerAfterLook);
     }
     ~WriterBetweenReads() { stop(); }
     void stop()
     {
         ValueFile::setReadingForTests(0, nullptr);
         g_writer = nullptr;
+        g_onLook = nullptr;
         g_path.clear();
     }
 };
@@ -188,12 +204,15 @@ struct WriterCase {
     bool throughStore;
     enum Kind {
         CutThenWritten,           // cut in the first read; the new version whole at the end of a later one
+        CutHeldThenWritten,       // cut in the first read and held so past the read that judges it;
+                                  // the new version whole at a later look between reads
         WritesBetweenEveryRead,   // a whole version written in place in the middle of every read
     } kind;
     bool halved;                  // cut to half the file (else to nothing)
     // CutThenWritten: the read at whose end the new version is in place (a read finds the file cut
-    // again only after it moved: one that holds still is not read through again)
-    int wholeAfterRead;
+    // again only after it moved: one that holds still is not read through again);
+    // CutHeldThenWritten: the look after which it is.
+    int whole;
 };
 
 class WrittenWhileLoading : public ::testing::TestWithParam<WriterCase> {};
@@ -211,7 +230,7 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
     const std::string path = folder + "\\statistics.cfg";
     // Every write here is a moment ago; a writer that never stops is given a short span (and one
     // whose file is not read again in time fails, rather than waiting long).
-    WriterTiming timing(kLongMs, c.kind == WriterCase::CutThenWritten ? 20000 : 300);
+    WriterTiming timing(kLongMs, c.kind == WriterCase::WritesBetweenEveryRead ? 300 : 20000);
 
     std::string last;   // the version the writer wrote last
     auto writer = [&](int read, std::size_t bytesRead, const std::string& unixPath, bool ended) {
@@ -225,7 +244,13 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
         if (read == 1 && !ended && bytesRead == kPieceBytes) {
             ASSERT_EQ(0, truncate(unixPath.c_str(), c.halved ? static_cast<off_t>(before.size() / 2) : 0));
         }
-        if (read == c.wholeAfterRead && ended) {
+        if (c.kind == WriterCase::CutThenWritten && read == c.whole && ended) {
+            last = after;
+            writeInPlace(unixPath, after);
+        }
+    };
+    auto onLook = [&](int look, const std::string& unixPath) {
+        if (c.kind == WriterCase::CutHeldThenWritten && look == c.whole) {
             last = after;
             writeInPlace(unixPath, after);
         }
@@ -234,7 +259,7 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
     MonitorItemSettingsImpl* alone = nullptr;
     MonitorItemSettings* item = nullptr;
     {
-        WriterBetweenReads writing(path, writer);
+        WriterBetweenReads writing(path, writer, onLook);
         if (c.throughStore) {
             store->load(data);
             ASSERT_EQ(3, store->end() - store->begin());
@@ -253,13 +278,16 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
             item = alone;
         }
         ASSERT_NE(nullptr, item);
-        ASSERT_GE(g_reads, c.kind == WriterCase::CutThenWritten ? c.wholeAfterRead + 1 : 2) << "reads of the file";
+        ASSERT_GE(g_reads, c.kind == WriterCase::CutThenWritten ? c.whole + 1 : 2) << "reads of the file";
+        if (c.kind == WriterCase::CutHeldThenWritten) {
+            ASSERT_GT(g_looks, c.whole) << "the writer wrote at a look";
+        }
     }
     EXPECT_FALSE(pathExists(path + ".damaged")) << "a file being written is never moved aside";
     EXPECT_TRUE(readBytes(path) == last) << "the writer's last version is in place, whole";
     const Kinds loaded = kindsOf(*item);
     EXPECT_EQ(0u, loaded.old + loaded.other);
-    if (c.kind == WriterCase::CutThenWritten) {
+    if (c.kind != WriterCase::WritesBetweenEveryRead) {
         // Its writer done within the span: the new version taken whole.
         EXPECT_EQ(newEntries, loaded.fresh);
         EXPECT_EQ(static_cast<int>(newEntries), item->getStatus().totalChecks);
@@ -279,7 +307,7 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
     }
     itemtest::logOff();
     const std::string text = readBytes(log);
-    if (c.kind == WriterCase::CutThenWritten) {
+    if (c.kind != WriterCase::WritesBetweenEveryRead) {
         EXPECT_EQ("", text);
     } else {
         EXPECT_EQ(1u, countOf(text, "WARN monitor.MonitorItemSettings Item Item_2 (" + folder + "\\): " + path +
@@ -305,6 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"halved_whole_after_the_first_read", false, WriterCase::CutThenWritten, true, 1},
         WriterCase{"halved_whole_after_the_second_read", false, WriterCase::CutThenWritten, true, 2},
         WriterCase{"store_emptied_whole_after_the_second_read", true, WriterCase::CutThenWritten, false, 2},
+        WriterCase{"emptied_held_whole_at_the_second_look", false, WriterCase::CutHeldThenWritten, false, 2},
+        WriterCase{"halved_held_whole_at_the_fourth_look", false, WriterCase::CutHeldThenWritten, true, 4},
+        WriterCase{"store_emptied_held_whole_at_the_third_look", true, WriterCase::CutHeldThenWritten, false, 3},
         WriterCase{"writes_between_every_read", false, WriterCase::WritesBetweenEveryRead, false, 0},
         WriterCase{"store_writes_between_every_read", true, WriterCase::WritesBetweenEveryRead, false, 0}),
     [](const ::testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
@@ -468,8 +499,11 @@ TEST(DamagedCopies, TheNewestThreeAreKeptNoneTwice)
 // 64 KiB, pausing between them) until told to stop, or once.
 class WriterThread {
 public:
-    WriterThread(const std::string& path, std::vector<std::string> versions, DWORD pauseMs, bool forever)
-        : path_(path), versions_(std::move(versions)), pauseMs_(pauseMs), forever_(forever), stop_(0), written_(0),
+    // holdMs: how long the file stays cut to nothing before the first piece is written.
+    WriterThread(const std::string& path, std::vector<std::string> versions, DWORD pauseMs, bool forever,
+                 DWORD holdMs = 0)
+        : path_(path), versions_(std::move(versions)), pauseMs_(pauseMs), holdMs_(holdMs), forever_(forever), stop_(0),
+          written_(0),
           cut_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
         thread_ = CreateThread(nullptr, 0, &WriterThread::main, this, 0, nullptr);
@@ -505,6 +539,8 @@ private:
             SetEvent(cut_);
             if (file == INVALID_HANDLE_VALUE)
                 return;
+            if (holdMs_)
+                Sleep(holdMs_);
             for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
                 DWORD done = 0;
                 const DWORD size = static_cast<DWORD>(std::min(kPieceBytes, bytes.size() - at));
@@ -522,6 +558,7 @@ private:
     std::string path_;
     std::vector<std::string> versions_;
     DWORD pauseMs_;
+    DWORD holdMs_;
     bool forever_;
     volatile LONG stop_;
     long written_;
@@ -529,25 +566,30 @@ private:
     HANDLE thread_;
 };
 
-// A copy of a whole new version over the file while the store loads it, at a few speeds: the
+// A copy of a whole new version over the file while the store loads it, at a few speeds (one
+// that holds the file cut 300 ms before it writes): the
 // load takes that version whole, or (a machine too busy for the copy to end within the span)
 // leaves the file to it and the save keeps it whole. Never an empty history over it, never a
 // version moved aside.
 TEST(WrittenWhileLoadingByAThread, ACopyOverTheFileIsTakenWholeOrLeftToIt)
 {
     WriterTiming programs;   // the program's own quiet time and span
-    const std::string before = statisticsOf(kOldEntry, 2 << 20);
-    const std::string after = statisticsOf(kNewEntry, 6 << 20);
-    for (DWORD pauseMs : {0u, 2u, 6u}) {
-        SCOPED_TRACE(pauseMs);
-        const std::string log = itemtest::logToFile("copy_thread_" + std::to_string(pauseMs));
-        const std::string data = itemtest::scratch("copy_thread_" + std::to_string(pauseMs));
+    const std::string before = statisticsOf(kOldEntry, 512 << 10);
+    const std::string after = statisticsOf(kNewEntry, 4 << 20);
+    // (the pause between its pieces, and how long it holds the file cut first)
+    const std::pair<DWORD, DWORD> copies[] = {{0, 0}, {6, 0}, {0, 300}};
+    for (const auto& speed : copies) {
+        const DWORD pauseMs = speed.first;
+        const std::string name = std::to_string(pauseMs) + "_" + std::to_string(speed.second);
+        SCOPED_TRACE(name);
+        const std::string log = itemtest::logToFile("copy_thread_" + name);
+        const std::string data = itemtest::scratch("copy_thread_" + name);
         const std::string folder = storeOfThree(data, before);
         const std::string path = folder + "\\statistics.cfg";
         MonitorItemManager* store = MonitorItemManager::instance();
         bool pending = false;
         {
-            WriterThread copy(path, {after}, pauseMs, false);
+            WriterThread copy(path, {after}, pauseMs, false, speed.second);
             ASSERT_TRUE(copy.waitForTheCut());
             store->load(data);
             for (auto it = store->begin(); it != store->end(); ++it) {
@@ -564,7 +606,8 @@ TEST(WrittenWhileLoadingByAThread, ACopyOverTheFileIsTakenWholeOrLeftToIt)
             copy.join();
             EXPECT_EQ(1, copy.written());
         }
-        std::printf("a copy pausing %u ms between its pieces: %s\n", static_cast<unsigned>(pauseMs),
+        std::printf("a copy holding the file cut %u ms, pausing %u ms between its pieces: %s\n",
+                    static_cast<unsigned>(speed.second), static_cast<unsigned>(pauseMs),
                     pending ? "left to it, read at the save" : "taken whole by the load");
         store->unloadAll();
         store->release();
