@@ -247,9 +247,9 @@ ValueFile::Look ValueFile::look()
         // Its bytes are no longer the ones read: what that read found in them no longer holds.
         look = Moved;
         damageWhileWritten_.clear();
-    }
-    else if (found && WriterWait::recent(now))
+    } else if (found && WriterWait::recent(now)) {
         look = Still;
+    }
     lastLook_ = now;
     lastLookFound_ = found;
     if (g_afterLook)
@@ -311,23 +311,27 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
             if (g_afterRead)
                 g_afterRead(path_, parse.bytes);
             // A file found the same through the read but damaged may be a moment of a write under
-            // way (a copy cuts the file to nothing, then writes it anew): when the file on disk is
-            // no longer the one read, it is read again rather than set aside. A file found empty
-            // is given a moment first (cutting a large file to nothing takes the system a while,
-            // and the copy writes only then); no saved file is empty, so sound loads never wait.
-            const bool damaged =
-                result == FileIo::Read && !truncated &&
-                !damageText(parse.bytes, parse.nul, parse.separators < defaults_.size() && parse.pending > 0).empty();
+            // way (a copy cuts the file to nothing, then writes it anew). Read once (LeaveUnread),
+            // it is left to its writer when the file on disk is no longer the one read or was
+            // written a moment ago. Read again briefly, it is read again when the file on disk is
+            // no longer the one read, one found empty given a moment first (cutting a large file
+            // to nothing takes the system a while, and the copy writes only then). No saved file
+            // is empty or cut, so sound loads never wait.
+            const std::string damage =
+                result == FileIo::Read && !truncated
+                    ? damageText(parse.bytes, parse.nul, parse.separators < defaults_.size() && parse.pending > 0)
+                    : std::string();
+            const bool damaged = !damage.empty();
             if (whileWritten == LeaveUnread) {
-                // Whether the writer is still at it: the file as it is now, after the read.
+                // Whether its writer is still at it: the file as it is now, after the read. A
+                // sound file read whole is taken without a look.
                 if (result == FileIo::Changed || damaged) {
                     lastLookFound_ = FileIo::stampOf(path_, lastLook_);
                     if (result == FileIo::Changed || !lastLookFound_ || lastLook_ != found) {
                         beingWritten_ = true;
                     } else if (WriterWait::recent(lastLook_)) {
                         beingWritten_ = true;
-                        damageWhileWritten_ = damageText(parse.bytes, parse.nul,
-                                                         parse.separators < defaults_.size() && parse.pending > 0);
+                        damageWhileWritten_ = damage;
                     }
                 }
                 break;

@@ -86,7 +86,7 @@ public:
         // Read it once: a file that changes while it is read, or is found cut or empty while its
         // stamp is still moving or was written a moment ago (WriterWait::recent), is a write
         // under way, not damage: none of it is taken, beingWritten() tells so, and save() leaves
-        // it alone. The owner reads it again later (a load, when stillSinceLastLook()).
+        // it alone. The owner reads it again later (a load, once look() finds it held still).
         LeaveUnread
     };
     // The same, with the bytes of position's value handed to reader as they are read instead of
@@ -189,7 +189,7 @@ private:
     bool beingWritten_;
     std::string damageWhileWritten_;
     bool found_;
-    // The file as the last look found it (see stillSinceLastLook(); none: lastLookFound_ false).
+    // The file as the last look found it (see look(); none: lastLookFound_ false).
     FileIo::Stamp lastLook_;
     bool lastLookFound_;
     std::string damage_;
