@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -186,7 +187,7 @@ struct HandleStamp {
     }
 };
 
-bool stampOf(HANDLE file, HandleStamp& stamp)
+bool handleStampOf(HANDLE file, HandleStamp& stamp)
 {
     FILE_BASIC_INFO times;
     FILE_STANDARD_INFO standard;
@@ -201,6 +202,25 @@ bool stampOf(HANDLE file, HandleStamp& stamp)
 }
 
 }  // namespace
+
+bool FileIo::stampOf(const std::string& path, Stamp& stamp)
+{
+    // Opened for its attributes only, sharing everything: a writer that holds the file is not
+    // disturbed, and a file being renamed or removed is looked at as it is now.
+    FileHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    HandleStamp found;
+    if (!file.valid() || !handleStampOf(file.get(), found))
+        return false;
+    FILE_STANDARD_INFO standard;
+    if (GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard, sizeof standard) && standard.Directory)
+        return false;
+    stamp.size = found.size;
+    stamp.written = static_cast<unsigned long long>(found.written);
+    stamp.changed = static_cast<unsigned long long>(found.changed);
+    return true;
+}
 
 FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit, std::size_t pieceBytes,
                                       bool& truncated, const std::function<void(const Stamp&)>& begin,
@@ -222,11 +242,12 @@ FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit
             continue;
         FileHandle file(handle);
         HandleStamp before;
-        if (!stampOf(file.get(), before)) {
+        if (!handleStampOf(file.get(), before)) {
             error = GetLastError();
             continue;
         }
-        begin(Stamp{before.size, static_cast<unsigned long long>(before.written)});
+        begin(Stamp{before.size, static_cast<unsigned long long>(before.written),
+                    static_cast<unsigned long long>(before.changed)});
         // A small file takes a buffer of its own size (and a byte to see its end).
         std::size_t bytes = std::max<std::size_t>(pieceBytes, 1);
         if (before.size < bytes)
@@ -252,7 +273,7 @@ FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit
             // The file as it is after the last piece must be the one it was before the first, and
             // hold what was read (unless the read stopped at the limit).
             HandleStamp after;
-            if (!stampOf(file.get(), after)) {
+            if (!handleStampOf(file.get(), after)) {
                 error = GetLastError();
                 break;
             }
@@ -363,6 +384,75 @@ void FileIo::removeStaleTemporary(const std::string& path)
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
+}
+
+bool FileIo::sameBytes(const std::string& a, const std::string& b)
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    FileHandle first(CreateFileA(a.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle second(CreateFileA(b.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER firstSize, secondSize;
+    if (!first.valid() || !second.valid() || !GetFileSizeEx(first.get(), &firstSize) ||
+        !GetFileSizeEx(second.get(), &secondSize) || firstSize.QuadPart != secondSize.QuadPart)
+        return false;
+    // Compared a piece at a time: a copy of hundreds of megabytes is never held whole.
+    const DWORD piece = 1u << 20;
+    std::vector<char> x(piece), y(piece);
+    for (;;) {
+        DWORD gotX = 0, gotY = 0;
+        if (!ReadFile(first.get(), x.data(), piece, &gotX, nullptr) ||
+            !ReadFile(second.get(), y.data(), piece, &gotY, nullptr) || gotX != gotY)
+            return false;
+        if (gotX == 0)
+            return true;
+        if (std::memcmp(x.data(), y.data(), gotX) != 0)
+            return false;
+    }
+}
+
+bool FileIo::setAside(const std::string& path, std::size_t copies, std::string& keptAs)
+{
+    copies = std::max<std::size_t>(copies, 1);
+    auto copyName = [&path](std::size_t n) {
+        return n == 1 ? path + ".damaged" : path + ".damaged-" + std::to_string(n);
+    };
+    std::vector<std::size_t> kept;
+    for (std::size_t n = 1; n <= copies; ++n) {
+        if (exists(copyName(n)))
+            kept.push_back(n);
+    }
+    // (the same damage found again: a file another program set back, a load that found it twice)
+    if (!kept.empty() && sameBytes(path, copyName(kept.back()))) {
+        if (!DeleteFileA(path.c_str()))
+            return false;
+        keptAs = copyName(kept.back());
+        return true;
+    }
+    const std::size_t next = kept.empty() ? 1 : kept.back() + 1;
+    // The file goes first: when it cannot be moved, no copy has been touched.
+    if (!MoveFileExA(path.c_str(), copyName(next).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return false;
+    kept.push_back(next);
+    // Past the bound the oldest give way, and the rest move down to the lowest numbers in order.
+    // (A copy that another program holds stays where it is; the next set-aside tries again.)
+    std::size_t first = 0;
+    while (kept.size() - first > copies) {
+        if (!DeleteFileA(copyName(kept[first]).c_str()))
+            break;
+        ++first;
+    }
+    std::size_t newest = next;
+    std::size_t to = 1;
+    for (std::size_t i = first; i < kept.size(); ++i, ++to) {
+        if (kept[i] == to)
+            continue;
+        if (!MoveFileExA(copyName(kept[i]).c_str(), copyName(to).c_str(), 0))
+            break;
+        if (kept[i] == next)
+            newest = to;
+    }
+    keptAs = copyName(newest);
+    return true;
 }
 
 std::string FileIo::asideName(const std::string& path)

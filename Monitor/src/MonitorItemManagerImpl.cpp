@@ -5,6 +5,7 @@
 #include <boost/format.hpp>
 
 #include "Monitor/FileIo.h"
+#include "Monitor/ItemFileLimits.h"
 #include "Monitor/LogSetup.h"
 #include "MonitorItemSettingsImpl.h"
 #include "ParallelRun.h"
@@ -95,13 +96,22 @@ int MonitorItemManagerImpl::load(const std::string& dataFolder)
             try {
                 if (FileIo::isDirectory(folders[i]) &&
                     FileIo::exists(FileIo::join(folders[i], "options.cfg")))
-                    built[i] = new MonitorItemSettingsImpl(folders[i]);
+                    built[i] = new MonitorItemSettingsImpl(folders[i], ItemFileLimits::kMaxStatisticsBytes,
+                                                           MonitorItemSettingsImpl::LeaveWritersToOwner);
             } catch (const std::exception& e) {
                 failures[i] = e.what();
             } catch (...) {
                 failures[i] = "an unknown failure";
             }
         });
+    // Statistics files that other programs are still writing get one span for all of them: a
+    // writer's wait never holds the other items, nor the start, for seconds per file.
+    std::vector<MonitorItemSettingsImpl*> loaded;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        if (built[i] && built[i]->settingsDamage().empty())
+            loaded.push_back(built[i]);
+    }
+    MonitorItemSettingsImpl::awaitWriters(loaded);
     for (std::size_t i = 0; i < built.size(); ++i) {
         if (!failures[i].empty()) {
             LOG4CXX_ERROR(logger_, (boost::format("Item %1% (%2%): its files cannot be loaded (%3%): the item is "

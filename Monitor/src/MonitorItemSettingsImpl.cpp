@@ -11,6 +11,7 @@
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemLock.h"
 #include "HistoryReader.h"
+#include "WriterWait.h"
 #include "ValueCodec.h"
 
 namespace {
@@ -138,6 +139,11 @@ std::string systemReason(unsigned long error)
     return reason;
 }
 
+// A damaged file that another program holds a moment is moved aside after a pause, as a held
+// file is read (10 tries, 50 ms apart).
+const int kMoveTries = 10;
+const DWORD kMovePauseMs = 50;
+
 std::string withTrailingBackslash(const std::string& folder)
 {
     std::string::size_type end = folder.size();
@@ -148,17 +154,20 @@ std::string withTrailingBackslash(const std::string& folder)
 
 }  // namespace
 
-MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std::size_t maxStatisticsBytes)
+MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std::size_t maxStatisticsBytes,
+                                                 Writers writers)
     : folder_(withTrailingBackslash(folder)),
       options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes),
       statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes, ValueFile::LoadLater),
       historyBytes_(0), historyBytesKnown_(true), responseSum_(0), responseCount_(0), responsesKnown_(true),
-      historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, trimLogged_(false)
+      historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, trimLogged_(false),
+      statisticsFile_(kStatisticsTaken), asideError_(0), resetWhilePending_(false), pendingLogged_(false)
 {
-    // The history is taken entry by entry as the file is read, never held as text.
+    // The history is taken entry by entry as the file is read, never held as text. A file that
+    // another program is writing is left unread, not judged: see retryStatistics.
     HistoryReader history;
     if (!options_.unreadable() && options_.damage().empty())
-        statistics_.load(kHistory, history);
+        statistics_.load(kHistory, history, ValueFile::LeaveUnread);
     keepDamagedFilesApart(history);
     if (settingsDamage_.empty()) {
         reportIncompleteFile(options_);
@@ -180,6 +189,8 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     readStatistics(history);
     historyBytesKnown_ = history_.empty();
     responsesKnown_ = history_.empty();
+    if (writers == AwaitWriters)
+        awaitWriters({this});
 }
 
 void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
@@ -193,10 +204,12 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
     if (!settingsDamage_.empty()) {
         options_.protect();
         statistics_.protect();
+        statisticsFile_ = kStatisticsProtected;
         return;
     }
     if (statistics_.unreadable()) {
         history.clear();
+        statisticsFile_ = kStatisticsProtected;
         if (statistics_.readError() == ERROR_NOT_ENOUGH_MEMORY)
             LOG4CXX_ERROR(itemLogger(), (boost::format("Item %1% (%2%): the history of %3% is more than this "
                                                        "process can hold now: the item shows no statistics and "
@@ -209,31 +222,270 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
                                          statistics_.path() % statistics_.readError()).str());
         return;
     }
+    if (statistics_.beingWritten()) {
+        // Not judged yet: read again once its writer is done (the log tells if it never is).
+        statisticsFile_ = kStatisticsLeftUnread;
+        pendingReason_ = "another program is writing it";
+        return;
+    }
+    if (!statistics_.found()) {
+        statisticsFile_ = kStatisticsPathFree;
+        return;
+    }
     std::string damage = statistics_.damage();
     if (damage.empty())
         damage = history.damage();
-    if (damage.empty())
+    if (damage.empty()) {
+        statisticsFile_ = kStatisticsTaken;
         return;
+    }
     // Damaged statistics are set aside, never read or saved over: the settings run on with new
     // statistics, and the old file stays for the user.
     history.clear();
+    setStatisticsAside(ValueCodec::decodeText(options_.value(0)), damage, kMoveTries);
+}
+
+bool MonitorItemSettingsImpl::setStatisticsAside(const std::string& name, const std::string& damage, int tries)
+{
     statistics_.forgetFile();
-    log4cxx::LoggerPtr logger = itemLogger();
-    const std::string aside = FileIo::asideName(statistics_.path());
-    const std::string name = ValueCodec::decodeText(options_.value(0));
-    if (MoveFileA(statistics_.path().c_str(), aside.c_str())) {
-        LOG4CXX_ERROR(logger, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%): it is kept as "
-                                             "%4% and the statistics start anew") %
-                               name % folder_ % damage % aside).str());
-        statistics_.forgetFile();
-    } else {
-        const DWORD error = GetLastError();
-        LOG4CXX_ERROR(logger, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%) and cannot be "
-                                             "moved aside (error %4%): the item shows no statistics and "
-                                             "will not save over the file") %
-                               name % folder_ % damage % error).str());
-        statistics_.forgetFile();
-        statistics_.protect();
+    std::string kept;
+    DWORD error = 0;
+    // Another program's save may hold the file a moment (as it may hold a file being read).
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (attempt > 0)
+            Sleep(kMovePauseMs);
+        if (FileIo::setAside(statistics_.path(), kKeptDamagedCopies, kept)) {
+            error = 0;
+            break;
+        }
+        error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED && error != ERROR_LOCK_VIOLATION)
+            break;
+    }
+    if (error != 0) {
+        // Kept as it is, never written over, and tried again (the wait's rounds, each save).
+        statisticsFile_ = kStatisticsAsideRefused;
+        pendingReason_ = damage;
+        asideError_ = error;
+        return false;
+    }
+    logQuietly(kError, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%): it is kept as %4% and the "
+                                      "statistics start anew") %
+                        name % folder_ % damage % kept).str());
+    statisticsFile_ = kStatisticsPathFree;
+    resetWhilePending_ = false;
+    return true;
+}
+
+bool MonitorItemSettingsImpl::statisticsPending() const
+{
+    return statisticsFile_ == kStatisticsLeftUnread || statisticsFile_ == kStatisticsAsideRefused;
+}
+
+bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
+{
+    MonitorItemLock hold(this);
+    try {
+        switch (statisticsFile_) {
+        case kStatisticsTaken:
+        case kStatisticsProtected:
+            return true;
+        case kStatisticsPathFree:
+            // A file that appeared where none was (or where one was set aside) is not the item's:
+            // it is read before anything is written there.
+            if (!FileIo::exists(statistics_.path()))
+                return true;
+            break;
+        case kStatisticsLeftUnread: {
+            // A file whose stamp has not moved since it was read holds what that read found: it
+            // is not read through again and again while its writer is at it, and damage found
+            // in it stands once it has stayed so a while.
+            const ValueFile::Look look = statistics_.look();
+            const std::string damage = statistics_.damageWhileWritten();
+            if (look == ValueFile::Quiet && !damage.empty())
+                return setStatisticsAside(general_.name, damage, inRounds ? 1 : kMoveTries);
+            if (inRounds && (look == ValueFile::Moved || (look == ValueFile::Still && !damage.empty())))
+                return false;
+            break;
+        }
+        case kStatisticsAsideRefused:
+            // The damaged file as it was read is moved aside; one written since is read anew.
+            if (statistics_.look() != ValueFile::Moved)
+                return setStatisticsAside(general_.name, pendingReason_, inRounds ? 1 : kMoveTries);
+            break;
+        }
+        return readPendingStatistics(inRounds ? 1 : kMoveTries);
+    } catch (...) {
+        // Short of memory: the file stays as it is, and the next try reads it again.
+        statisticsFile_ = kStatisticsLeftUnread;
+        pendingReason_ = std::string("it cannot be read now (") + failureOfCurrentException() + ")";
+        return false;
+    }
+}
+
+bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries)
+{
+    HistoryReader history;
+    statistics_.load(kHistory, history, ValueFile::LeaveUnread);
+    if (statistics_.beingWritten()) {
+        statisticsFile_ = kStatisticsLeftUnread;
+        pendingReason_ = "another program is writing it";
+        return false;
+    }
+    if (statistics_.unreadable()) {
+        statisticsFile_ = kStatisticsLeftUnread;
+        pendingReason_ = statistics_.readError() == ERROR_NOT_ENOUGH_MEMORY
+                             ? std::string("its history is more than this process can hold now")
+                             : "it cannot be read (" + systemReason(statistics_.readError()) + ")";
+        return false;
+    }
+    if (!statistics_.found()) {
+        // Gone (another program moved it away): the item's statistics go there when it saves.
+        statisticsFile_ = kStatisticsPathFree;
+        resetWhilePending_ = false;
+        return true;
+    }
+    std::string damage = statistics_.damage();
+    if (damage.empty())
+        damage = history.damage();
+    if (!damage.empty()) {
+        history.clear();
+        return setStatisticsAside(general_.name, damage, moveTries);
+    }
+    reportIncompleteFile(statistics_);
+    mergeStatistics(history);
+    statisticsFile_ = kStatisticsTaken;
+    if (pendingLogged_)
+        logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% is read now: its statistics are taken, and the "
+                                         "results recorded meanwhile follow them") %
+                           general_.name % folder_ % statistics_.path()).str());
+    pendingLogged_ = false;
+    return true;
+}
+
+void MonitorItemSettingsImpl::mergeStatistics(HistoryReader& history)
+{
+    // What the item recorded while the file was pending: counted on top of the file's.
+    const ItemStatus session = status_;
+    const bool recorded = session.totalChecks > 0 || !history_.empty();
+    if (resetWhilePending_) {
+        // The user cleared the statistics meanwhile: nothing of the file is taken.
+        resetWhilePending_ = false;
+        history.clear();
+        historySaved_ = false;
+        return;
+    }
+    History merged;
+    merged.swap(history.history());
+    history_.forEach([&merged](const History::Fields& entry) {
+        merged.append(entry.time, entry.code, entry.text, entry.size, entry.responseMs, entry.ok);
+    });
+    const std::size_t skipped = history.skipped();
+    history_.swap(merged);
+    History().swap(merged);
+    if (skipped > 0)
+        logQuietly(kWarn, (boost::format("Item %1% (%2%): %3% holds %4% history entries without their fields: they "
+                                         "are not taken") %
+                           general_.name % folder_ % statistics_.path() % skipped).str());
+    status_.totalChecks = ValueCodec::readInt(statistics_.get(kTotalChecks)) + session.totalChecks;
+    status_.failedChecks = ValueCodec::readInt(statistics_.get(kFailedChecks)) + session.failedChecks;
+    if (session.lastFailureTime == 0)
+        status_.lastFailureTime =
+            static_cast<std::time_t>(ValueCodec::readDecimal(statistics_.get(kLastFailureTime)));
+    if (session.lastSuccessTime == 0)
+        status_.lastSuccessTime =
+            static_cast<std::time_t>(ValueCodec::readDecimal(statistics_.get(kLastSuccessTime)));
+    if (session.totalChecks == 0) {
+        status_.lastResponseMs = ValueCodec::readInt(statistics_.get(kLastResponseMs));
+        status_.lastMessage = ValueCodec::decodeText(statistics_.get(kLastMessage));
+    }
+    historyBytesKnown_ = history_.empty();
+    historyBytes_ = 0;
+    responsesKnown_ = history_.empty();
+    responseSum_ = 0;
+    responseCount_ = 0;
+    // The file holds the history as it is now unless results came meanwhile.
+    historySaved_ = !recorded;
+    if (recorded) {
+        // The mean the list shows covers the whole history again, as after a result.
+        history_.forEach([this](const History::Fields& entry) { countResponse(entry.responseMs, 1); });
+        responsesKnown_ = true;
+        status_.averageResponseMs = responseCount_ > 0 ? static_cast<float>(responseSum_ / responseCount_) : 0.0f;
+    }
+}
+
+void MonitorItemSettingsImpl::reportPendingStatistics()
+{
+    MonitorItemLock hold(this);
+    if (!statisticsPending() || pendingLogged_)
+        return;
+    pendingLogged_ = true;
+    if (statisticsFile_ == kStatisticsLeftUnread)
+        logQuietly(kWarn, (boost::format("Item %1% (%2%): %3% is not read: %4%; it is kept as it is, and the item "
+                                         "runs without its statistics until the file can be read (before a save "
+                                         "at the latest)") %
+                           general_.name % folder_ % statistics_.path() % pendingReason_).str());
+    else
+        logQuietly(kError, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%) and cannot be moved aside "
+                                          "(%4%): it is kept as it is, and the item runs without its statistics "
+                                          "until it can be (it is tried again before each save)") %
+                            general_.name % folder_ % pendingReason_ % systemReason(asideError_)).str());
+}
+
+void MonitorItemSettingsImpl::awaitWriters(const std::vector<MonitorItemSettingsImpl*>& items)
+{
+    std::vector<MonitorItemSettingsImpl*> pending;
+    for (MonitorItemSettingsImpl* item : items) {
+        if (item->statisticsPending())
+            pending.push_back(item);
+    }
+    const std::vector<std::size_t> left =
+        WriterWait::rounds(pending.size(), [&pending](std::size_t i) { return pending[i]->retryStatistics(true); });
+    for (std::size_t i : left)
+        pending[i]->reportPendingStatistics();
+}
+
+bool MonitorItemSettingsImpl::statisticsWritable()
+{
+    if (statisticsFile_ == kStatisticsProtected)
+        return false;
+    if (statisticsFile_ != kStatisticsTaken)
+        retryStatistics(false);
+    return statisticsFile_ == kStatisticsTaken || statisticsFile_ == kStatisticsPathFree;
+}
+
+std::string MonitorItemSettingsImpl::whyStatisticsLeftAlone() const
+{
+    switch (statisticsFile_) {
+    case kStatisticsLeftUnread:
+        return pendingReason_ + ": it is kept as it is, and the statistics are saved once it is read";
+    case kStatisticsAsideRefused:
+        return "it is damaged (" + pendingReason_ + ") and cannot be moved aside (" + systemReason(asideError_) +
+               "): it is kept as it is, and the statistics are saved once it can be";
+    default:
+        if (statistics_.unreadable())
+            return "it could not be read at load (" + systemReason(statistics_.readError()) +
+                   "): it is kept as it is, and the statistics of this session are not saved";
+        return "it is kept as it is";
+    }
+}
+
+void MonitorItemSettingsImpl::noteStatisticsLeftAlone() noexcept
+{
+    // Said once (a save every two minutes must not fill the log), and kept for the caller of
+    // each save, as a failed save is.
+    try {
+        ItemFileLimits::RefusedSave& failure = saveFailure_[1];
+        failure = ItemFileLimits::RefusedSave();
+        failure.file = statistics_.path();
+        failure.reason = whyStatisticsLeftAlone();
+        if (saveFailureLogged_[1])
+            return;
+        saveFailureLogged_[1] = true;
+        logQuietly(kError, (boost::format("Item %1% (%2%): %3% is not saved: %4%") % nameForLog() % folder_ %
+                            statistics_.path() % failure.reason).str());
+    } catch (...) {
+        saveFailureLogged_[1] = false;
     }
 }
 
@@ -429,6 +681,10 @@ void MonitorItemSettingsImpl::writeRecords()
         }
         options_.set(field.position, value);
     }
+}
+
+void MonitorItemSettingsImpl::writeStatistics()
+{
     statistics_.set(kTotalChecks, ValueCodec::writeInt(status_.totalChecks));
     statistics_.set(kFailedChecks, ValueCodec::writeInt(status_.failedChecks));
     statistics_.set(kLastFailureTime, ValueCodec::writeInt(status_.lastFailureTime));
@@ -544,10 +800,23 @@ void MonitorItemSettingsImpl::resetStatistics()
     status_.consecutiveSuccesses = 0;
     status_.lastMessage.clear();
     try {
+        // A file still to be taken is read first (and nothing of it kept): one that another
+        // program is writing is not written over.
+        if (statisticsFile_ != kStatisticsTaken && statisticsFile_ != kStatisticsProtected)
+            resetWhilePending_ = true;
+        if (!statisticsWritable()) {
+            historySaved_ = false;
+            noteStatisticsLeftAlone();
+            return;
+        }
         const std::vector<std::string> defaults = statisticsDefaults();
         for (std::size_t i = 0; i < defaults.size(); ++i)
             statistics_.set(i, defaults[i]);
         historySaved_ = statistics_.save();
+        if (historySaved_) {
+            statisticsFile_ = kStatisticsTaken;
+            resetWhilePending_ = false;
+        }
         noteSave(statistics_, historySaved_);
     } catch (...) {
         historySaved_ = false;
@@ -599,6 +868,9 @@ void MonitorItemSettingsImpl::keepStatisticsWithinCap()
 void MonitorItemSettingsImpl::save()
 {
     MonitorItemLock hold(this);
+    // An item left out for its settings writes none of its files.
+    if (!settingsDamage_.empty())
+        return;
     // Every save is guarded, the one at the item's end (its destructor) too: a file that cannot
     // be written keeps what was last saved, the item keeps its records, and the program goes on.
     const ValueFile* saving = &options_;
@@ -606,6 +878,13 @@ void MonitorItemSettingsImpl::save()
         writeRecords();
         noteSave(options_, options_.save());
         saving = &statistics_;
+        // (a file still to be taken is read first: its values are the ones the records join)
+        if (!statisticsWritable()) {
+            noteStatisticsLeftAlone();
+            noteRefusedFiles();
+            return;
+        }
+        writeStatistics();
         keepStatisticsWithinCap();
         // The history goes to the file entry by entry, never built whole as text.
         historySaved_ = statistics_.save(
@@ -617,6 +896,8 @@ void MonitorItemSettingsImpl::save()
                 });
             },
             historySaved_);
+        if (historySaved_)
+            statisticsFile_ = kStatisticsTaken;
         noteSave(statistics_, historySaved_);
     } catch (...) {
         historySaved_ = false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Monitor/ItemFileLimits.h"
 #include "MonitorItemRecords.h"
@@ -19,10 +20,17 @@ public:
     static const std::size_t kOptionCount = 51;
     static const std::size_t kStatisticsCount = 7;
 
+    // How many copies of damaged statistics are kept aside at most (the newest).
+    static const std::size_t kKeptDamagedCopies = 3;
+
+    // A statistics.cfg that another program is writing as the item is built is read again over
+    // a span (WriterWait): by the item itself, or by its owner for many items at once.
+    enum Writers { AwaitWriters, LeaveWritersToOwner };
     // folder: the item folder; a trailing backslash is added when missing. maxStatisticsBytes:
     // the largest statistics.cfg read and written (the store's limit; tests give a small one).
     explicit MonitorItemSettingsImpl(const std::string& folder,
-                                     std::size_t maxStatisticsBytes = ItemFileLimits::kMaxStatisticsBytes);
+                                     std::size_t maxStatisticsBytes = ItemFileLimits::kMaxStatisticsBytes,
+                                     Writers writers = AwaitWriters);
     // Saves first.
     ~MonitorItemSettingsImpl() override;
 
@@ -43,6 +51,22 @@ public:
     // the item's lock.
     ItemFileLimits::RefusedSave refusedSave() const;
 
+    // statistics.cfg is still to be taken: another program was writing it (or it could not be
+    // read for a moment), or it is damaged and the system has not let it be moved aside yet. The
+    // item runs without its statistics meanwhile and writes nothing over the file.
+    bool statisticsPending() const;
+    // Tries statistics.cfg once more when it is still to be taken (and reads a file that has
+    // appeared where the item set one aside or found none): read whole, the results recorded
+    // meanwhile follow its history; damaged and still, set aside. In a wait's rounds a file is
+    // read only when its stamp held still since the last look, and a move aside is tried once.
+    // True once nothing is pending. Never throws.
+    bool retryStatistics(bool inRounds);
+    // Logs that statistics.cfg is still pending after the wait (once), and why.
+    void reportPendingStatistics();
+    // Gives the statistics files of these items that other programs are writing the span to be
+    // finished, all at once, and reports the ones still pending after it.
+    static void awaitWriters(const std::vector<MonitorItemSettingsImpl*>& items);
+
     // The folder name ("Item_" and a number), also the item's internal name.
     std::string getName() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
@@ -50,13 +74,30 @@ public:
 private:
     // (history: the entries the load of statistics.cfg took)
     void keepDamagedFilesApart(HistoryReader& history);
+    // Moves the damaged statistics.cfg aside (tries times, a moment apart, while the system
+    // refuses it for another program's hold) and logs it; pending when it cannot be moved yet.
+    bool setStatisticsAside(const std::string& name, const std::string& damage, int tries);
+    // Reads statistics.cfg again (it was pending, or appeared at a free path) and takes it.
+    bool readPendingStatistics(int moveTries);
+    // The file's statistics with the session's after them (see retryStatistics).
+    void mergeStatistics(HistoryReader& history);
+    // Whether the save may write statistics.cfg now: a pending file (or one found at a free
+    // path) is tried first.
+    bool statisticsWritable();
+    // Logs (once until a save of it works) and keeps for the caller why a save left
+    // statistics.cfg alone.
+    void noteStatisticsLeftAlone() noexcept;
+    // Why statistics.cfg is pending or protected, for the log.
+    std::string whyStatisticsLeftAlone() const;
     // Logs a file that lacks positions (cut right behind a separator) or has text after its last.
     void reportIncompleteFile(const ValueFile& file);
     // The records from options.cfg; the statistics and history from statistics.cfg (an item
     // whose history cannot be held in memory runs without it).
     void readSettings();
     void readStatistics(HistoryReader& history);
+    // The records into the options file's values, the statistics into the statistics file's.
     void writeRecords();
+    void writeStatistics();
     // Past the statistics cap the oldest history entries give way (see the .cpp).
     void keepStatisticsWithinCap();
     // The bytes the history takes in statistics.cfg (counted at the first need after a load).
@@ -78,6 +119,15 @@ private:
     static const char* failureOfCurrentException() noexcept;
     // Notes and logs a file the last save refused for its size.
     void noteRefusedFiles() noexcept;
+
+    // What stands at the path of statistics.cfg for this item.
+    enum StatisticsFile {
+        kStatisticsTaken,        // read at load, or written by the item: saves replace it
+        kStatisticsPathFree,     // none at load, or set aside: a file found there later is read first
+        kStatisticsLeftUnread,   // another program was writing it, or it could not be read a moment
+        kStatisticsAsideRefused, // damaged, and not yet moved aside (the system refused)
+        kStatisticsProtected     // never written over (unreadable at load, or the settings damaged)
+    };
 
     std::string folder_;
     std::string name_;
@@ -104,4 +154,13 @@ private:
     // This session's first drop of old entries at the cap was logged.
     bool trimLogged_;
     std::string refusedFile_;
+    StatisticsFile statisticsFile_;
+    // Why the file is left unread (kStatisticsLeftUnread), or what damage it holds
+    // (kStatisticsAsideRefused), and the system's error of the last refusal to move it.
+    std::string pendingReason_;
+    unsigned long asideError_;
+    // The statistics were reset while the file was pending: what it holds is not taken.
+    bool resetWhilePending_;
+    // The log said the file is pending after the wait, or that a save left it alone.
+    bool pendingLogged_;
 };

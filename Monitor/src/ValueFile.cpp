@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Monitor/FileIo.h"
+#include "WriterWait.h"
 
 namespace {
 
@@ -16,12 +17,14 @@ const int kReadsOfAChangingFile = 4;
 const DWORD kChangedReadPauseMs = 50;
 void (*g_afterPiece)(const std::string& path, std::size_t bytesRead) = nullptr;
 void (*g_afterRead)(const std::string& path, std::size_t bytesRead) = nullptr;
+void (*g_afterLook)(const std::string& path, std::size_t bytesRead) = nullptr;
 
 }  // namespace
 
 ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& defaults,
                      std::size_t maxBytes, Loading loading)
     : path_(path), defaults_(defaults), values_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
+      beingWritten_(false), found_(false), lastLook_(), lastLookFound_(false),
       valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), saveError_(0), storedSize_(0),
       storedStamp_(), storedKnown_(false)
 {
@@ -31,11 +34,13 @@ ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& de
 
 void ValueFile::setReadingForTests(std::size_t pieceBytes,
                                    void (*afterPiece)(const std::string& path, std::size_t bytesRead),
-                                   void (*afterRead)(const std::string& path, std::size_t bytesRead))
+                                   void (*afterRead)(const std::string& path, std::size_t bytesRead),
+                                   void (*afterLook)(const std::string& path, std::size_t bytesRead))
 {
     g_readPieceBytes = pieceBytes;
     g_afterPiece = afterPiece;
     g_afterRead = afterRead;
+    g_afterLook = afterLook;
 }
 
 std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
@@ -225,17 +230,39 @@ void ValueFile::clearValues()
 
 void ValueFile::load()
 {
-    read(static_cast<std::size_t>(-1), nullptr);
+    read(static_cast<std::size_t>(-1), nullptr, ReadAgainBriefly);
 }
 
-void ValueFile::load(std::size_t position, Reader& reader)
+void ValueFile::load(std::size_t position, Reader& reader, WhileWritten whileWritten)
 {
-    read(position, &reader);
+    read(position, &reader, whileWritten);
 }
 
-void ValueFile::read(std::size_t streamed, Reader* reader)
+ValueFile::Look ValueFile::look()
+{
+    FileIo::Stamp now = FileIo::Stamp();
+    const bool found = FileIo::stampOf(path_, now);
+    Look look = Quiet;
+    if (found != lastLookFound_ || (found && now != lastLook_)) {
+        // Its bytes are no longer the ones read: what that read found in them no longer holds.
+        look = Moved;
+        damageWhileWritten_.clear();
+    } else if (found && WriterWait::recent(now)) {
+        look = Still;
+    }
+    lastLook_ = now;
+    lastLookFound_ = found;
+    if (g_afterLook)
+        g_afterLook(path_, 0);
+    return look;
+}
+
+void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWritten)
 {
     clearValues();
+    beingWritten_ = false;
+    damageWhileWritten_.clear();
+    found_ = false;
     // The temporary file of a save that was cut off (the process killed) is of no use to anyone;
     // one that a save is writing right now is held open without sharing and stays.
     FileIo::removeStaleTemporary(path_);
@@ -245,7 +272,9 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
     // not damage, it stays for a later start, and the item it belongs to still loads.
     try {
         Stamp stamp = Stamp();
+        FileIo::Stamp found = FileIo::Stamp();
         bool stamped = false;
+        const int reads = whileWritten == LeaveUnread ? 1 : kReadsOfAChangingFile;
         Parse parse(streamed, reader);
         // A file that another program writes while it is read is read again once it is still; one
         // that changes each time is no file a save wrote, and none of it is taken.
@@ -261,15 +290,16 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
             }
             result = FileIo::readPieces(
                 path_, maxBytes_, g_readPieceBytes ? g_readPieceBytes : kReadPieceBytes, truncated,
-                [&](const FileIo::Stamp& found) {
+                [&](const FileIo::Stamp& opened) {
                     // (an earlier read's values are given back first)
                     clearValues();
                     parse = Parse(streamed, reader);
-                    stamp.size = found.size;
-                    stamp.written = found.written;
+                    stamp.size = opened.size;
+                    stamp.written = opened.written;
+                    found = opened;
                     stamped = true;
                     if (reader)
-                        reader->begin(static_cast<std::size_t>(found.size));
+                        reader->begin(static_cast<std::size_t>(opened.size));
                     values_.reserve(defaults_.size());
                     stored_.reserve(defaults_.size());
                 },
@@ -281,25 +311,50 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
             if (g_afterRead)
                 g_afterRead(path_, parse.bytes);
             // A file found the same through the read but damaged may be a moment of a write under
-            // way (a copy cuts the file to nothing, then writes it anew): when the file on disk is
-            // no longer the one read, it is read again rather than set aside. A file found empty
-            // is given a moment first (cutting a large file to nothing takes the system a while,
-            // and the copy writes only then); no saved file is empty, so sound loads never wait.
-            if (result == FileIo::Read && !truncated &&
-                !damageText(parse.bytes, parse.nul, parse.separators < defaults_.size() && parse.pending > 0)
-                     .empty()) {
+            // way (a copy cuts the file to nothing, then writes it anew). Read once (LeaveUnread),
+            // it is left to its writer when the file on disk is no longer the one read or was
+            // written a moment ago. Read again briefly, it is read again when the file on disk is
+            // no longer the one read, one found empty given a moment first (cutting a large file
+            // to nothing takes the system a while, and the copy writes only then). No saved file
+            // is empty or cut, so sound loads never wait.
+            const std::string damage =
+                result == FileIo::Read && !truncated
+                    ? damageText(parse.bytes, parse.nul, parse.separators < defaults_.size() && parse.pending > 0)
+                    : std::string();
+            const bool damaged = !damage.empty();
+            if (whileWritten == LeaveUnread) {
+                // Whether its writer is still at it: the file as it is now, after the read. A
+                // sound file read whole is taken without a look.
+                if (result == FileIo::Changed || damaged) {
+                    lastLookFound_ = FileIo::stampOf(path_, lastLook_);
+                    if (result == FileIo::Changed || !lastLookFound_ || lastLook_ != found) {
+                        beingWritten_ = true;
+                    } else if (WriterWait::recent(lastLook_)) {
+                        beingWritten_ = true;
+                        damageWhileWritten_ = damage;
+                    }
+                }
+                break;
+            }
+            if (damaged) {
                 if (parse.bytes == 0)
                     Sleep(kChangedReadPauseMs);
                 Stamp now;
                 if (stampOnDisk(now) && !(now == stamp))
                     result = FileIo::Changed;
             }
-            if (result != FileIo::Changed || attempt + 1 >= kReadsOfAChangingFile)
+            if (result != FileIo::Changed || attempt + 1 >= reads)
                 break;
         }
         unreadable_ = result == FileIo::Unreadable;
         readError_ = unreadable_ ? GetLastError() : 0;
-        if (result == FileIo::Changed) {
+        found_ = result != FileIo::Missing;
+        if (beingWritten_) {
+            // None of it is taken: it is read again once its writer is done.
+            clearValues();
+            if (reader)
+                reader->begin(0);
+        } else if (result == FileIo::Changed) {
             clearValues();
             if (reader)
                 reader->begin(0);   // what it took is given back
@@ -323,6 +378,8 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
             values_.push_back(defaults_[values_.size()]);
     } catch (const std::bad_alloc&) {
         clearValues();
+        beingWritten_ = false;
+        found_ = true;
         unreadable_ = true;
         readError_ = ERROR_NOT_ENOUGH_MEMORY;
         // The defaults are a few bytes; the rest of the list is free again.
@@ -333,6 +390,8 @@ void ValueFile::read(std::size_t streamed, Reader* reader)
 void ValueFile::forgetFile()
 {
     clearValues();
+    beingWritten_ = false;
+    damageWhileWritten_.clear();
     std::vector<std::string>(defaults_).swap(values_);
 }
 
@@ -444,7 +503,7 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
 {
     refusedBytes_ = 0;
     saveError_ = 0;
-    if (unreadable_)
+    if (unreadable_ || beingWritten_)
         return false;
     if (!write)
         position = static_cast<std::size_t>(-1);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Monitor/FileIo.h"
+
 class ValueFile {
 public:
     // The text of a file on its way out, gathered into chunks that are passed on whole: the
@@ -77,22 +79,48 @@ public:
     // a copy over it writes after it has cut it to nothing). One that changes each of a few reads
     // is damage() and none of it is taken.
     void load();
+    // What a load does with a file that another program is writing.
+    enum WhileWritten {
+        // Read it again a few times within a moment, as load() does; one still changing is damage.
+        ReadAgainBriefly,
+        // Read it once: a file that changes while it is read, or is found cut or empty while its
+        // stamp is still moving or was written a moment ago (WriterWait::recent), is a write
+        // under way, not damage: none of it is taken, beingWritten() tells so, and save() leaves
+        // it alone. The owner reads it again later (a load, once look() finds it held still).
+        LeaveUnread
+    };
     // The same, with the bytes of position's value handed to reader as they are read instead of
     // kept in the list (where it holds ""): a history of hundreds of megabytes is taken entry by
     // entry, never held as text. The reader's bytes are the value only when the load ends with
     // the file readable and undamaged and that position's value ended by its '|'.
-    void load(std::size_t position, Reader& reader);
+    void load(std::size_t position, Reader& reader, WhileWritten whileWritten = ReadAgainBriefly);
     static const std::size_t kReadPieceBytes = std::size_t(1) << 20;
     // For tests: loads read in pieces of pieceBytes (0: kReadPieceBytes) and after each piece
     // call afterPiece (when not null) with the file's path and the bytes read so far, so that a
     // test can change the file between two pieces; afterRead (when not null) is called the same
-    // way when a read of the file has ended, before what it found is judged. Set while no load
+    // way when a read of the file has ended, before what it found is judged, and afterLook (with
+    // 0 bytes) after each look() at a file that a load left unread. Set while no load
     // runs.
     static void setReadingForTests(std::size_t pieceBytes,
                                    void (*afterPiece)(const std::string& path, std::size_t bytesRead),
-                                   void (*afterRead)(const std::string& path, std::size_t bytesRead) = nullptr);
+                                   void (*afterRead)(const std::string& path, std::size_t bytesRead) = nullptr,
+                                   void (*afterLook)(const std::string& path, std::size_t bytesRead) = nullptr);
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
+    // The last load (LeaveUnread) found another program writing the file: nothing of it taken.
+    bool beingWritten() const { return beingWritten_; }
+    // The last load found a file at the path (whether it could read it or not).
+    bool found() const { return found_; }
+    // The damage the last load (LeaveUnread) found in a file it left as being written ("" when
+    // the file changed while it was read, or has moved since): it stands once the file stays as
+    // it is.
+    const std::string& damageWhileWritten() const { return damageWhileWritten_; }
+    // How the file stands against the last look (the end of the last load that left it unread,
+    // or the last call), which it then becomes: Moved (its stamp differs, or it appeared or went:
+    // its writer is at it), Still (the same, written a moment ago), Quiet (the same, and not).
+    // A file whose stamp has not moved holds the bytes the last load read.
+    enum Look { Moved, Still, Quiet };
+    Look look();
     unsigned long readError() const { return readError_; }
     // Why the bytes the last load read cannot be a file that save() wrote: "" when they can (or
     // the file is missing or unreadable). A saved file is never empty, holds no NUL (the value
@@ -158,6 +186,12 @@ private:
     std::size_t maxBytes_;
     bool unreadable_;
     unsigned long readError_;
+    bool beingWritten_;
+    std::string damageWhileWritten_;
+    bool found_;
+    // The file as the last look found it (see look(); none: lastLookFound_ false).
+    FileIo::Stamp lastLook_;
+    bool lastLookFound_;
     std::string damage_;
     std::size_t valuesRead_;
     std::size_t bytesAfterLast_;
@@ -199,7 +233,7 @@ private:
         Digester digester;      // of the value being read
     };
     // Reads the file (see load()), the value of position streamed handed to reader.
-    void read(std::size_t streamed, Reader* reader);
+    void read(std::size_t streamed, Reader* reader, WhileWritten whileWritten);
     // Takes the next bytes of the file into the list.
     void takePiece(Parse& parse, const char* data, std::size_t size);
     // The list as no file has filled it: empty, nothing counted, nothing stored known.

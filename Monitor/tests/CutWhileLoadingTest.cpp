@@ -18,6 +18,7 @@
 #include "Monitor/MonitorItemManager.h"
 #include "MonitorItemSettingsImpl.h"
 #include "ValueFile.h"
+#include "WriterTiming.h"
 #include "orv/TestEnv.h"
 
 using itemtest::pathExists;
@@ -325,7 +326,8 @@ struct RewriteCase {
         CutThenGrown,         // cut after the first piece, half the new text; the rest after the next
         CutBehindTheHistory,  // cut behind the history while a piece past it was read (the read
                               // finds the bytes of the cut under way as NULs, and then the end)
-        KeepsChanging,        // written anew after the first piece of every read
+        KeepsChanging,        // written anew after the first piece of every read: another
+                              // program's write under way, never damage
         CutToNothingThenWritten,  // cut to nothing after the first piece, and written anew only
                                   // once the next read has found it empty (as a copy over it does)
     } change;
@@ -413,6 +415,8 @@ TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndL
     };
     {
         ChangeWhileLoading changing(path, c.pieceBytes, change);
+        // (a file still written after a short span is left to its writer)
+        itemtest::WriterTiming timing(600000, c.change == RewriteCase::KeepsChanging ? 300 : 20000);
         MonitorItemSettingsImpl item(folder);
         ASSERT_TRUE(changed) << "the file was changed while it loaded";
         EXPECT_EQ("", item.settingsDamage());
@@ -452,15 +456,21 @@ TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndL
     const std::string text = readBytes(log);
     switch (c.change) {
     case RewriteCase::KeepsChanging: {
-        EXPECT_NE(std::string::npos,
-                  text.find("ERROR monitor.MonitorItemSettings Item Changed (" + folder + "\\): statistics.cfg is "
-                            "damaged (it changed each of the 4 times it was read): it is kept as " + path + ".damaged"))
+        // Left in place, never moved aside nor saved over while it is written (the item's end
+        // came while the writer was still at it), and said so.
+        EXPECT_NE(std::string::npos, text.find("WARN monitor.MonitorItemSettings Item Changed (" + folder + "\\): " +
+                                               path + " is not read: another program is writing it; it is kept as "
+                                               "it is"))
             << text;
-        // Set aside as the last read found it, one version whole; the item's end saved anew.
-        const std::string aside = readBytes(path + ".damaged");
-        EXPECT_TRUE(aside == before.text || aside == after.text) << aside.size();
+        EXPECT_NE(std::string::npos, text.find("ERROR monitor.MonitorItemSettings Item Changed (" + folder + "\\): " +
+                                               path + " is not saved: another program is writing it"))
+            << text;
+        EXPECT_FALSE(pathExists(path + ".damaged"));
+        const std::string onDisk = readBytes(path);
+        ASSERT_TRUE(onDisk == before.text || onDisk == after.text) << onDisk.size();
         MonitorItemSettingsImpl again(folder);
-        EXPECT_EQ(0, again.getStatus().totalChecks);
+        EXPECT_EQ(static_cast<int>(onDisk == before.text ? before.entries : after.entries + 7),
+                  again.getStatus().totalChecks);
         break;
     }
     case RewriteCase::CutBehindTheHistory:

@@ -8,6 +8,7 @@
 
 #include "Monitor/FileIo.h"
 #include "../../Monitor/src/MonitorItemSettingsImpl.h"
+#include "../../Monitor/src/WriterWait.h"
 #include "FuzzTarget.h"
 
 namespace {
@@ -68,7 +69,13 @@ const std::vector<std::string> kTokens = {"|", "$", "^", "]", "\x1b", "\x1b" "7C
 std::vector<FuzzTarget> itemFileTargets(const std::string& scratch)
 {
     g_folder = scratch + "\\Item_1";
-    auto makeFolder = [] { CreateDirectoryA(g_folder.c_str(), nullptr); };
+    auto makeFolder = [] {
+        CreateDirectoryA(g_folder.c_str(), nullptr);
+        // Each mutant is written a moment before its load, by this program: no other program's
+        // write under way, so a damaged one is judged at once rather than after a quiet time.
+        const WriterWait::Timing judgedAtOnce = {0, 10, 50, 1000};
+        WriterWait::setTimingForTests(&judgedAtOnce);
+    };
 
     FuzzTarget options;
     options.name = "options";

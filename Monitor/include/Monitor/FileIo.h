@@ -10,12 +10,23 @@ class FileIo {
 public:
     // Changed: the file changed while readPieces read it (see there); read() never gives it.
     enum ReadResult { Read, Missing, Unreadable, Changed };
-    // A file as a read found it through its open handle: its size and last-write time (the two
-    // that GetFileAttributesEx gives for its path).
+    // A file as a read found it through its open handle: its size, its last-write time (the two
+    // that GetFileAttributesEx gives for its path) and its change time (FILETIME units). Every
+    // write moves both times; only the change time cannot be set back (a copy or sync tool that
+    // keeps the source's times sets the last-write time back).
     struct Stamp {
         unsigned long long size;
         unsigned long long written;
+        unsigned long long changed;
+        bool operator==(const Stamp& other) const
+        {
+            return size == other.size && written == other.written && changed == other.changed;
+        }
+        bool operator!=(const Stamp& other) const { return !(*this == other); }
     };
+    // The file's stamp now, looked at through a handle of its own; false when it does not exist,
+    // is a folder or cannot be looked at.
+    static bool stampOf(const std::string& path, Stamp& stamp);
     // Reads the whole file. Missing only when the file (or its folder) does not exist; a file
     // that exists but cannot be opened or read (held by another program, a read error) is
     // Unreadable after a few tries spread over about half a second. contents is empty unless Read.
@@ -66,6 +77,17 @@ public:
     // Deletes path + ".tmp" when a save of path left it behind (the process was killed while
     // saving). One that a save is writing is held open without sharing: it is left alone.
     static void removeStaleTemporary(const std::string& path);
+
+    // Keeps the damaged file at path aside, with at most `copies` copies of it beside it: path +
+    // ".damaged", then ".damaged-2", "-3" and on up to the bound, the higher the number the newer
+    // the copy (asideName's order). At the bound the oldest copy gives way and the others move
+    // down a number, so the newest always has the highest. A file whose bytes are those of the
+    // newest copy already is not kept twice: it is removed, and keptAs names that copy. False
+    // (GetLastError tells why; nothing changed) when the file cannot be moved or removed, for
+    // example while another program holds it open.
+    static bool setAside(const std::string& path, std::size_t copies, std::string& keptAs);
+    // Whether the two files hold the same bytes (false when either cannot be read).
+    static bool sameBytes(const std::string& a, const std::string& b);
 
     // A free name beside path for a damaged file kept aside, so that no earlier one is written
     // over, however many there are: path + ".damaged", then path + ".damaged-2", "-3" and on
