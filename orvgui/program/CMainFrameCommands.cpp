@@ -60,7 +60,7 @@ int CMainFrame::Ask(LPCTSTR lpszText, LPCTSTR /*lpszCaption*/, UINT nType)
     CString strTitle;
     strTitle.LoadString(AFX_IDS_APP_TITLE);
     // over the frame, or over the dialog in use when one keeps the frame disabled
-    return ::MessageBoxA(GetSafeOwner(this)->GetSafeHwnd(), lpszText, strTitle, nType);
+    return AfxShowMessageBox(GetSafeOwner(this)->GetSafeHwnd(), lpszText, strTitle, nType);
 }
 
 void CMainFrame::SetOpenFunction(OpenFunction pfnOpen)
