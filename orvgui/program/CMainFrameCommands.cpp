@@ -19,9 +19,9 @@
 #include "CReportManagerDlg.h"
 #include "ColumnIdSequence.h"
 #include "ContextHelpMap.h"
-#include "FixedPropertySheet.h"
 #include "FlusherThread.h"
 #include "GuiStrings.h"
+#include "ItemPropertiesSheet.h"
 #include "LastPageFile.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
@@ -539,7 +539,9 @@ void CMainFrame::OnProperties()
     MonitorItemSettings* pItem = pWrapper->getItem();
     CString strTitle;
     strTitle.LoadString(61204);
-    FixedPropertySheet sheet(true, strTitle, this);
+    // saves the item once both pages have written, and tells a refused save
+    ItemPropertiesSheet sheet(strTitle, this);
+    sheet.setItem(pWrapper, &Wrappers());
     CItemPropertiesDlg page;
     CAlarmSettingDlg alarm;
     page.loadFrom(pWrapper);

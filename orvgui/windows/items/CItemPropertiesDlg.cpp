@@ -225,9 +225,7 @@ BOOL CItemPropertiesDlg::OnApply()
             WriteProtocol(item);
         }
         ApplyActive(held, item);
-        // on disk at once, so that a save the file cannot take is told now, not lost unseen
-        item->save();
-        TellRefusedSave(item);
+        // saved by the sheet once every page has written (ItemPropertiesSheet)
     }
     addressAtOpen = address;
     return CExtResizablePropertyPage::OnApply();

@@ -1,7 +1,8 @@
 // The "General" page (template 133) of an item's properties sheet: name, address, check
 // frequency and unit, response-time limit, the Active box, protocol and port, the protocol's
 // settings dialog, and a test run of the values being edited. loadFrom fills the values from the
-// item's records before the sheet runs; Apply (and OK) checks them and writes them into the item.
+// item's records before the sheet runs; Apply (and OK) checks them and writes them into the item,
+// which the sheet then saves (ItemPropertiesSheet).
 //
 // Apply refuses an empty address, another item's address (the comparison is exact; the address
 // the page opened with always passes) and a check interval outside 30 seconds .. 24 days in any
