@@ -440,8 +440,20 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
                                      return false;
                                  }});
             steps.push_back({"close", [&] { return ClickItem(dialog, c.button); }});
+            if (c.blocked)
+                steps.push_back({"the box, its picture, Enter", [&] {
+                                     HWND box = ::GetActiveWindow();
+                                     if (box == NULL || box == dialog || orvtest::className(box) != "#32770" ||
+                                         CWnd::FromHandlePermanent(box) != NULL || !::IsWindowVisible(box))
+                                         return false;
+                                     PictureOf(box, "wizard_new_item_not_saved");
+                                     orvtest::pressKey(VK_RETURN);
+                                     return true;
+                                 }});
         }
         orvtest::Script script(steps);
+        if (c.blocked)
+            script.boxes.answers = {orvtest::MessageBoxes::kLeftOpen};
         MonitorItemWrapper* made = wizard.createItem();
         if (c.caption != nullptr) {
             EXPECT_TRUE(script.finished()) << script.failure << "; " << why;
