@@ -331,6 +331,62 @@ void CPropertySheet::EndDialog(int nEndID)
     ::PostMessageA(m_hWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
+namespace {
+
+// The button of a tabbed sheet a message presses: IDOK, ID_APPLY_NOW, or 0 for none. The system
+// takes any command of theirs as the button's, and PSM_PRESSBUTTON without a command.
+int PressedButton(UINT message, WPARAM wParam)
+{
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == ID_APPLY_NOW))
+        return LOWORD(wParam);
+    if (message == PSM_PRESSBUTTON && wParam == PSBTN_OK)
+        return IDOK;
+    if (message == PSM_PRESSBUTTON && wParam == PSBTN_APPLYNOW)
+        return ID_APPLY_NOW;
+    return 0;
+}
+
+}  // namespace
+
+LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int nButton = IsWizard() ? 0 : PressedButton(message, wParam);
+    if (nButton == 0 || m_hWnd == NULL)
+        return CWnd::WindowProc(message, wParam, lParam);
+    const HWND hWnd = m_hWnd;
+    const HWND hWndApply = ::GetDlgItem(hWnd, ID_APPLY_NOW);
+    const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+    if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
+        return lResult;
+    if (nButton == IDOK) {
+        // the pages took their values: the system's sheet has no current page any more
+        if (::SendMessageA(hWnd, PSM_GETCURRENTPAGEHWND, 0, 0) == 0)
+            OnPagesApplied(TRUE);
+    } else if (hWndApply == NULL || !::IsWindowEnabled(hWndApply)) {
+        // the pages took their values: the system switched Apply off (a refusal leaves it on)
+        KeepKeyboardAfterApply(hWndApply);
+        OnPagesApplied(FALSE);
+    }
+    return lResult;
+}
+
+void CPropertySheet::OnPagesApplied(BOOL) {}
+
+void CPropertySheet::KeepKeyboardAfterApply(HWND hWndApply)
+{
+    HWND hFocus = ::GetFocus();
+    if (hFocus != NULL && !AfxIsSameHandle(hFocus, hWndApply) && ::IsWindowEnabled(hFocus))
+        return;
+    // not when another window is in front (a page's message box, another program)
+    if (!AfxIsSameHandle(::GetActiveWindow(), m_hWnd))
+        return;
+    HWND hTarget = ::GetDlgItem(m_hWnd, IDOK);
+    if (hTarget == NULL || !::IsWindowVisible(hTarget) || !::IsWindowEnabled(hTarget))
+        hTarget = ::GetNextDlgTabItem(m_hWnd, hWndApply, FALSE);
+    if (hTarget != NULL)
+        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, (WPARAM)hTarget, TRUE);
+}
+
 LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM)
 {
     LRESULT lResult = Default();  // the system makes the first page

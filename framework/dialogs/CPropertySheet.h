@@ -63,6 +63,17 @@ public:
     DWORD m_dwCreateExStyle;
 
 protected:
+    // OK and Apply of a tabbed sheet (clicked, by key or by PSM_PRESSBUTTON) go on to
+    // OnPagesApplied once every page took its values; after Apply the keyboard stays in the sheet.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // OK or Apply had every page take its values (bClosing: OK, the sheet ends after it). The
+    // sheet still stands, so what is shown here goes over it. Default: nothing.
+    virtual void OnPagesApplied(BOOL bClosing);
+    // Apply switches itself off once the pages took their values, and the system then leaves no
+    // window with the focus when the focus was on it (clicked): Tab and Esc would do nothing
+    // until the next click. The focus goes to the default button (OK), or to the next control
+    // that can take it, as the platform's own sheet does.
+    void KeepKeyboardAfterApply(HWND hWndApply);
     afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
     void CommonConstruct(CWnd* pParentWnd, UINT iSelectPage);
     BOOL IsWizard() const { return (m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97)) != 0; }

@@ -24,6 +24,10 @@ struct AFX_THREAD_STATE {
     // window whose control notifications are ignored while its data exchange runs (the
     // exchange's own SetWindowText must not look like the user's edit)
     HWND m_hLockoutNotifyWindow;
+    // AfxShowMessageBox: its hook while a box of the thread is open, and whether the box of the
+    // call under way is still to be made
+    HHOOK m_hHookMessageBox;
+    BOOL m_bMessageBoxPending;
 };
 
 AFX_THREAD_STATE* AFXAPI AfxGetThreadState();

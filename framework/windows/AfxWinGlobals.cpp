@@ -1,4 +1,5 @@
 #include "AfxWinGlobals.h"
+#include "AfxThreadState.h"
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "afxres.h"
@@ -8,6 +9,70 @@
 
 const AUX_DATA afxData = {2, 2};
 
+namespace {
+
+const char kBoxSuperProc[] = "AfxMessageBoxSuperProc";
+
+// In front of the message box's own procedure: WM_HELP goes to the owner once, and no further.
+LRESULT CALLBACK MessageBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC pfnSuper = reinterpret_cast<WNDPROC>(::GetPropA(hWnd, kBoxSuperProc));
+    if (message == WM_HELP) {
+        HWND hWndOwner = ::GetWindow(hWnd, GW_OWNER);
+        if (hWndOwner != NULL && lParam != 0) {
+            HELPINFO info = *reinterpret_cast<const HELPINFO*>(lParam);
+            info.dwContextId = ::GetWindowContextHelpId(hWnd);
+            ::SendMessageW(hWndOwner, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        }
+        return TRUE;
+    }
+    if (message == WM_NCDESTROY && pfnSuper != NULL) {
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pfnSuper));
+        ::RemovePropA(hWnd, kBoxSuperProc);
+    }
+    return pfnSuper != NULL ? ::CallWindowProcW(pfnSuper, hWnd, message, wParam, lParam)
+                            : ::DefWindowProcW(hWnd, message, wParam, lParam);
+}
+
+// Waits, during AfxShowMessageBox, for the box's window: the first dialog made after the call
+// began (its buttons and a nested box come after it).
+LRESULT CALLBACK MessageBoxCbtHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    AFX_THREAD_STATE* pState = AfxGetThreadState();
+    if (code == HCBT_CREATEWND && pState->m_bMessageBoxPending) {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        char szClass[8] = "";
+        ::GetClassNameA(hWnd, szClass, sizeof szClass);
+        if (lstrcmpA(szClass, "#32770") == 0) {
+            pState->m_bMessageBoxPending = FALSE;
+            LONG_PTR pfnOld = ::GetWindowLongPtrW(hWnd, GWLP_WNDPROC);
+            if (::SetPropA(hWnd, kBoxSuperProc, reinterpret_cast<HANDLE>(pfnOld)))
+                ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageBoxProc));
+        }
+    }
+    return ::CallNextHookEx(pState->m_hHookMessageBox, code, wParam, lParam);
+}
+
+}  // namespace
+
+int AFXAPI AfxShowMessageBox(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    AFX_THREAD_STATE* pState = AfxGetThreadState();
+    // a box opened while another is open (help over a box) uses the hook already there
+    HHOOK hHookOwn = NULL;
+    if (pState->m_hHookMessageBox == NULL)
+        pState->m_hHookMessageBox = hHookOwn =
+            ::SetWindowsHookExA(WH_CBT, MessageBoxCbtHook, NULL, ::GetCurrentThreadId());
+    pState->m_bMessageBoxPending = pState->m_hHookMessageBox != NULL;
+    const int nResult = ::MessageBoxA(hWndOwner, lpszText, lpszCaption, nType);
+    pState->m_bMessageBoxPending = FALSE;
+    if (hHookOwn != NULL) {
+        ::UnhookWindowsHookEx(hHookOwn);
+        pState->m_hHookMessageBox = NULL;
+    }
+    return nResult;
+}
+
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 {
     HWND hWndOwner = CWnd::GetSafeOwner(NULL)->GetSafeHwnd();
@@ -15,7 +80,7 @@ int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
     HWND hWndActive = ::GetActiveWindow();
     if (hWndActive != NULL && (hWndOwner == NULL || AfxNormalizeHandle(::GetAncestor(hWndActive, GA_ROOTOWNER)) == AfxNormalizeHandle(hWndOwner)))
         hWndOwner = hWndActive;
-    return ::MessageBoxA(hWndOwner, lpszText, AfxGetAppName(), nType);
+    return AfxShowMessageBox(hWndOwner, lpszText, AfxGetAppName(), nType);
 }
 
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)

@@ -9,6 +9,11 @@ class CWnd;
 // is no other); the caption is the application's name.
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
+// The system's message box (MessageBoxA) over hWndOwner, whose F1 asks the owner for help once:
+// the system's box sends WM_HELP to its owner and then leaves the message to the default
+// handling, which sends it to the owner again (Wine), so one key brought two help boxes. Every
+// message box of the program goes through here.
+int AFXAPI AfxShowMessageBox(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
 
 // Registers (once per set of arguments) a window class whose procedure is DefWindowProc (the
 // framework subclasses every window it creates) and answers its name, valid for the process.

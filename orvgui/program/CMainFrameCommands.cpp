@@ -19,9 +19,9 @@
 #include "CReportManagerDlg.h"
 #include "ColumnIdSequence.h"
 #include "ContextHelpMap.h"
-#include "FixedPropertySheet.h"
 #include "FlusherThread.h"
 #include "GuiStrings.h"
+#include "ItemPropertiesSheet.h"
 #include "LastPageFile.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
@@ -60,7 +60,7 @@ int CMainFrame::Ask(LPCTSTR lpszText, LPCTSTR /*lpszCaption*/, UINT nType)
     CString strTitle;
     strTitle.LoadString(AFX_IDS_APP_TITLE);
     // over the frame, or over the dialog in use when one keeps the frame disabled
-    return ::MessageBoxA(GetSafeOwner(this)->GetSafeHwnd(), lpszText, strTitle, nType);
+    return AfxShowMessageBox(GetSafeOwner(this)->GetSafeHwnd(), lpszText, strTitle, nType);
 }
 
 void CMainFrame::SetOpenFunction(OpenFunction pfnOpen)
@@ -539,7 +539,9 @@ void CMainFrame::OnProperties()
     MonitorItemSettings* pItem = pWrapper->getItem();
     CString strTitle;
     strTitle.LoadString(61204);
-    FixedPropertySheet sheet(true, strTitle, this);
+    // saves the item once both pages have written, and tells a refused save
+    ItemPropertiesSheet sheet(strTitle, this);
+    sheet.setItem(pWrapper, &Wrappers());
     CItemPropertiesDlg page;
     CAlarmSettingDlg alarm;
     page.loadFrom(pWrapper);

@@ -380,3 +380,74 @@ TEST(ModalDialog, ADialogWithoutAParentOpenedFromADialogBelongsToItAndLeavesTheM
     app.m_pMainWnd = NULL;
     main.DestroyWindow();
 }
+
+namespace {
+
+// A window that answers every WM_HELP at once, as a help engine does when its file is there.
+class CHelpCounter : public CWnd {
+public:
+    int helps = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_HELP)
+            return CWnd::WindowProc(message, wParam, lParam);
+        ++helps;
+        return TRUE;
+    }
+};
+
+}  // namespace
+
+// F1 in a message box of the program, by real input: its owner is asked for help once. The
+// system's box sent its owner WM_HELP and then left the message to the default handling, which
+// sent it to the owner again: two help windows (or help boxes, one after the other) for one key.
+TEST(MessageBox, OneF1AsksTheOwnerForHelpOnce)
+{
+    orvtest::uiApp("Orvane dialog tests");
+    const struct {
+        const char* name;
+        UINT type;
+        bool framework;   // AfxMessageBox (over the active window), else AfxShowMessageBox
+    } cases[] = {
+        {"a message", MB_OK | MB_ICONINFORMATION, false},
+        {"a question", MB_YESNO | MB_ICONQUESTION, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHelpCounter owner;
+        ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 300,
+                                   200, NULL, NULL));
+        HWND boxOwner = NULL;
+        int helpsAfterF1 = -1;
+        Script script({
+            {"the box, F1", [&] {
+                 HWND active = ::GetActiveWindow();
+                 if (active == NULL || active == owner.m_hWnd)
+                     return false;
+                 boxOwner = ::GetWindow(active, GW_OWNER);
+                 orvtest::pressKey(VK_F1);
+                 return true;
+             }},
+            // (the owner answers at once: the key's whole handling has ended by the next step)
+            {"asked, Esc", [&] {
+                 if (owner.helps == 0)
+                     return false;
+                 helpsAfterF1 = owner.helps;
+                 orvtest::pressKey(VK_ESCAPE);
+                 return true;
+             }},
+        });
+        script.boxes.answers = {orvtest::MessageBoxes::kLeftOpen};
+        if (c.framework)
+            AfxMessageBox("Is this a question?", c.type);
+        else
+            AfxShowMessageBox(owner.m_hWnd, "Something to say", "Box", c.type);
+        EXPECT_TRUE(script.finished()) << script.failure;
+        EXPECT_EQ(AfxNormalizeHandle(owner.m_hWnd), AfxNormalizeHandle(boxOwner));
+        EXPECT_EQ(1, helpsAfterF1) << "one F1, one request for help";
+        EXPECT_EQ(1, owner.helps);
+        owner.DestroyWindow();
+    }
+}

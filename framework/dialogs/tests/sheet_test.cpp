@@ -118,30 +118,37 @@ TEST(Sheet, EachNotificationReachesItsPageOnceAndApplyKeepsTheSheet)
              sheet.SetActivePage(&three);
              return true;
          }},
-        {"third page, Apply",
+        {"third page, Apply clicked",
          [&] {
-             if (!Showing(sheet, three))
+             if (!Showing(sheet, three) || ::GetActiveWindow() != sheet.m_hWnd)
                  return false;
              EXPECT_EQ(2, sheet.GetActiveIndex());
              EXPECT_NE(nullptr, sheet.GetTabControl());
-             sheet.PressButton(PSBTN_APPLYNOW);
-             return true;
+             HWND apply = ::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW);
+             return ::IsWindowEnabled(apply) && orvtest::click(orvtest::centreOf(apply), apply);
          }},
-        {"applied, OK",
+        // Apply switched itself off under the keyboard: the keyboard went on to OK, which Enter
+        // presses (before, no window had the focus, and the keys did nothing until a click)
+        {"applied, Enter",
          [&] {
              if (three.calls["apply"] != 1)
                  return false;
              EXPECT_TRUE(::IsWindowVisible(sheet.m_hWnd));  // Apply keeps the sheet
+             EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW)));
+             EXPECT_EQ(::GetDlgItem(sheet.m_hWnd, IDOK), ::GetFocus()) << "the keyboard went nowhere";
              orvtest::screenshot("framework_dialogs_sheet");
-             sheet.PressButton(PSBTN_OK);
+             orvtest::pressKey(VK_RETURN);
              return true;
          }},
+        // (the sheet's end ends the loop that runs the steps: a sheet still there times out)
+        {"closed by Enter", [&] { return sheet.m_hWnd == NULL; }},
     });
     EXPECT_EQ(IDOK, sheet.DoModal());
     EXPECT_EQ("", script.failure);
     EXPECT_TRUE(sheet.sawCreate);  // the object had the sheet's window from its creation
     // Apply: the current page is left (kill), every page applies, the current page is entered
-    // again (the system's sequence); OK: kill and apply again. Each reached its handler once.
+    // again (the system's sequence); OK (Enter): kill and apply again. Each reached its handler
+    // once.
     std::map<std::string, int> oneExpected{{"init", 1}, {"setactive", 1}, {"killactive", 1}, {"apply", 2}, {"ok", 2}};
     std::map<std::string, int> threeExpected{{"init", 1}, {"setactive", 2}, {"killactive", 2}, {"apply", 2}, {"ok", 2}};
     EXPECT_EQ(oneExpected, one.calls);

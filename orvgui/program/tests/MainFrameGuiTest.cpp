@@ -37,6 +37,8 @@
 #include "CPageSettingsDlg.h"
 #include "CReportManagerDlg.h"
 #include "CTestViewDlg.h"
+#include "CWizardPageFirst.h"
+#include "CWizardPageSecond.h"
 #include "ContextHelpMap.h"
 #include "DescriptorLimit.h"
 #include "GuiTestSupport.h"
@@ -1142,7 +1144,9 @@ TEST_F(MainFrameCommandsTest, AWindowOpenedFromTheirDialogGivesTheKeyboardBackAn
 // the active window with the keyboard; Delete, Exit and New sent to the frame then are refused with
 // their log lines, and no question is asked. Before, the sheets, the wizard and the test run did not
 // answer F1 and it went up to the frame, whose help box the disabled frame owned: its end gave the
-// frame back, enabled and active under the dialog still open, and every refusal with it.
+// frame back, enabled and active under the dialog still open, and every refusal with it. F1 in a
+// message box (a question, a refusal, a help box) brings one box of help, over the box; before, the
+// box asked its owner for help twice, and a second help box followed the first.
 TEST_F(MainFrameCommandsTest, HelpInADialogGoesOverItAndLeavesTheFrameDisabled)
 {
     MonitorItemSettings* item = AddItem("Help over a dialog", 1);   // HTTP: it has its settings dialog
@@ -1237,28 +1241,83 @@ TEST_F(MainFrameCommandsTest, HelpInADialogGoesOverItAndLeavesTheFrameDisabled)
         {"to the alarm page", [] { orvtest::pressKey(VK_TAB, orvtest::kCtrl); return true; }},
         {"alarm page shown", [&] { return PageWith(sheet, CAlarmSettingDlg::IDC_AUTO_RESET) != NULL; }},
     };
+    // a message box of the program's over the window in front: F1 then goes to the box
+    auto aBox = [&]() -> Steps {
+        return {{"a box over it", [&] {
+                     HWND active = ::GetActiveWindow();
+                     if (active == NULL || active == from || orvtest::className(active) != "#32770" ||
+                         CWnd::FromHandlePermanent(active) != NULL || !::IsWindowVisible(active))
+                         return false;
+                     dialog = active;
+                     return true;
+                 }}};
+    };
+    // the box of help over the window in front, made by F1
+    auto helpOver = [&]() -> Steps {
+        return plus({{"F1 for help", [&] {
+                          from = dialog;
+                          orvtest::pressKey(VK_F1);
+                          return true;
+                      }}},
+                    aBox());
+    };
+    // the wizard's second page with its frequency emptied, and Next: the framework's "Please
+    // enter an integer."
+    auto noInteger = [&]() -> Steps {
+        return {
+            {"address", [&] {
+                 HWND first = PageWith(dialog, CWizardPageFirst::IDC_ADDRESS);
+                 return first != NULL && wintest::FocusEdit(first, CWizardPageFirst::IDC_ADDRESS, true) &&
+                        wintest::TypeInto(::GetDlgItem(first, CWizardPageFirst::IDC_ADDRESS), "integer", "integer");
+             }},
+            {"Next", [&] { return wintest::ClickItem(dialog, ID_WIZNEXT); }},
+            {"frequency emptied", [&] {
+                 HWND second = PageWith(dialog, CWizardPageSecond::IDC_FREQUENCY);
+                 if (second == NULL || !wintest::FocusEdit(second, CWizardPageSecond::IDC_FREQUENCY, true))
+                     return false;
+                 orvtest::pressKey(VK_DELETE);
+                 return orvtest::pumpUntil(
+                     [&] { return wintest::ItemText(second, CWizardPageSecond::IDC_FREQUENCY).empty(); });
+             }},
+            {"Next refused", [&] {
+                 from = dialog;
+                 return wintest::QueueClickItem(dialog, ID_WIZNEXT);
+             }},
+        };
+    };
+    auto inFront = [&]() -> orvtest::Script::Step {
+        return [&] {
+            HWND focus = ::GetFocus();
+            return ::GetActiveWindow() == dialog && focus != NULL && (focus == dialog || ::IsChild(dialog, focus));
+        };
+    };
     const struct {
         std::string what;
         Steps open;                  // leaves the window F1 goes to in `dialog`
         orvtest::Script::Step focus;
+        size_t boxesBefore;          // message boxes that `open` leaves open (F1 goes to the last)
     } cases[] = {
-        {"Item Properties, its General tab", properties(), tabOf(0)},
+        {"Item Properties, its General tab", properties(), tabOf(0), 0},
         {"Item Properties, the name", properties(),
-         clickInto([&] { return ::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME); })},
-        {"Item Properties, OK", properties(), tabTo([&] { return ::GetDlgItem(sheet, IDOK); })},
+         clickInto([&] { return ::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME); }), 0},
+        {"Item Properties, OK", properties(), tabTo([&] { return ::GetDlgItem(sheet, IDOK); }), 0},
         {"HTTP settings, the search text", plus(properties(), opened(generalPage, CItemPropertiesDlg::IDC_SETTINGS)),
-         clickInto([&] { return ::GetDlgItem(dialog, CPageSettingsDlg::IDC_SEARCH); })},
+         clickInto([&] { return ::GetDlgItem(dialog, CPageSettingsDlg::IDC_SEARCH); }), 0},
         {"Test, its log", plus(properties(), opened(generalPage, CItemPropertiesDlg::IDC_TEST)),
-         clickInto([&] { return ::GetDlgItem(dialog, CTestViewDlg::IDC_LOG); })},
+         clickInto([&] { return ::GetDlgItem(dialog, CTestViewDlg::IDC_LOG); }), 0},
         {"Set Alarm Actions, its Email tab",
          plus(plus(properties(), toAlarmPage),
               opened([&] { return PageWith(sheet, CAlarmSettingDlg::IDC_AUTO_RESET); }, CAlarmSettingDlg::IDC_ACTIONS)),
-         tabOf(1)},
-        {"the wizard, Cancel", command(ID_NEW_ITEM), tabTo([&] { return ::GetDlgItem(dialog, IDCANCEL); })},
+         tabOf(1), 0},
+        {"the wizard, Cancel", command(ID_NEW_ITEM), tabTo([&] { return ::GetDlgItem(dialog, IDCANCEL); }), 0},
         {"the report sheet, its Details tab",
          plus(command(ID_REPORT_MANAGER), opened([&] { return dialog; }, CReportManagerDlg::IDC_NEW)),
-         tabOf(1)},
-        {"Preferences, OK", command(ID_PREFERENCES), tabTo([&] { return ::GetDlgItem(dialog, IDOK); })},
+         tabOf(1), 0},
+        {"Preferences, OK", command(ID_PREFERENCES), tabTo([&] { return ::GetDlgItem(dialog, IDOK); }), 0},
+        // F1 in a message box: one box of help (the box sent its owner help twice for one key)
+        {"the Delete question", command(ID_DELETE), inFront(), 1},
+        {"the wizard's Please enter an integer", plus(plus(command(ID_NEW_ITEM), noInteger()), aBox()), inFront(), 1},
+        {"a help box itself", plus(command(ID_PREFERENCES), helpOver()), inFront(), 1},
     };
     const UINT marker = ::RegisterWindowMessageA("orvtest refused command handled");
     int nPicture = 0;
@@ -1337,12 +1396,14 @@ TEST_F(MainFrameCommandsTest, HelpInADialogGoesOverItAndLeavesTheFrameDisabled)
             return false;
         }});
         orvtest::Script script(steps, 30000);
-        script.boxes.answers = {orvtest::MessageBoxes::kLeftOpen};
+        // the boxes the steps end by real keys; one more is closed at once
+        script.boxes.answers.assign(c.boxesBefore + 1, int(orvtest::MessageBoxes::kLeftOpen));
         ASSERT_TRUE(script.run()) << script.failure << " " << ::testing::PrintToString(failures);
         for (const std::string& f : failures)
             ADD_FAILURE() << f;
-        ASSERT_EQ(1u, script.boxes.texts.size()) << ::testing::PrintToString(script.boxes.texts);
-        EXPECT_EQ(0u, script.boxes.texts[0].find(ContextHelpMap::kMissingHelpFile)) << script.boxes.texts[0];
+        ASSERT_EQ(c.boxesBefore + 1, script.boxes.texts.size()) << "one box of help for one F1: "
+                                                              << ::testing::PrintToString(script.boxes.texts);
+        EXPECT_EQ(0u, script.boxes.texts.back().find(ContextHelpMap::kMissingHelpFile)) << script.boxes.texts.back();
         const std::string logged = log.text();
         const std::string refused = " refused while a dialog of the program is open\n";
         for (const std::string& line : {"INFO Command " + std::to_string(ID_DELETE) + refused, "INFO Close" + refused,

@@ -49,13 +49,13 @@ void CDialogSendFeedback::OnSend()
         return;
     const char* failure = FeedbackCheck::firstFailure((LPCTSTR)m_strAddress, (LPCTSTR)m_strSubject, (LPCTSTR)m_strBody);
     if (failure != nullptr) {
-        ::MessageBoxA(m_hWnd, failure, "Send Feedback", MB_OK | MB_ICONEXCLAMATION);
+        AfxShowMessageBox(m_hWnd, failure, "Send Feedback", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_pSending = ThreadSendFeedback::start((LPCTSTR)m_strAddress, (LPCTSTR)m_strSubject, (LPCTSTR)m_strBody, m_hWnd);
     if (m_pSending == nullptr) {
-        ::MessageBoxA(m_hWnd, (LPCTSTR)(CString(kNotSent) + "the program could not start sending it."), "Send Feedback",
-                      MB_OK | MB_ICONERROR);
+        AfxShowMessageBox(m_hWnd, (LPCTSTR)(CString(kNotSent) + "the program could not start sending it."),
+                          "Send Feedback", MB_OK | MB_ICONERROR);
         return;
     }
     LockFields(true);
@@ -73,12 +73,12 @@ LRESULT CDialogSendFeedback::OnSendFinished(WPARAM wParam, LPARAM)
     ThreadSendFeedback::reap();
     SetWindowText("Send Feedback");
     if (bSent) {
-        ::MessageBoxA(m_hWnd, kSent, "Send Feedback", MB_OK | MB_ICONINFORMATION);
+        AfxShowMessageBox(m_hWnd, kSent, "Send Feedback", MB_OK | MB_ICONINFORMATION);
         EndDialog(IDOK);
         return 0;
     }
     LockFields(false);
-    ::MessageBoxA(m_hWnd, (LPCTSTR)(CString(kNotSent) + error.c_str()), "Send Feedback", MB_OK | MB_ICONERROR);
+    AfxShowMessageBox(m_hWnd, (LPCTSTR)(CString(kNotSent) + error.c_str()), "Send Feedback", MB_OK | MB_ICONERROR);
     return 0;
 }
 

@@ -15,7 +15,7 @@ BOOL SystemWinHelp(HWND window, const char* file, UINT command, ULONG_PTR data)
 
 void SystemMessage(HWND window, const char* text)
 {
-    MessageBoxA(window, text, "Help", MB_OK | MB_ICONINFORMATION);
+    AfxShowMessageBox(window, text, "Help", MB_OK | MB_ICONINFORMATION);
 }
 
 bool SystemFileExists(const std::string& path)

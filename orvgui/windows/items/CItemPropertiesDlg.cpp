@@ -18,6 +18,9 @@ const char CItemPropertiesDlg::kSaveRefused[] =
 const char CItemPropertiesDlg::kSaveFailed[] =
     "%s could not be saved (%s).\n\nThe file keeps what was last saved. The item runs as it is now, and "
     "it is saved as soon as the file can be written; if the program ends before, the changes are lost.";
+const char CItemPropertiesDlg::kSaveFailedNotStored[] =
+    "%s could not be saved (%s).\n\nThe item is not stored: it runs as it is now, and it is saved as soon "
+    "as the file can be written; unless a save succeeds, it is not there when the program starts again.";
 const char CItemPropertiesDlg::kSaveFailedNoFolder[] =
     "%s could not be saved (%s).\n\nThe item runs as it is now until the program ends, and is not "
     "there when the program starts again.";
@@ -222,9 +225,7 @@ BOOL CItemPropertiesDlg::OnApply()
             WriteProtocol(item);
         }
         ApplyActive(held, item);
-        // on disk at once, so that a save the file cannot take is told now, not lost unseen
-        item->save();
-        TellRefusedSave(item);
+        // saved by the sheet once every page has written (ItemPropertiesSheet)
     }
     addressAtOpen = address;
     return CExtResizablePropertyPage::OnApply();
@@ -236,6 +237,22 @@ void CItemPropertiesDlg::OnOK()
     CExtResizablePropertyPage::OnOK();
 }
 
+namespace {
+
+// The refused file is the item's settings file and none is on disk: a new item whose first save
+// failed (a full disk). Without that file a start passes the item's folder over.
+bool NothingStored(MonitorItemSettings* item, const std::string& refused)
+{
+    std::string options = item->getDirectory();
+    if (!options.empty() && options.back() != '\\' && options.back() != '/')
+        options += '\\';
+    options += "options.cfg";
+    return lstrcmpiA(options.c_str(), refused.c_str()) == 0 &&
+           ::GetFileAttributesA(options.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
 void CItemPropertiesDlg::TellRefusedSave(MonitorItemSettings* item)
 {
     const ItemFileLimits::RefusedSave refused = ItemFileLimits::refusedBySave(item);
@@ -245,8 +262,10 @@ void CItemPropertiesDlg::TellRefusedSave(MonitorItemSettings* item)
     if (refused.tooLarge)
         text.Format(kSaveRefused, refused.file.c_str());
     else
-        text.Format(refused.folderGone ? kSaveFailedNoFolder : kSaveFailed, refused.file.c_str(),
-                    refused.reason.c_str());
+        text.Format(refused.folderGone                  ? kSaveFailedNoFolder
+                    : NothingStored(item, refused.file) ? kSaveFailedNotStored
+                                                        : kSaveFailed,
+                    refused.file.c_str(), refused.reason.c_str());
     // over the window the user is in (the sheet, the wizard), never the frame its run disabled
     AfxMessageBox(text, MB_OK | (refused.tooLarge ? MB_ICONWARNING : MB_ICONERROR));
 }

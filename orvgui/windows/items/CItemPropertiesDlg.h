@@ -1,7 +1,8 @@
 // The "General" page (template 133) of an item's properties sheet: name, address, check
 // frequency and unit, response-time limit, the Active box, protocol and port, the protocol's
 // settings dialog, and a test run of the values being edited. loadFrom fills the values from the
-// item's records before the sheet runs; Apply (and OK) checks them and writes them into the item.
+// item's records before the sheet runs; Apply (and OK) checks them and writes them into the item,
+// which the sheet then saves (ItemPropertiesSheet).
 //
 // Apply refuses an empty address, another item's address (the comparison is exact; the address
 // the page opened with always passes) and a check interval outside 30 seconds .. 24 days in any
@@ -55,13 +56,15 @@ public:
     static const char kAddressTaken[];   // "A watch item with this address already exists.\nPlease choose another address."
     static const char kSaveRefused[];    // a save refused as too large: the file keeps what was last saved
     static const char kSaveFailed[];     // a save the system refused (the file, the reason): the file keeps what was last saved
+    static const char kSaveFailedNotStored[];  // the same for an item none of whose settings is on disk (a new one)
     static const char kSaveFailedNoFolder[];   // the same with the item's folder gone
 
     // Tells the user in a message box over the window they are in when the item's last save
     // could not write one of its files: refused as larger than a load reads, or by the system (a
     // read-only file, a full disk, a folder in the way, the item's folder gone), with the file
-    // and the reason. The log alone (one line until a save works again) would leave the user's
-    // edits lost unseen at the next start.
+    // and the reason, and what follows: the file keeps what was last saved, or, with no settings
+    // file on disk (a new item), the item is not stored. The log alone (one line until a save
+    // works again) would leave the user's edits lost unseen at the next start.
     static void TellRefusedSave(MonitorItemSettings* item);
 
     CItemPropertiesDlg();

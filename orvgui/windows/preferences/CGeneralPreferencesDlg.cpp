@@ -79,7 +79,7 @@ void CGeneralPreferencesDlg::OnOK()
             const CString text = InstallerFailure(runAsService != 0, static_cast<int>(result.outcome), result.exitCode);
             runAsService = before;
             m_runAsService.SetCheck(before ? BST_CHECKED : BST_UNCHECKED);
-            ::MessageBoxA(m_hWnd, text, "Preferences", MB_OK | MB_ICONWARNING);
+            AfxShowMessageBox(m_hWnd, text, "Preferences", MB_OK | MB_ICONWARNING);
         }
     }
     m_profile.setInt(ProfileMinimizeToTray, minimizeToTray);

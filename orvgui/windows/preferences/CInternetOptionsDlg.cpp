@@ -68,7 +68,7 @@ void CInternetOptionsDlg::OnOK()
         return;
     const std::string portError = ProxySettings::portError(useProxy != 0, port);
     if (!portError.empty()) {
-        ::MessageBoxA(m_hWnd, portError.c_str(), "Internet Options", MB_OK | MB_ICONWARNING);
+        AfxShowMessageBox(m_hWnd, portError.c_str(), "Internet Options", MB_OK | MB_ICONWARNING);
         if (m_port.IsWindowEnabled()) {
             m_port.SetFocus();
             m_port.SetSel(0, -1);
@@ -80,7 +80,7 @@ void CInternetOptionsDlg::OnOK()
     const int positions[] = {ProfileProxyAddress, ProfileProxyUser, ProfileProxyPassword};
     for (int i = 0; i < 3; ++i)
         if (const char* refusal = ProfileStore::refusal(positions[i], texts[i])) {
-            ::MessageBoxA(m_hWnd, refusal, "Internet Options", MB_OK | MB_ICONWARNING);
+            AfxShowMessageBox(m_hWnd, refusal, "Internet Options", MB_OK | MB_ICONWARNING);
             return;
         }
     m_profile.setInt(ProfileUseProxy, useProxy);

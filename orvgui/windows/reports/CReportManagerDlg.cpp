@@ -242,7 +242,7 @@ void CReportManagerDlg::OnDelete()
         return;
     CString display;
     m_list.GetText(sel, display);
-    if (::MessageBoxA(m_hWnd, CString(kDeleteQuestion) + display, "Report Manager", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (AfxShowMessageBox(m_hWnd, CString(kDeleteQuestion) + display, "Report Manager", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     const std::string name = ReportNames::plain((LPCTSTR)display);
     m_list.DeleteString(sel);

@@ -47,13 +47,13 @@ std::string ReportViewer::defaultReportRefusal(ReportManager& reports, MonitorIt
 bool ReportViewer::view(HWND owner, const Report& report, MonitorItemSettings* item)
 {
     if (item == nullptr) {
-        ::MessageBoxA(owner, kNoItem, "Orvane", MB_OK | MB_ICONINFORMATION);
+        AfxShowMessageBox(owner, kNoItem, "Orvane", MB_OK | MB_ICONINFORMATION);
         return false;
     }
     const std::string path = ReportMaker(&report, item).runReport();
     if (path.empty()) {
         const std::string where = report.outputPath.empty() ? report.name : report.outputPath;
-        ::MessageBoxA(owner, (kNotWritten + where).c_str(), "Orvane", MB_OK | MB_ICONERROR);
+        AfxShowMessageBox(owner, (kNotWritten + where).c_str(), "Orvane", MB_OK | MB_ICONERROR);
         return false;
     }
     const INT_PTR result = g_open(owner, path.c_str());
@@ -63,7 +63,7 @@ bool ReportViewer::view(HWND owner, const Report& report, MonitorItemSettings* i
     if (result == SE_ERR_NOASSOC) {
         const std::string text =
             "No association defined for " + path + ". Please define one or view the file manually.";
-        ::MessageBoxA(owner, text.c_str(), "Orvane", MB_OK | MB_ICONINFORMATION);
+        AfxShowMessageBox(owner, text.c_str(), "Orvane", MB_OK | MB_ICONINFORMATION);
     }
     return false;
 }
@@ -74,6 +74,6 @@ bool ReportViewer::viewDefault(HWND owner, ReportManager& reports, MonitorItemSe
     Report report;
     if (refusal.empty() && reports.copyDefaultReport(report))
         return view(owner, report, item);
-    ::MessageBoxA(owner, refusal.empty() ? kNoReports : refusal.c_str(), "Orvane", MB_OK | MB_ICONINFORMATION);
+    AfxShowMessageBox(owner, refusal.empty() ? kNoReports : refusal.c_str(), "Orvane", MB_OK | MB_ICONINFORMATION);
     return false;
 }

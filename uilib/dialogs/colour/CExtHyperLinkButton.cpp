@@ -261,7 +261,7 @@ void CExtHyperLinkButton::ShowOpenError(UINT nCode) const
 {
     CString strMessage;
     strMessage.Format("Unable to open hyper link:\n%s", (LPCTSTR)ErrorText(nCode));
-    ::MessageBoxA(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, strMessage, NULL, MB_ICONHAND | MB_OK);
+    AfxShowMessageBox(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, strMessage, NULL, MB_ICONHAND | MB_OK);
 }
 
 // ---- painting ----

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CAlarmActionEmailPage.h"
 #include "CAlarmSettingDlg.h"
 #include "CFtpSettingsDlg.h"
 #include "CItemPropertiesDlg.h"
@@ -21,6 +22,7 @@
 #include "FixedPropertySheet.h"
 #include "ContextHelpMap.h"
 #include "GuiTestSupport.h"
+#include "ItemPropertiesSheet.h"
 #include "ItemSettingsRules.h"
 #include "Monitor/ItemFileLimits.h"
 #include "Monitor/MonitorItemManager.h"
@@ -195,7 +197,7 @@ struct Saved {
 
 // The properties sheet as the properties command shows it: the general and the alarm page.
 struct PropertiesSheet {
-    FixedPropertySheet sheet{true, "Item Properties"};
+    ItemPropertiesSheet sheet{"Item Properties"};
     CItemPropertiesDlg page;
     CAlarmSettingDlg alarm;
     HWND box = NULL;   // the sheet window once shown
@@ -206,6 +208,7 @@ struct PropertiesSheet {
     {
         page.loadFrom(wrapper != nullptr ? wrapper : WrapperOf(item));
         alarm.setWrapper(wrapper != nullptr ? wrapper : WrapperOf(item));
+        sheet.setItem(wrapper != nullptr ? wrapper : WrapperOf(item));
         alarm.loadFrom(*item);
         sheet.AddPage(&page);
         sheet.AddPage(&alarm);
@@ -670,6 +673,159 @@ TEST(PropertiesPage, ASaveTheSystemRefusesIsToldOverTheSheet)
         item->save();
         EXPECT_NE(std::string::npos, orvtest::readFile(options).find("Blocked front|")) << orvtest::readFile(options);
     }
+}
+
+// The value at a position of options.cfg (the values end with '|'; none of the tests' values
+// holds one escaped).
+std::string StoredValue(const std::string& options, size_t position)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < position; ++i) {
+        start = options.find('|', start);
+        if (start == std::string::npos)
+            return "(no value " + std::to_string(position) + ")";
+        ++start;
+    }
+    const size_t end = options.find('|', start);
+    return end == std::string::npos ? "(no value " + std::to_string(position) + ")" : options.substr(start, end - start);
+}
+
+// A click on a tab of a sheet, done once that page is the sheet's current one.
+bool ClickTab(HWND sheet, int index)
+{
+    HWND tabs = reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    if (tabs == NULL || ::GetActiveWindow() != sheet)
+        return false;
+    if (::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == index)
+        return true;
+    RECT rc = {};
+    if (!::SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc)))
+        return false;
+    const POINT centre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    return orvtest::click(orvtest::screenPoint(tabs, centre), tabs) &&
+           orvtest::pumpUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == index; });
+}
+
+// One value changed on each page of the sheet (the General page, the Alarm page, and the Email
+// page of its "Set Alarm Actions"), then OK or Apply, with options.cfg read-only: the save that
+// follows every page's write is told in the box over the sheet (the file and the reason), once,
+// with its one ERROR line; after Apply the sheet keeps the keyboard; and the value is in the item
+// and saved once the file can be written. Before, only the General page saved, before the Alarm
+// page had written: an edit elsewhere went unseen into the periodic save, whose refusal only the
+// log told, and was lost at the end of the program.
+TEST(PropertiesPage, AnEditOnAnyPageIsSavedByOkAndApplyAndARefusedSaveIsTold)
+{
+    App();
+    MonitorItemSettings* item = TheItems().blocked;
+    const std::string options = item->getDirectory() + "options.cfg";
+    enum Page { kGeneral, kAlarm, kActionsEmail };
+    const struct {
+        const char* name;
+        Page page;
+        int button;           // IDOK or Apply
+        size_t position;      // of the value in options.cfg
+        const char* typed;
+        const char* stored;   // as options.cfg holds it
+    } cases[] = {
+        {"general_ok", kGeneral, IDOK, 0, "Blocked front", "Blocked front"},
+        {"general_apply", kGeneral, kApply, 0, "Blocked front", "Blocked front"},
+        {"alarm_ok", kAlarm, IDOK, 15, "4", "4"},
+        {"alarm_apply", kAlarm, kApply, 15, "4", "4"},
+        {"actions_email_ok", kActionsEmail, IDOK, 26, "ops@x.test", "ops@x.test$"},
+        {"actions_email_apply", kActionsEmail, kApply, 26, "ops@x.test", "ops@x.test$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // as stored before the edit
+        item->getGeneral().name = "Blocked";
+        item->getAlarmTrigger().enabled = true;
+        item->getAlarmTrigger().failureThreshold = 3;
+        item->getMailAction() = MailAction();
+        item->save();
+        ASSERT_NE(c.stored, StoredValue(orvtest::readFile(options), c.position));
+        ASSERT_TRUE(::SetFileAttributesA(options.c_str(), FILE_ATTRIBUTE_READONLY));
+        guitest::LogCapture log("monitor.MonitorItemSettings", std::string("page_save_refused_") + c.name + ".log");
+
+        PropertiesSheet s(item);
+        orvtest::Script* running = nullptr;
+        HWND owner = NULL, actions = NULL;
+        std::vector<std::string> failures;
+        std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {{"shown", s.Shown()}};
+        switch (c.page) {
+        case kGeneral:
+            steps.push_back({"type", s.Type(CItemPropertiesDlg::IDC_NAME, c.typed)});
+            break;
+        case kAlarm:
+            steps.push_back({"the Alarm tab", [&] { return ClickTab(s.box, 1); }});
+            steps.push_back({"type", [&] {
+                                 return TypeInto(s.alarm.m_hWnd, s.box, CAlarmSettingDlg::IDC_FAILURES, c.typed);
+                             }});
+            break;
+        case kActionsEmail:
+            steps.push_back({"the Alarm tab", [&] { return ClickTab(s.box, 1); }});
+            steps.push_back({"Actions", [&] {
+                                 return Ready(s.box) && QueueClickItem(s.alarm.m_hWnd, CAlarmSettingDlg::IDC_ACTIONS);
+                             }});
+            steps.push_back({"the action sheet", [&] { return (actions = ActiveWithCaption("Set Alarm Actions")) != NULL; }});
+            steps.push_back({"its Email tab", [&] { return ClickTab(actions, 1); }});
+            steps.push_back({"type", [&] {
+                                 HWND email =
+                                     reinterpret_cast<HWND>(::SendMessageA(actions, PSM_GETCURRENTPAGEHWND, 0, 0));
+                                 return TypeInto(email, actions, CAlarmActionEmailPage::IDC_ADDRESSES, c.typed);
+                             }});
+            steps.push_back({"its OK", [&] { return ClickItem(actions, IDOK); }});
+            steps.push_back({"back", [&] { return !::IsWindow(actions) && Ready(s.box); }});
+            break;
+        }
+        // queued: the box runs its loop after the step
+        steps.push_back({"OK or Apply", [&] { return Ready(s.box) && QueueClickItem(s.box, c.button); }});
+        steps.push_back({"told", [&] {
+                             HWND box = running->boxes.texts.empty() ? NULL : ReadMessageBox();
+                             if (box == NULL)
+                                 return false;
+                             owner = ::GetWindow(box, GW_OWNER);
+                             Picture(box, std::string("properties_page_save_refused_") + c.name);
+                             return true;
+                         }});
+        if (c.button == kApply) {
+            // the box ended: the sheet is in front with the keyboard on a control that takes it
+            steps.push_back({"after the box", [&] {
+                                 if (!Ready(s.box) || ReadMessageBox() != NULL)
+                                     return false;
+                                 orvtest::pumpWaiting();
+                                 HWND focus = ::GetFocus();
+                                 if (focus == NULL || !::IsChild(s.box, focus) || !::IsWindowEnabled(focus))
+                                     failures.push_back("the keyboard is not in the sheet: " + wintest::DescribeFocus());
+                                 if (::IsWindowEnabled(::GetDlgItem(s.box, kApply)))
+                                     failures.push_back("Apply is still enabled");
+                                 orvtest::pressKey(VK_ESCAPE);
+                                 return true;
+                             }});
+        }
+        orvtest::Script script(steps);
+        running = &script;
+        EXPECT_EQ(c.button == IDOK ? IDOK : IDCANCEL, s.sheet.DoModal());
+        EXPECT_TRUE(script.finished()) << script.failure;
+        for (const std::string& f : failures)
+            ADD_FAILURE() << f;
+        EXPECT_EQ(AfxNormalizeHandle(s.box), AfxNormalizeHandle(owner)) << "the box goes over the sheet";
+        ASSERT_EQ(1u, script.boxes.texts.size()) << ::testing::PrintToString(script.boxes.texts);
+        const std::string& told = script.boxes.texts[0];
+        EXPECT_EQ(0u, told.find(options + " could not be saved (error ")) << told;
+        EXPECT_NE(std::string::npos, told.find("; the file is read-only).")) << told;
+        EXPECT_NE(std::string::npos, told.find("The file keeps what was last saved.")) << told;
+        const std::string text = log.text();
+        EXPECT_EQ(1u, orvtest::countOf(text, "ERROR ")) << text;
+        EXPECT_NE(std::string::npos, text.find("): " + options + " cannot be saved (error ")) << text;
+        EXPECT_NE(c.stored, StoredValue(orvtest::readFile(options), c.position)) << "written past read-only";
+        // the file writable again, the next save writes the edit the item runs with
+        ASSERT_TRUE(::SetFileAttributesA(options.c_str(), FILE_ATTRIBUTE_NORMAL));
+        item->save();
+        EXPECT_EQ(c.stored, StoredValue(orvtest::readFile(options), c.position));
+    }
+    item->getGeneral().name = "Blocked";
+    item->getMailAction() = MailAction();
+    item->save();
 }
 
 // ---- the Active box ----

@@ -348,6 +348,7 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
         std::vector<Field> typed;
         int button;   // IDOK or IDCANCEL
         std::function<void(MonitorItemSettings&)> check;
+        bool blocked = false;   // the item's first save finds a folder in the way of its file
     };
     const HttpSettings noHttp;
     const SmtpSettings noSmtp;
@@ -396,6 +397,10 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
         {"FTP, Cancel", ItemFtp, "FTP Settings", {{CFtpSettingsDlg::IDC_USER, "anna"}}, IDCANCEL,
          [](MonitorItemSettings& item) { EXPECT_EQ("", item.getFtp().userName); }},
         {"Ping: none", ItemPing, nullptr, {}, 0, [](MonitorItemSettings&) {}},
+        // the new item's first save refused (as by a full disk): its box says that nothing of the
+        // item is stored (it said that the file kept what was last saved: there was none)
+        {"HTTP, OK, not saved", ItemHttp, "HTTP/HTTPS Settings", {{CPageSettingsDlg::IDC_SEARCH, "in stock"}}, IDOK,
+         [](MonitorItemSettings& item) { EXPECT_EQ("in stock", item.getHttp().searchText); }, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -407,15 +412,21 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
         wizard.alarms.wantEmail = false;
         wizard.alarms.wantVisual = false;
         HWND dialog = NULL;
+        std::string folder;   // the new item's
         std::string why;   // what a typing step found when it failed
         std::vector<std::pair<std::string, orvtest::Script::Step>> steps;
         if (c.caption != nullptr) {
             steps.push_back({"the dialog", [&] { return (dialog = ActiveWithCaption(c.caption)) != NULL; }});
             steps.push_back({"the item's own flag", [&] {
                                  for (MonitorItemWrapper* w : *wrappers)
-                                     if (w->getItem()->getGeneral().address == address)
+                                     if (w->getItem()->getGeneral().address == address) {
                                          w->getItem()->getSmtp().reservedFlag = true;
-                                 return true;
+                                         folder = w->getItem()->getDirectory();
+                                         if (folder.back() != '\\')
+                                             folder += '\\';
+                                     }
+                                 return !c.blocked ||
+                                        ::CreateDirectoryA((folder + "options.cfg.tmp").c_str(), NULL) != FALSE;
                              }});
             for (const Field& f : c.typed)
                 steps.push_back({std::string("type ") + f.text, [&dialog, &why, f] {
@@ -429,15 +440,42 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
                                      return false;
                                  }});
             steps.push_back({"close", [&] { return ClickItem(dialog, c.button); }});
+            if (c.blocked)
+                steps.push_back({"the box, its picture, Enter", [&] {
+                                     HWND box = ::GetActiveWindow();
+                                     if (box == NULL || box == dialog || orvtest::className(box) != "#32770" ||
+                                         CWnd::FromHandlePermanent(box) != NULL || !::IsWindowVisible(box))
+                                         return false;
+                                     PictureOf(box, "wizard_new_item_not_saved");
+                                     orvtest::pressKey(VK_RETURN);
+                                     return true;
+                                 }});
         }
         orvtest::Script script(steps);
+        if (c.blocked)
+            script.boxes.answers = {orvtest::MessageBoxes::kLeftOpen};
         MonitorItemWrapper* made = wizard.createItem();
         if (c.caption != nullptr) {
             EXPECT_TRUE(script.finished()) << script.failure << "; " << why;
         }
-        EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
         ASSERT_NE(nullptr, made);
         c.check(*made->getItem());
+        if (!c.blocked) {
+            EXPECT_EQ(std::vector<std::string>{}, script.boxes.texts);
+            continue;
+        }
+        const std::string options = folder + "options.cfg";
+        ASSERT_EQ(1u, script.boxes.texts.size()) << ::testing::PrintToString(script.boxes.texts);
+        const std::string& told = script.boxes.texts[0];
+        EXPECT_EQ(0u, told.find(options + " could not be saved (error ")) << told;
+        EXPECT_NE(std::string::npos, told.find("The item is not stored")) << told;
+        EXPECT_NE(std::string::npos, told.find("not there when the program starts again")) << told;
+        EXPECT_EQ(std::string::npos, told.find("keeps what was last saved")) << told;
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(options.c_str()));
+        // the way clear, the next save stores it
+        ASSERT_TRUE(::RemoveDirectoryA((options + ".tmp").c_str()));
+        made->getItem()->save();
+        EXPECT_NE(std::string::npos, orvtest::readFile(options).find(address + "|")) << orvtest::readFile(options);
     }
 }
 
