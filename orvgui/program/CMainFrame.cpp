@@ -117,7 +117,7 @@ CMainFrame::CMainFrame()
     : m_pView(NULL), m_nTaskbarCreatedMsg(0), m_bTrayIcon(false), m_bLayoutDamaged(false),
       m_bLayoutUnreadable(false), m_bClosePending(false), m_nCloseRequestMsg(0), m_bCloseRequested(false),
       m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_nMenuTicks(0),
-      m_bInCloseStep(false), m_bTestFaults(false), m_nNotChecked(0),
+      m_bInCloseStep(false), m_nMenuLoops(0), m_bCloseAfterMenu(false), m_bTestFaults(false), m_nNotChecked(0),
       m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
@@ -374,6 +374,20 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnClose()
 {
+    // A popup menu of the frame runs its loop inside the frame's handler that opened it
+    // (RunMenuLoop), and that loop dispatches every message until it returns, the command chosen
+    // from the menu and whatever that command runs included: a close carried out there destroyed
+    // the frame under the handler, and under the command whose dialog the menu was opened over
+    // (under Wine a dialog's end enables the frame at once, before its loop has returned). An open
+    // menu is closed, as a click elsewhere closes it, with nothing chosen, and the close is
+    // carried out once the loop has returned. While the frame is disabled nothing is destroyed:
+    // the close waits for the dialog as below.
+    if (m_nMenuLoops > 0 && IsWindowEnabled()) {
+        m_bCloseAfterMenu = true;
+        m_nMenuTicks = 0;   // closed now, also when an unattended close's step closed it a moment ago
+        CloseOpenMenu();
+        return;
+    }
     // A modal dialog of the frame runs (its loop disabled the frame): the command that opened it
     // goes on using the frame, its view and its bars once the dialog ends, so the frame must not
     // go now. A close asked meanwhile from outside (a close sent to every window of the program,
@@ -392,6 +406,37 @@ void CMainFrame::OnClose()
     }
     m_bClosePending = false;
     CDialogMinTrayBtn<CFrameWnd>::OnClose();
+}
+
+bool CMainFrame::RunMenuLoop(CExtPopupMenuWnd* pPopup)
+{
+    // the frame is disabled while a dialog's loop runs: this handler then runs inside that loop
+    const bool bOverDialog = !IsWindowEnabled();
+    const HWND hWnd = m_hWnd;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ++m_nMenuLoops;
+    if (!pPopup->TrackPopupMenu(CExtPopupMenuWnd::TMF_MODAL | CExtPopupMenuWnd::TMF_SHOW_ALL, pt.x, pt.y))
+        delete pPopup;
+    // A close cannot end the frame while the loop runs (OnClose), but nothing of it is touched
+    // unless its window, the handle kept, is still this frame's.
+    if (CWnd::FromHandlePermanent(hWnd) != this)
+        return false;
+    --m_nMenuLoops;
+    if (!m_bCloseAfterMenu)
+        return true;
+    // A dialog that ended while the menu ran (answered for the close, or sent a close as every
+    // window is; its end enabled the frame) still has its loop under this handler, and the menu's
+    // loop took the message that was to wake it: one posted now lets it see its end, so that the
+    // close comes after the command that ran the dialog has returned.
+    if (bOverDialog && IsWindowEnabled())
+        PostMessage(WM_NULL);
+    // carried out by the outermost loop's handler, as if it came now
+    if (m_nMenuLoops == 0) {
+        m_bCloseAfterMenu = false;
+        PostMessage(WM_CLOSE);
+    }
+    return true;
 }
 
 void CMainFrame::OnEnable(BOOL bEnable)

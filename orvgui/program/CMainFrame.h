@@ -21,6 +21,7 @@
 #include "MainFrameCommandStates.h"
 #include "orv/log4cxx.h"
 
+class CExtPopupMenuWnd;
 class CItemPropertiesDlg;
 class MonitorItemManager;
 class MonitorItemWrapper;
@@ -199,6 +200,14 @@ protected:
     // runs a loop of its own inside the window it was opened from: no dialog under it can end
     // before it has.
     bool CloseOpenMenu();
+    // Runs a popup menu of the frame (the tray menu, the list's context menu) in the menu's own
+    // loop, inside the handler that opened it, over the frame alone or over a dialog whose command
+    // is then under the handler too. The loop dispatches every message until it returns, the
+    // command chosen from the menu and a dialog that command runs included. A close that comes
+    // meanwhile to the enabled frame closes an open menu and is carried out once the outermost
+    // such loop has returned (OnClose). False when the frame went all the same: then nothing of it
+    // may be touched.
+    bool RunMenuLoop(CExtPopupMenuWnd* pPopup);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
@@ -253,6 +262,8 @@ protected:
     int m_nCancelTicks;         // the steps since, while it is still there
     int m_nMenuTicks;           // the steps since a menu was closed for it, while one is still open (0: none)
     bool m_bInCloseStep;        // a step runs (a step's own waiting may run the timer again)
+    int m_nMenuLoops;           // loops of the frame's popup menus running (RunMenuLoop), nested
+    bool m_bCloseAfterMenu;     // a close came while one ran: carried out once the outermost returned
     bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
     CString m_strProfile;

@@ -170,10 +170,7 @@ void CMainFrame::ShowListContextMenu()
     const bool bMilliseconds = ProfileStore::instance()->getInt(ProfileTimeUnit) == 1;
     SetCommandChecked(ID_UNIT_MILLISECONDS, bMilliseconds);
     SetCommandChecked(ID_UNIT_SECONDS, !bMilliseconds);
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    if (!pPopup->TrackPopupMenu(CExtPopupMenuWnd::TMF_MODAL | CExtPopupMenuWnd::TMF_SHOW_ALL, pt.x, pt.y))
-        delete pPopup;
+    RunMenuLoop(pPopup);
 }
 
 // ---- what the list tells ------------------------------------------------------------------------

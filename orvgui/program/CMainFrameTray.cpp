@@ -139,12 +139,8 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam)
         }
         if (!bModal || !BringModalPopupToFront())
             SetForegroundWindow();
-        CPoint pt;
-        ::GetCursorPos(&pt);
-        if (!pPopup->TrackPopupMenu(CExtPopupMenuWnd::TMF_MODAL | CExtPopupMenuWnd::TMF_SHOW_ALL, pt.x, pt.y))
-            delete pPopup;
         // the menu's end activates its owner: the dialog comes back over it
-        if (bModal && ::IsWindow(m_hWnd))
+        if (RunMenuLoop(pPopup) && bModal)
             BringModalPopupToFront();
         break;
     }

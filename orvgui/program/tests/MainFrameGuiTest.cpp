@@ -3,7 +3,7 @@
 // bar's keys and a drag, kept in gui_profile.cfg and restored, a damaged layout file; then with
 // items: the commands' states per selection, the menu bar by Alt and mnemonics, tool-bar
 // buttons, a row's context menu, the tray menu, suspend, activate, run now, clear and delete with
-// their questions. A picture is kept per step.
+// their questions, a close while a menu of the frame is open. A picture is kept per step.
 #include "orv/gtest.h"
 
 #include <malloc.h>
@@ -968,6 +968,208 @@ TEST_F(MainFrameCommandsTest, TrayMenuCommandsWhileADialogRunsDoNotActivateTheDi
         EXPECT_TRUE(::IsWindow(hFrame));
     }
     frame->ShowWindow(SW_SHOW);
+}
+
+// ---- a close while a menu of the frame is open ----
+
+// A window's procedure wrapped while a row runs: at the return of each message the row watches
+// (the handler that ran a menu's loop, the command that ran a dialog) it notes whether the
+// frame's window, by the handle kept, was still there. The frame's object cannot be asked: it
+// would be gone with its window.
+class ReturnWatch {
+public:
+    typedef std::function<bool(UINT, WPARAM, LPARAM)> Watched;
+    ReturnWatch(HWND hWnd, HWND hFrame, Watched watched) : m_hWnd(hWnd), m_hFrame(hFrame), m_watched(std::move(watched))
+    {
+        watches()[hWnd] = this;
+        m_pfnOld = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)Proc);
+    }
+    ~ReturnWatch()
+    {
+        if (m_hWnd != NULL && ::IsWindow(m_hWnd) && (WNDPROC)::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC) == Proc)
+            ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, (LONG_PTR)m_pfnOld);
+        if (m_hWnd != NULL)
+            watches().erase(m_hWnd);
+    }
+    ReturnWatch(const ReturnWatch&) = delete;
+    ReturnWatch& operator=(const ReturnWatch&) = delete;
+
+    // at each watched message's return, in order: the frame's window was there
+    std::vector<bool> frameThere;
+
+private:
+    static std::map<HWND, ReturnWatch*>& watches()
+    {
+        static std::map<HWND, ReturnWatch*> all;
+        return all;
+    }
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+    {
+        auto it = watches().find(hWnd);
+        if (it == watches().end())
+            return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+        ReturnWatch* p = it->second;
+        const WNDPROC pfnOld = p->m_pfnOld;
+        if (nMsg == WM_NCDESTROY) {
+            // the window goes: its procedure handed back before it runs its last message
+            ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)pfnOld);
+            watches().erase(hWnd);
+            p->m_hWnd = NULL;
+        }
+        // asked before: what the message points to may be gone after it
+        const bool bWatched = p->m_watched(nMsg, wParam, lParam);
+        const LRESULT lResult = ::CallWindowProcA(pfnOld, hWnd, nMsg, wParam, lParam);
+        if (bWatched)
+            p->frameThere.push_back(::IsWindow(p->m_hFrame) != FALSE);
+        return lResult;
+    }
+
+    HWND m_hWnd;
+    HWND m_hFrame;
+    Watched m_watched;
+    WNDPROC m_pfnOld = NULL;
+};
+
+// The close Wine's taskkill sends: to every window of the program, here those of the frame (its
+// own and those it owns, the menu and the dialog), in their order on the screen, top first.
+void PostCloseToEveryWindowOf(HWND frame)
+{
+    struct Walk {
+        static BOOL CALLBACK close(HWND hWnd, LPARAM lParam)
+        {
+            const HWND frame = reinterpret_cast<HWND>(lParam);
+            bool ours = AfxNormalizeHandle(hWnd) == AfxNormalizeHandle(frame);
+            for (HWND owner = ::GetWindow(hWnd, GW_OWNER); owner != NULL && !ours; owner = ::GetWindow(owner, GW_OWNER))
+                ours = AfxNormalizeHandle(owner) == AfxNormalizeHandle(frame);
+            if (ours && ::IsWindowVisible(hWnd))
+                ::PostMessageA(hWnd, WM_CLOSE, 0, 0);
+            return TRUE;
+        }
+    };
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Walk::close, reinterpret_cast<LPARAM>(frame));
+}
+
+// A close that comes while a popup menu of the frame is open: the menu's loop runs inside the
+// frame's handler that opened it (the tray message, the list's right click), and dispatches the
+// command chosen and whatever that command runs. The frame is still there when that handler
+// returns, and when the command whose dialog the menu was opened over returns; the open menu is
+// closed first and the frame closes after them. Rows: the tray menu over the frame and the
+// list's context menu, each with a close sent to the frame; the tray menu's own Close; the tray
+// menu over Preferences with a close sent to every window, as taskkill does (the dialog ends
+// with it, and its end enables the frame while the menu's loop still runs); the tray menu over
+// the Clear statistics question, the close sent to the frame alone answering it No. Freed memory
+// is filled meanwhile. Before, the frame was destroyed inside the menu's loop: the handler, and
+// the dialog's command under it, went on with a frame that was gone.
+TEST_F(MainFrameCommandsTest, ACloseWhileAMenuOfTheFrameIsOpenComesAfterTheMenuAndTheCommandUnderIt)
+{
+    MonitorItemSettings* item = AddItem("Closed with a menu open", 6);
+    enum class Over { Frame, Preferences, Question };
+    enum class Opened { Tray, List };
+    enum class Close { ToFrame, Chosen, ToEveryWindow };
+    const struct {
+        const char* name;
+        Over over;
+        Opened menu;
+        Close close;
+    } cases[] = {
+        {"the tray menu, a close to the frame", Over::Frame, Opened::Tray, Close::ToFrame},
+        {"the tray menu's Close", Over::Frame, Opened::Tray, Close::Chosen},
+        {"the list's context menu, a close to the frame", Over::Frame, Opened::List, Close::ToFrame},
+        {"the tray menu over Preferences, a close to every window", Over::Preferences, Opened::Tray,
+         Close::ToEveryWindow},
+        {"the tray menu over a question, a close to the frame", Over::Question, Opened::Tray, Close::ToFrame},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++row;
+        Open();
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return RowOf(item) >= 0 && Idle(item); }, 20000));
+        const int checks = item->getStatus().totalChecks;
+        if (c.over == Over::Question || c.menu == Opened::List)
+            Select(item);
+        const UINT command = c.over == Over::Preferences ? ID_PREFERENCES : c.over == Over::Question ? ID_CLEAR_STATS : 0;
+        ReturnWatch frameReturns(hFrame, hFrame, [command](UINT nMsg, WPARAM wParam, LPARAM) {
+            return nMsg == CMainFrame::WM_TRAY_NOTIFY || (command != 0 && nMsg == WM_COMMAND && LOWORD(wParam) == command);
+        });
+        ReturnWatch viewReturns(frame->GetListView()->m_hWnd, hFrame, [](UINT nMsg, WPARAM, LPARAM lParam) {
+            return nMsg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(NM_RCLICK);
+        });
+        HWND dialog = NULL;
+        CExtPopupMenuWnd* menu = NULL;
+        POINT point = {0, 0};
+        std::vector<std::pair<std::string, orvtest::Script::Step>> steps;
+        if (command != 0) {
+            steps.push_back({"command", [&] { return frame->PostMessage(WM_COMMAND, command, 0) != FALSE; }});
+            steps.push_back({"dialog shown", [&] { return (dialog = ShownPopup(hFrame)) != NULL; }});
+        }
+        if (c.menu == Opened::Tray) {
+            steps.push_back({"tray right click", [&] {
+                                 return frame->PostMessage(CMainFrame::WM_TRAY_NOTIFY, CMainFrame::kTrayIconId,
+                                                           WM_RBUTTONUP) != FALSE;
+                             }});
+        } else {
+            steps.push_back({"to the row", [&] {
+                                 Mouse(point = RowPoint(item), 0);
+                                 return true;
+                             }});
+            steps.push_back({"on the row", [&] { return CursorAt(point); }});
+            steps.push_back({"right click", [&] {
+                                 Mouse(point, MOUSEEVENTF_RIGHTDOWN);
+                                 Mouse(point, MOUSEEVENTF_RIGHTUP);
+                                 return true;
+                             }});
+        }
+        steps.push_back({"menu open", [&] {
+                             if ((menu = ReadyMenu()) == NULL)
+                                 return false;
+                             Picture("mainframe_32_close_with_menu_" + std::to_string(row));
+                             return true;
+                         }});
+        if (c.close == Close::Chosen) {
+            steps.push_back({"to Close", [&] {
+                                 point = menu->GetItemRect(menu->ItemFindPosForCmdID(ID_TRAY_CLOSE)).CenterPoint();
+                                 ::ClientToScreen(menu->GetSafeHwnd(), &point);
+                                 Mouse(point, 0);
+                                 return true;
+                             }});
+            steps.push_back({"on Close", [&] { return CursorAt(point); }});
+            steps.push_back({"click", [&] {
+                                 Mouse(point, MOUSEEVENTF_LEFTDOWN);
+                                 Mouse(point, MOUSEEVENTF_LEFTUP);
+                                 return true;
+                             }});
+        } else if (c.close == Close::ToEveryWindow) {
+            steps.push_back({"close to every window", [&] {
+                                 PostCloseToEveryWindowOf(hFrame);
+                                 return true;
+                             }});
+        } else {
+            steps.push_back({"close", [&] { return ::PostMessageA(hFrame, WM_CLOSE, 0, 0) != FALSE; }});
+        }
+        steps.push_back({"frame closed", [&] { return !::IsWindow(hFrame); }});
+        {
+            FreedMemoryFilled filled;
+            orvtest::Script script(steps, 20000);
+            // the question is left to the close
+            script.boxes.answers = {orvtest::MessageBoxes::kLeftOpen};
+            const bool ran = script.run();
+            if (!::IsWindow(hFrame))
+                frame = NULL;   // deleted with its window
+            ASSERT_TRUE(ran) << script.failure;
+            EXPECT_EQ(c.over == Over::Question ? 1u : 0u, script.boxes.texts.size());
+        }
+        // the menu's handler (the frame's tray message, the view's right click), and the command
+        const size_t handlers = 1 + (command != 0 ? 1 : 0);
+        EXPECT_EQ(handlers, frameReturns.frameThere.size() + viewReturns.frameThere.size());
+        for (bool there : frameReturns.frameThere)
+            EXPECT_TRUE(there) << "the frame was destroyed under its handler";
+        for (bool there : viewReturns.frameThere)
+            EXPECT_TRUE(there) << "the frame was destroyed under the view's right click";
+        EXPECT_FALSE(::IsWindow(dialog)) << "the dialog went with the frame";
+        EXPECT_FALSE(CExtPopupMenuWnd::IsAnyMenuTracked());
+        EXPECT_GE(item->getStatus().totalChecks, checks) << "the question was answered Yes";
+    }
 }
 
 // ---- dialogs over dialogs, and the item commands while one runs ----
