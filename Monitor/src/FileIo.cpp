@@ -175,19 +175,9 @@ FileIo::ReadResult FileIo::read(const std::string& path, std::string& contents,
 
 namespace {
 
-// What the open file is now: its size and its last-write and change times (each write moves
-// both; only the change time cannot be set back).
-struct HandleStamp {
-    unsigned long long size;
-    long long written;
-    long long changed;
-    bool operator==(const HandleStamp& other) const
-    {
-        return size == other.size && written == other.written && changed == other.changed;
-    }
-};
-
-bool handleStampOf(HANDLE file, HandleStamp& stamp)
+// What the open file is now (each write moves both times; only the change time cannot be set
+// back), and whether it is a folder.
+bool handleStampOf(HANDLE file, FileIo::Stamp& stamp, bool* directory = nullptr)
 {
     FILE_BASIC_INFO times;
     FILE_STANDARD_INFO standard;
@@ -196,8 +186,10 @@ bool handleStampOf(HANDLE file, HandleStamp& stamp)
         standard.EndOfFile.QuadPart < 0)
         return false;
     stamp.size = static_cast<unsigned long long>(standard.EndOfFile.QuadPart);
-    stamp.written = times.LastWriteTime.QuadPart;
-    stamp.changed = times.ChangeTime.QuadPart;
+    stamp.written = static_cast<unsigned long long>(times.LastWriteTime.QuadPart);
+    stamp.changed = static_cast<unsigned long long>(times.ChangeTime.QuadPart);
+    if (directory)
+        *directory = standard.Directory != FALSE;
     return true;
 }
 
@@ -210,15 +202,11 @@ bool FileIo::stampOf(const std::string& path, Stamp& stamp)
     FileHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    HandleStamp found;
-    if (!file.valid() || !handleStampOf(file.get(), found))
+    Stamp found;
+    bool directory = false;
+    if (!file.valid() || !handleStampOf(file.get(), found, &directory) || directory)
         return false;
-    FILE_STANDARD_INFO standard;
-    if (GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard, sizeof standard) && standard.Directory)
-        return false;
-    stamp.size = found.size;
-    stamp.written = static_cast<unsigned long long>(found.written);
-    stamp.changed = static_cast<unsigned long long>(found.changed);
+    stamp = found;
     return true;
 }
 
@@ -241,13 +229,12 @@ FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit
         if (opened == Unreadable)
             continue;
         FileHandle file(handle);
-        HandleStamp before;
+        Stamp before;
         if (!handleStampOf(file.get(), before)) {
             error = GetLastError();
             continue;
         }
-        begin(Stamp{before.size, static_cast<unsigned long long>(before.written),
-                    static_cast<unsigned long long>(before.changed)});
+        begin(before);
         // A small file takes a buffer of its own size (and a byte to see its end).
         std::size_t bytes = std::max<std::size_t>(pieceBytes, 1);
         if (before.size < bytes)
@@ -272,12 +259,12 @@ FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit
             }
             // The file as it is after the last piece must be the one it was before the first, and
             // hold what was read (unless the read stopped at the limit).
-            HandleStamp after;
+            Stamp after;
             if (!handleStampOf(file.get(), after)) {
                 error = GetLastError();
                 break;
             }
-            if (!(after == before) || (!truncated && after.size != read))
+            if (after != before || (!truncated && after.size != read))
                 return Changed;
             return Read;
         }
