@@ -375,29 +375,22 @@ void MonitorItemSettingsImpl::mergeStatistics(HistoryReader& history)
         historySaved_ = false;
         return;
     }
-    History merged;
-    merged.swap(history.history());
-    history_.forEach([&merged](const History::Fields& entry) {
-        merged.append(entry.time, entry.code, entry.text, entry.size, entry.responseMs, entry.ok);
+    History meanwhile;
+    meanwhile.swap(history_);
+    // the file's history and totals, as a load takes them, then the session's after them
+    readStatistics(history);
+    meanwhile.forEach([this](const History::Fields& entry) {
+        history_.append(entry.time, entry.code, entry.text, entry.size, entry.responseMs, entry.ok);
     });
-    const std::size_t skipped = history.skipped();
-    history_.swap(merged);
-    History().swap(merged);
-    if (skipped > 0)
-        logQuietly(kWarn, (boost::format("Item %1% (%2%): %3% holds %4% history entries without their fields: they "
-                                         "are not taken") %
-                           general_.name % folder_ % statistics_.path() % skipped).str());
-    status_.totalChecks = ValueCodec::readInt(statistics_.get(kTotalChecks)) + session.totalChecks;
-    status_.failedChecks = ValueCodec::readInt(statistics_.get(kFailedChecks)) + session.failedChecks;
-    if (session.lastFailureTime == 0)
-        status_.lastFailureTime =
-            static_cast<std::time_t>(ValueCodec::readDecimal(statistics_.get(kLastFailureTime)));
-    if (session.lastSuccessTime == 0)
-        status_.lastSuccessTime =
-            static_cast<std::time_t>(ValueCodec::readDecimal(statistics_.get(kLastSuccessTime)));
-    if (session.totalChecks == 0) {
-        status_.lastResponseMs = ValueCodec::readInt(statistics_.get(kLastResponseMs));
-        status_.lastMessage = ValueCodec::decodeText(statistics_.get(kLastMessage));
+    status_.totalChecks += session.totalChecks;
+    status_.failedChecks += session.failedChecks;
+    if (session.lastFailureTime != 0)
+        status_.lastFailureTime = session.lastFailureTime;
+    if (session.lastSuccessTime != 0)
+        status_.lastSuccessTime = session.lastSuccessTime;
+    if (session.totalChecks > 0) {
+        status_.lastResponseMs = session.lastResponseMs;
+        status_.lastMessage = session.lastMessage;
     }
     historyBytesKnown_ = history_.empty();
     historyBytes_ = 0;
@@ -647,9 +640,9 @@ void MonitorItemSettingsImpl::readStatistics(HistoryReader& history)
     history_.swap(history.history());
     const std::size_t skipped = history.skipped();
     if (skipped > 0)
-        LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% history entries without their "
-                                                  "fields: they are not taken") %
-                                    general_.name % folder_ % statistics_.path() % skipped).str());
+        logQuietly(kWarn, (boost::format("Item %1% (%2%): %3% holds %4% history entries without their fields: they "
+                                         "are not taken") %
+                           general_.name % folder_ % statistics_.path() % skipped).str());
     status_.totalChecks = ValueCodec::readInt(statistics_.get(kTotalChecks));
     status_.failedChecks = ValueCodec::readInt(statistics_.get(kFailedChecks));
     status_.lastFailureTime =
