@@ -3,6 +3,7 @@
 #include "CTestViewDlg.h"
 #include "ContextHelpMap.h"
 #include "ItemSettingsRules.h"
+#include "Monitor/FileIo.h"
 #include "Monitor/ItemFileLimits.h"
 #include "Monitor/MonitorItemLock.h"
 #include "Monitor/MonitorItemManager.h"
@@ -243,12 +244,8 @@ namespace {
 // failed (a full disk). Without that file a start passes the item's folder over.
 bool NothingStored(MonitorItemSettings* item, const std::string& refused)
 {
-    std::string options = item->getDirectory();
-    if (!options.empty() && options.back() != '\\' && options.back() != '/')
-        options += '\\';
-    options += "options.cfg";
-    return lstrcmpiA(options.c_str(), refused.c_str()) == 0 &&
-           ::GetFileAttributesA(options.c_str()) == INVALID_FILE_ATTRIBUTES;
+    const std::string options = FileIo::join(item->getDirectory(), "options.cfg");
+    return lstrcmpiA(options.c_str(), refused.c_str()) == 0 && !FileIo::exists(options);
 }
 
 }  // namespace
