@@ -96,6 +96,11 @@ bool CMainFrame::BringModalPopupToFront()
     if (hPopup == NULL)
         return false;
     ::SetForegroundWindow(hPopup);
+    // A dialog opened while no window of the program was in front (the frame in the tray) is its
+    // thread's active window, painted inactive: the system does not tell it again as it gains the
+    // foreground, and its caption would keep the inactive look though it takes the keys.
+    if (AfxIsSameHandle(::GetForegroundWindow(), hPopup))
+        ::SendMessageA(hPopup, WM_NCACTIVATE, TRUE, 0);
     return true;
 }
 

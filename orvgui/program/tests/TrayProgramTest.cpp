@@ -851,7 +851,12 @@ TEST(TrayProgram, AFloatingToolBarGoesWithTheFrameIntoTheTrayAndComesBackOverIt)
     ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
     EXPECT_TRUE(sameWindow(dialog, higherOf(dialog, floating))) << "the floating tool bar lies over the dialog";
     orvtest::pumpUntil([&] { return painted(dialog) && painted(floating); }, 10000);
+    // the caption as the screen shows it, once the program's drawing has reached the display
+    COLORREF caption = CLR_INVALID;
+    orvtest::pumpUntil([&] { return (caption = orvtest::captionColourOf(dialog)) == GetSysColor(COLOR_ACTIVECAPTION); },
+                       5000);
     EXPECT_TRUE(orvtest::screenshot("orvgui_tray_floating_bar_11_dialog"));
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), caption) << "the dialog's caption is not the active one";
     ASSERT_NO_FATAL_FAILURE(expectDialogInFrontTakingEsc(dialog, frame));
     ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 10000));
     ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
