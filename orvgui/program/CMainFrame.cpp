@@ -50,6 +50,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
     ON_WM_ENABLE()
     ON_WM_TIMER()
     ON_WM_SYSCOMMAND()
+    ON_WM_SHOWWINDOW()
+    ON_MESSAGE(CMainFrame::WM_SHOW_FLOATING_BARS, OnShowFloatingBars)
     ON_WM_HELPINFO()
     ON_MESSAGE(CMainFrame::WM_TRAY_NOTIFY, OnTrayNotify)
     ON_MESSAGE(CMainFrame::WM_START_WIZARD, OnStartWizard)
@@ -118,6 +120,7 @@ CMainFrame::CMainFrame()
       m_bLayoutUnreadable(false), m_bClosePending(false), m_nCloseRequestMsg(0), m_bCloseRequested(false),
       m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_nMenuTicks(0),
       m_bInCloseStep(false), m_nMenuLoops(0), m_bCloseAfterMenu(false), m_bTestFaults(false), m_nNotChecked(0),
+      m_nFloatingBarTicks(0),
       m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
@@ -227,6 +230,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     CExtControlBar::RedrawFloatingFrames(this);
     CExtControlBar::RefreshDockedBarFrames(this);
+    // the frame is not shown yet (it may start in the tray): its floating bars come with it
+    CExtControlBar::ShowFloatingFrames(this, false);
 
     // the tray icon (added again when the shell comes back)
     m_nTaskbarCreatedMsg = ::RegisterWindowMessageA("TaskbarCreated");
@@ -537,6 +542,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kCloseRequestTimer) {
         ContinueCloseRequest();
+        return;
+    }
+    if (nIDEvent == kFloatingBarsTimer) {
+        KeepFloatingBarsOver();
         return;
     }
     CDialogMinTrayBtn<CFrameWnd>::OnTimer(nIDEvent);

@@ -36,6 +36,8 @@ public:
     enum : UINT { WM_TRAY_NOTIFY = WM_USER + 1000, kTrayIconId = 128 };
     // Posted at the end of creation: the new-item wizard opens when there is no item.
     enum : UINT { WM_START_WIZARD = 0x2B10 };
+    // Posted when the frame is shown: its floating bars come back over it.
+    enum : UINT { WM_SHOW_FLOATING_BARS = WM_APP + 1 };
     // Test-only commands, carried out only when the program was started with the environment
     // variable ORV_TEST_FAULTS set to 1: a fault raised in the window thread, or in a new thread.
     enum : UINT { kTestFaultCommand = 0x7F10, kTestThreadFaultCommand = 0x7F11 };
@@ -209,6 +211,12 @@ protected:
     // may be touched.
     bool RunMenuLoop(CExtPopupMenuWnd* pPopup);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    // The floating bars go with the frame: hidden as it hides (into the tray), shown over it once
+    // it is shown, and kept over it for a while after (CMainFrameTray.cpp).
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg LRESULT OnShowFloatingBars(WPARAM wParam, LPARAM lParam);
+    void KeepFloatingBarsOver();
+    enum : UINT_PTR { kFloatingBarsTimer = 0x4642 };
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartWizard(WPARAM wParam, LPARAM lParam);
@@ -266,6 +274,7 @@ protected:
     bool m_bCloseAfterMenu;     // a close came while one ran: carried out once the outermost returned
     bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
+    int m_nFloatingBarTicks;    // the steps the floating bars are kept over the frame after a show
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;
 

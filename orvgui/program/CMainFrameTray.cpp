@@ -2,9 +2,10 @@
 // the window goes; a double click shows the window, a right click opens the tray menu. While a
 // modal dialog of the program runs (the frame is disabled), the icon and every command of its menu
 // bring that dialog to the front instead of the frame, which would come over its dialog and take
-// no input.
+// no input. The frame's floating bars go into the tray with it and come back over it.
 #include "CMainFrame.h"
 
+#include "CExtControlBar.h"
 #include "CExtPopupMenuWnd.h"
 #include "resource.h"
 
@@ -95,6 +96,11 @@ bool CMainFrame::BringModalPopupToFront()
     if (hPopup == NULL)
         return false;
     ::SetForegroundWindow(hPopup);
+    // A dialog opened while no window of the program was in front (the frame in the tray) is its
+    // thread's active window, painted inactive: the system does not tell it again as it gains the
+    // foreground, and its caption would keep the inactive look though it takes the keys.
+    if (AfxIsSameHandle(::GetForegroundWindow(), hPopup))
+        ::SendMessageA(hPopup, WM_NCACTIVATE, TRUE, 0);
     return true;
 }
 
@@ -161,4 +167,53 @@ void CMainFrame::OnTrayRestore()
         return;
     }
     ShowWindow(SW_SHOW);
+}
+
+namespace {
+
+// After a show the floating bars are looked at every 50 ms for 2 s.
+const UINT kFloatingBarsStepMs = 50;
+const int kFloatingBarsSteps = 40;
+
+}  // namespace
+
+void CMainFrame::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CDialogMinTrayBtn<CFrameWnd>::OnShowWindow(bShow, nStatus);
+    if (nStatus != 0)
+        return;
+    // Hidden first: a floating bar left shown would stay on the desktop alone, and would take the
+    // activation the frame gives up as it hides.
+    if (!bShow) {
+        KillTimer(kFloatingBarsTimer);
+        CExtControlBar::ShowFloatingFrames(this, false);
+        return;
+    }
+    // Shown once the frame is up and activated (the show and the activation that follows it raise
+    // the frame): a posted message comes after them.
+    PostMessage(WM_SHOW_FLOATING_BARS);
+}
+
+LRESULT CMainFrame::OnShowFloatingBars(WPARAM, LPARAM)
+{
+    // still shown (a start in the tray shows the frame and hides it at once)
+    if (!IsWindowVisible() || IsIconic())
+        return 0;
+    CExtControlBar::ShowFloatingFrames(this, true);
+    // Under Wine the display raises the frame once more when the program takes the news of its
+    // showing from the display, a moment later and with no message of its own; Wine then takes
+    // the display's order, the frame over its bars, for the windows' own. For a while the frame
+    // puts a floating bar found under it back on top.
+    m_nFloatingBarTicks = 0;
+    SetTimer(kFloatingBarsTimer, kFloatingBarsStepMs, NULL);
+    return 0;
+}
+
+void CMainFrame::KeepFloatingBarsOver()
+{
+    if (!IsWindowVisible() || ++m_nFloatingBarTicks > kFloatingBarsSteps) {
+        KillTimer(kFloatingBarsTimer);
+        return;
+    }
+    CExtControlBar::KeepFloatingFramesOver(this);
 }

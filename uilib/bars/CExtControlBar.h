@@ -212,6 +212,13 @@ public:
     static void ShowCommandPrompt(CWnd* pWnd, UINT nCmdID);
     static void RedrawFloatingFrames(CFrameWnd* pFrame);
     static void RefreshDockedBarFrames(CFrameWnd* pFrame);
+    // The frame's floating frames go with it: hidden (bShow false), or shown on top without
+    // activation, each that holds a shown bar (bShow true); under a modal dialog of the frame's
+    // (the frame disabled). A floating frame is owned by its frame, but a hidden owner (a frame
+    // in the tray) does not hide what it owns.
+    static void ShowFloatingFrames(CFrameWnd* pFrame, bool bShow);
+    // Each shown floating frame of the frame's that lies under it is put back over it, as above.
+    static void KeepFloatingFramesOver(CFrameWnd* pFrame);
     // ExtFramePrompts::IsFrameInHelpMode (shared with the popup menus)
     static bool IsFrameInHelpMode(CWnd* pWnd);
     static bool IsFrameInPrintPreview(CFrameWnd* pFrame);

@@ -237,6 +237,70 @@ void CExtControlBar::RedrawFloatingFrames(CFrameWnd* pFrame) {
     }
 }
 
+namespace {
+
+// Whether the window lies under the frame in the z-order of the top-level windows.
+bool LiesUnder(HWND hWnd, HWND hFrame) {
+    for (HWND h = ::GetWindow(hFrame, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (AfxIsSameHandle(h, hWnd))
+            return true;
+    return false;
+}
+
+// The floating frame put on top (and shown, when asked), without activation: over its frame,
+// and, while a modal dialog of the frame's runs (the frame disabled), under the windows of the
+// frame's thread that lay over the frame (the dialog and what it opened), which are put back on
+// top after it in their order. On top because Wine restacks the display only for a window that
+// ends on top of its own order: a window put anywhere else keeps the place it had on the display
+// (when it was hidden, or when the display raised the frame).
+void PutOverFrame(CFrameWnd* pMini, CFrameWnd* pFrame, UINT nShow) {
+    const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    std::vector<HWND> over;   // from the top down
+    if (!pFrame->IsWindowEnabled()) {
+        const DWORD nThread = ::GetWindowThreadProcessId(pFrame->m_hWnd, NULL);
+        for (HWND h = ::GetWindow(pFrame->m_hWnd, GW_HWNDFIRST); h != NULL && !AfxIsSameHandle(h, pFrame->m_hWnd);
+             h = ::GetWindow(h, GW_HWNDNEXT))
+            if (!AfxIsSameHandle(h, pMini->m_hWnd) && ::IsWindowVisible(h) &&
+                ::GetWindowThreadProcessId(h, NULL) == nThread && !(::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST))
+                over.push_back(h);
+    }
+    ::SetWindowPos(pMini->m_hWnd, HWND_TOP, 0, 0, 0, 0, nFlags | nShow);
+    for (auto it = over.rbegin(); it != over.rend(); ++it)
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, nFlags);
+}
+
+// The frame's floating frames (the parents of its floating dock bars), each with its dock bar.
+template <class TFunction>
+void ForEachFloatingFrame(CFrameWnd* pFrame, TFunction function) {
+    if (pFrame == NULL || pFrame->m_hWnd == NULL)
+        return;
+    for (CControlBar* pBar : ExtFrameBarList(pFrame)) {
+        if (!pBar->IsDockBar() || pBar->GetDlgCtrlID() != (int)AFX_IDW_DOCKBAR_FLOAT || pBar->m_hWnd == NULL)
+            continue;
+        CFrameWnd* pMini = pBar->GetParentFrame();
+        if (pMini != NULL && pMini != pFrame && pMini->m_hWnd != NULL)
+            function(pMini, static_cast<CDockBar*>(pBar));
+    }
+}
+
+}  // namespace
+
+void CExtControlBar::ShowFloatingFrames(CFrameWnd* pFrame, bool bShow) {
+    ForEachFloatingFrame(pFrame, [pFrame, bShow](CFrameWnd* pMini, CDockBar* pDockBar) {
+        if (bShow && pDockBar->GetDockedVisibleCount() > 0)
+            PutOverFrame(pMini, pFrame, pMini->IsWindowVisible() ? 0 : SWP_SHOWWINDOW);
+        else if (pMini->IsWindowVisible())
+            pMini->ShowWindow(SW_HIDE);
+    });
+}
+
+void CExtControlBar::KeepFloatingFramesOver(CFrameWnd* pFrame) {
+    ForEachFloatingFrame(pFrame, [pFrame](CFrameWnd* pMini, CDockBar*) {
+        if (pMini->IsWindowVisible() && LiesUnder(pMini->m_hWnd, pFrame->m_hWnd))
+            PutOverFrame(pMini, pFrame, 0);
+    });
+}
+
 void CExtControlBar::RefreshDockedBarFrames(CFrameWnd* pFrame) {
     if (pFrame == NULL)
         return;

@@ -5,7 +5,8 @@
 // the status bar). With a shell tray that refuses the icon, the program shows its frame though it
 // starts hidden, and takes the tray once the shell announces itself again; an announcement while
 // the shell still holds the icon keeps it. While a modal dialog runs, the icon brings the dialog
-// to the front.
+// to the front. A tool bar dragged off the frame goes into the tray with it and comes back over
+// it.
 #include "orv/gtest.h"
 #include "orv/TestEnv.h"
 #include "orv/UiTest.h"
@@ -245,13 +246,21 @@ namespace {
 
 const UINT kPreferencesCommand = 32824;   // Tools > Application Preferences
 
+// Whether two handles name the same window: Wine hands a handle with bit 31 set back
+// sign-extended from some calls and zero-extended from others; the low 32 bits, sign-extended,
+// are the one form.
+bool sameWindow(HWND a, HWND b)
+{
+    return static_cast<LONG>(reinterpret_cast<ULONG_PTR>(a)) == static_cast<LONG>(reinterpret_cast<ULONG_PTR>(b));
+}
+
 // Which of the two windows is higher in the z-order of the top-level windows: the first one met
-// from the top; NULL when neither is there.
+// from the top (as it was given); NULL when neither is there.
 HWND higherOf(HWND a, HWND b)
 {
     for (HWND w = GetTopWindow(NULL); w != NULL; w = GetWindow(w, GW_HWNDNEXT))
-        if (w == a || w == b)
-            return w;
+        if (sameWindow(w, a) || sameWindow(w, b))
+            return sameWindow(w, a) ? a : b;
     return NULL;
 }
 
@@ -609,6 +618,249 @@ TEST(TrayProgram, AtTheFirstStartTheWizardIsActiveAndTheStatusBarSaysReady)
     orvtest::pumpUntil([&] { return painted(frame); }, 10000);
     EXPECT_EQ("Ready", statusBarText(frame));
     EXPECT_TRUE(orvtest::screenshot("orvgui_tray_first_start_frame"));
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd();
+}
+
+namespace {
+
+const int kToolBarId = 0xE800;   // the frame's tool bar
+
+BOOL CALLBACK findToolBarIn(HWND hWnd, LPARAM lParam)
+{
+    if (GetDlgCtrlID(hWnd) != kToolBarId)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+BOOL CALLBACK findToolBar(HWND hWnd, LPARAM lParam)
+{
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(lParam);
+    if (processOf(hWnd) == s->pid)
+        EnumChildWindows(hWnd, findToolBarIn, reinterpret_cast<LPARAM>(&s->found));
+    return s->found == NULL;
+}
+
+// The program's tool bar, wherever it is (docked in the frame or floating, shown or not).
+HWND toolBarOf(DWORD pid)
+{
+    WindowSearch search = {pid, NULL, NULL};
+    EnumWindows(findToolBar, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The screen point of the frame's caption where its hit test answers the code (the minimise
+// button, the tray button), looked for from the caption's right end; false when none answers.
+bool captionPointOf(HWND frame, LRESULT code, POINT* point)
+{
+    RECT rc;
+    GetWindowRect(frame, &rc);
+    const int y = rc.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    int right = -1;   // the button's right end, once met
+    for (int x = rc.right - 2; x > rc.left; --x) {
+        DWORD_PTR hit = 0;
+        if (!SendMessageTimeoutA(frame, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 10000, &hit))
+            return false;
+        if (static_cast<LRESULT>(hit) == code && right < 0)
+            right = x;
+        if (static_cast<LRESULT>(hit) != code && right >= 0) {
+            *point = POINT{(x + 1 + right) / 2, y};   // its middle
+            return true;
+        }
+    }
+    return false;
+}
+
+// A left click through the X server at the point, once the server has the pointer there in the
+// X window of the top-level window.
+bool clickAt(POINT point, HWND top)
+{
+    orvtest::XInput& x = orvtest::XInput::Get();
+    return pointerTo(point) && orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(top)); }, 10000) &&
+           x.Button(1, true) && x.Button(1, false);
+}
+
+// The tool bar dragged through the X server by its gripper from its place at the frame's top
+// into the middle of the item list, where it floats in a window of its own; that window, or NULL.
+HWND floatToolBar(DWORD pid, HWND frame)
+{
+    const HWND bar = toolBarOf(pid);
+    RECT rcBar, rcList;
+    if (bar == NULL || !GetWindowRect(bar, &rcBar) || !GetWindowRect(listOf(frame), &rcList))
+        return NULL;
+    const POINT grip = {rcBar.left + 4, (rcBar.top + rcBar.bottom) / 2};
+    const POINT to = {(rcList.left + rcList.right) / 2 - 80, (rcList.top + rcList.bottom) / 2};
+    orvtest::XInput& x = orvtest::XInput::Get();
+    if (!pointerTo(grip) || !orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(frame)); }, 10000) ||
+        !x.Button(1, true))
+        return NULL;
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        if (!pointerTo(POINT{grip.x + (to.x - grip.x) * i / steps, grip.y + (to.y - grip.y) * i / steps})) {
+            x.Button(1, false);
+            return NULL;
+        }
+    }
+    if (!x.Button(1, false) || !programAnswers(frame))
+        return NULL;
+    HWND floating = NULL;
+    orvtest::pumpUntil([&] {
+        floating = GetAncestor(toolBarOf(pid), GA_ROOT);
+        return floating != NULL && !sameWindow(floating, frame) && IsWindowVisible(floating);
+    }, 10000);
+    return floating != NULL && !sameWindow(floating, frame) ? floating : NULL;
+}
+
+// The floating tool bar is shown over its frame: first of the two in the system's z-order, and
+// in the X server's stack, which decides where a click goes: the pointer on a point of the bar's
+// caption that lies over the frame is in the bar's window.
+void expectBarOverFrame(HWND floating, HWND frame)
+{
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(floating) != FALSE; }, 5000))
+        << "the floating tool bar is not shown with its frame";
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return sameWindow(floating, higherOf(floating, frame)); }, 5000))
+        << "the frame lies over its floating tool bar";
+    RECT rcBar, rcFrame;
+    GetWindowRect(floating, &rcBar);
+    GetWindowRect(frame, &rcFrame);
+    const POINT onCaption = {rcBar.left + 12, rcBar.top + GetSystemMetrics(SM_CYFRAME) + 4};
+    ASSERT_TRUE(PtInRect(&rcFrame, onCaption)) << "the bar does not lie over the frame";
+    ASSERT_TRUE(pointerTo(onCaption));
+    orvtest::XInput& x = orvtest::XInput::Get();
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(floating)); }, 5000))
+        << "on the screen the frame lies over its floating tool bar: the X server has the pointer "
+        << (x.PointerIn(orvtest::XInput::WindowOf(frame)) ? "in the frame" : "elsewhere") << ", the system's window there is "
+        << orvtest::className(GetAncestor(WindowFromPoint(onCaption), GA_ROOT));
+}
+
+}  // namespace
+
+// The tool bar dragged off the frame floats in a window of its own, owned by the frame: it goes
+// with the frame into the tray and comes back over it, whichever way the frame goes (the tray
+// button, the minimise button) and comes back (a double click on the tray icon), also when the
+// program starts minimized with the bar floating. Before, the bar stayed on the desktop alone
+// while the frame was in the tray (and took the foreground when the frame hid), and the frame
+// came up over its own bar. The test raises nothing itself: it looks at the system's z-order and
+// at where the X server sends the pointer.
+TEST(TrayProgram, AFloatingToolBarGoesWithTheFrameIntoTheTrayAndComesBackOverIt)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareDataFolder(1));
+    ProgramFolder program = makeProgramFolder("floating_bar");
+    enum Step { kFloat, kTrayButton, kMinimise, kFromTray, kFrameClicked, kRestart };
+    const struct {
+        const char* name;
+        Step step;
+        bool shown;            // the frame, and its floating bar over it
+        const char* picture;   // orvgui_tray_floating_bar_<picture>.png
+    } steps[] = {
+        {"shown from the tray", kFromTray, true, nullptr},
+        {"the tool bar floated", kFloat, true, "01_floated"},
+        {"a click on the frame's list after the float", kFrameClicked, true, "02_frame_clicked"},
+        {"hidden by the tray button", kTrayButton, false, "03_tray_button"},
+        {"shown again from the tray", kFromTray, true, "04_shown"},
+        {"a click on the frame's list", kFrameClicked, true, "05_frame_clicked"},
+        {"minimised into the tray", kMinimise, false, "06_minimised"},
+        {"shown again from the tray after the minimise", kFromTray, true, "07_shown"},
+        {"started minimized with the bar floating", kRestart, false, "08_started_minimized"},
+        {"shown from the tray after the start", kFromTray, true, "09_shown"},
+        {"a click on the frame's list after the start", kFrameClicked, true, "10_frame_clicked"},
+    };
+    orvtest::WineProgram gui;
+    HWND frame = startInTray(program, gui);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
+    HWND floating = NULL;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        POINT button = {};
+        switch (s.step) {
+        case kFloat:
+            floating = floatToolBar(gui.pid(), frame);
+            ASSERT_NE(HWND(NULL), floating) << "the tool bar did not float";
+            EXPECT_TRUE(sameWindow(frame, GetWindow(floating, GW_OWNER))) << "the floating bar is not the frame's";
+            break;
+        case kTrayButton:
+        case kMinimise:
+            ASSERT_TRUE(captionPointOf(frame, s.step == kTrayButton ? 0x41 : HTMINBUTTON, &button));
+            ASSERT_TRUE(clickAt(button, frame));
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return !IsWindowVisible(frame); }, 10000));
+            break;
+        case kFromTray:
+            ASSERT_TRUE(doubleClickTrayIcon());
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000));
+            break;
+        case kFrameClicked: {
+            // on the first row, clear of the bar
+            RECT rcList, rcHeader;
+            const HWND list = listOf(frame);
+            ASSERT_TRUE(GetWindowRect(list, &rcList) && GetWindowRect(GetWindow(list, GW_CHILD), &rcHeader));
+            ASSERT_TRUE(clickAt(POINT{rcList.left + 40, rcHeader.bottom + 8}, frame));
+            break;
+        }
+        case kRestart:
+            PostMessageA(frame, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
+            ASSERT_EQ(0, gui.status()) << gui.describeEnd();
+            frame = startInTray(program, gui);
+            ASSERT_NE(HWND(NULL), frame) << program.logText();
+            floating = GetAncestor(toolBarOf(gui.pid()), GA_ROOT);
+            ASSERT_FALSE(sameWindow(floating, frame)) << "the tool bar does not float after the start";
+            break;
+        }
+        // the program has done what the step asked, its idle work included
+        ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+        ASSERT_TRUE(programAnswers(frame));
+        if (s.picture == nullptr)
+            continue;   // before the bar floats: the frame shown for the drag
+        EXPECT_EQ(s.shown, IsWindowVisible(frame) != FALSE);
+        if (s.shown) {
+            ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
+            // the frame keeps the keyboard (the drag ends on the floating bar)
+            GUITHREADINFO thread = {};
+            thread.cbSize = sizeof thread;
+            ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(frame, NULL), &thread));
+            EXPECT_TRUE(sameWindow(frame, GetForegroundWindow())) << "the frame is not the foreground window";
+            EXPECT_TRUE(IsChild(frame, thread.hwndFocus)) << "the keyboard is not in the frame";
+            orvtest::pumpUntil([&] { return painted(frame) && painted(floating); }, 10000);
+        } else {
+            EXPECT_FALSE(IsWindowVisible(floating)) << "the floating tool bar stays on the desktop alone";
+            EXPECT_FALSE(sameWindow(floating, GetForegroundWindow())) << "the floating tool bar has the foreground";
+        }
+        EXPECT_TRUE(orvtest::screenshot(std::string("orvgui_tray_floating_bar_") + s.picture));
+    }
+
+    // A dialog of the frame's opened while the frame is in the tray (Application Preferences): the
+    // icon's double click shows the frame with its bar over it and the dialog over both, in front
+    // with the keyboard; once the dialog ends the bar is over the frame again.
+    POINT button = {};
+    ASSERT_TRUE(captionPointOf(frame, 0x41, &button));
+    ASSERT_TRUE(clickAt(button, frame));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return !IsWindowVisible(frame) && !IsWindowVisible(floating); }, 10000));
+    ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kPreferencesCommand, 0));
+    const HWND dialog = waitForDialog(frame);
+    ASSERT_NE(HWND(NULL), dialog) << "no dialog opened";
+    ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+    EXPECT_FALSE(IsWindowVisible(floating)) << "the floating tool bar shows with the dialog alone";
+    ASSERT_TRUE(doubleClickTrayIcon());
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) && IsWindowVisible(floating); }, 10000))
+        << "the frame and its floating bar did not come with the dialog";
+    ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+    ASSERT_TRUE(programAnswers(frame));
+    ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
+    EXPECT_TRUE(sameWindow(dialog, higherOf(dialog, floating))) << "the floating tool bar lies over the dialog";
+    orvtest::pumpUntil([&] { return painted(dialog) && painted(floating); }, 10000);
+    // the caption as the screen shows it, once the program's drawing has reached the display
+    COLORREF caption = CLR_INVALID;
+    orvtest::pumpUntil([&] { return (caption = orvtest::captionColourOf(dialog)) == GetSysColor(COLOR_ACTIVECAPTION); },
+                       5000);
+    EXPECT_TRUE(orvtest::screenshot("orvgui_tray_floating_bar_11_dialog"));
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), caption) << "the dialog's caption is not the active one";
+    ASSERT_NO_FATAL_FAILURE(expectDialogInFrontTakingEsc(dialog, frame));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
+    EXPECT_TRUE(orvtest::screenshot("orvgui_tray_floating_bar_12_dialog_ended"));
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();

@@ -22,6 +22,9 @@ const char CItemPropertiesDlg::kSaveFailed[] =
 const char CItemPropertiesDlg::kSaveFailedNotStored[] =
     "%s could not be saved (%s).\n\nThe item is not stored: it runs as it is now, and it is saved as soon "
     "as the file can be written; unless a save succeeds, it is not there when the program starts again.";
+const char CItemPropertiesDlg::kSaveFailedResults[] =
+    "%s could not be saved (%s).\n\nThe item's settings are saved; its results since the last save are not. The "
+    "item keeps them while the program runs; if the program ends before a save can write the file, they are lost.";
 const char CItemPropertiesDlg::kSaveFailedNoFolder[] =
     "%s could not be saved (%s).\n\nThe item runs as it is now until the program ends, and is not "
     "there when the program starts again.";
@@ -240,12 +243,19 @@ void CItemPropertiesDlg::OnOK()
 
 namespace {
 
-// The refused file is the item's settings file and none is on disk: a new item whose first save
-// failed (a full disk). Without that file a start passes the item's folder over.
-bool NothingStored(MonitorItemSettings* item, const std::string& refused)
+// What a save the system refused puts at risk, by the file it could not write. The settings file
+// is the first a save writes: with it refused, the edit is in memory only, and with none of it
+// on disk (a new item whose first save failed, a full disk) a start passes the item's folder
+// over. With the settings written and the statistics refused, the results since the last save
+// are in memory only.
+const char* RefusedSaveText(MonitorItemSettings* item, const ItemFileLimits::RefusedSave& refused)
 {
+    if (refused.folderGone)
+        return CItemPropertiesDlg::kSaveFailedNoFolder;
     const std::string options = FileIo::join(item->getDirectory(), "options.cfg");
-    return lstrcmpiA(options.c_str(), refused.c_str()) == 0 && !FileIo::exists(options);
+    if (lstrcmpiA(options.c_str(), refused.file.c_str()) != 0)
+        return CItemPropertiesDlg::kSaveFailedResults;
+    return FileIo::exists(options) ? CItemPropertiesDlg::kSaveFailed : CItemPropertiesDlg::kSaveFailedNotStored;
 }
 
 }  // namespace
@@ -259,10 +269,7 @@ void CItemPropertiesDlg::TellRefusedSave(MonitorItemSettings* item)
     if (refused.tooLarge)
         text.Format(kSaveRefused, refused.file.c_str());
     else
-        text.Format(refused.folderGone                  ? kSaveFailedNoFolder
-                    : NothingStored(item, refused.file) ? kSaveFailedNotStored
-                                                        : kSaveFailed,
-                    refused.file.c_str(), refused.reason.c_str());
+        text.Format(RefusedSaveText(item, refused), refused.file.c_str(), refused.reason.c_str());
     // over the window the user is in (the sheet, the wizard), never the frame its run disabled
     AfxMessageBox(text, MB_OK | (refused.tooLarge ? MB_ICONWARNING : MB_ICONERROR));
 }

@@ -58,13 +58,15 @@ public:
     static const char kSaveFailed[];     // a save the system refused (the file, the reason): the file keeps what was last saved
     static const char kSaveFailedNotStored[];  // the same for an item none of whose settings is on disk (a new one)
     static const char kSaveFailedNoFolder[];   // the same with the item's folder gone
+    static const char kSaveFailedResults[];    // the statistics refused, the settings saved: the results since the last save are at risk
 
     // Tells the user in a message box over the window they are in when the item's last save
     // could not write one of its files: refused as larger than a load reads, or by the system (a
     // read-only file, a full disk, a folder in the way, the item's folder gone), with the file
     // and the reason, and what follows: the file keeps what was last saved, or, with no settings
-    // file on disk (a new item), the item is not stored. The log alone (one line until a save
-    // works again) would leave the user's edits lost unseen at the next start.
+    // file on disk (a new item), the item is not stored, or, with only the statistics refused,
+    // the settings are saved and the results since the last save are at risk. The log alone (one
+    // line until a save works again) would leave the user's edits lost unseen at the next start.
     static void TellRefusedSave(MonitorItemSettings* item);
 
     CItemPropertiesDlg();

@@ -585,27 +585,39 @@ HWND ReadMessageBox()
 }
 
 // OK's save, refused by the system, is told at once in a box over the sheet (the window the user
-// is in): the file and the reason. The log holds one ERROR naming the item by its new name and
-// the one stored; the item runs with the edit, and a save once the way is clear writes it.
+// is in): the file and the reason, and what is at risk. The log holds one ERROR naming the item
+// (by its new name and the one stored when the settings were refused); the item runs with the
+// edit, and a save once the way is clear writes it. With only the statistics refused, the edit is
+// in options.cfg at OK and the box says that the results since the last save are at risk (before,
+// it said the file kept what was last saved and that "the changes" were lost at the end).
 TEST(PropertiesPage, ASaveTheSystemRefusesIsToldOverTheSheet)
 {
     App();
     MonitorItemSettings* item = TheItems().blocked;
     const std::string folder = item->getDirectory();
     const std::string options = folder + "options.cfg";
-    enum Block { kReadOnly, kFolderInTheWay, kFolderGone };
+    const std::string statistics = folder + "statistics.cfg";
+    enum Block { kReadOnly, kFolderInTheWay, kFolderGone, kStatisticsReadOnly };
+    const char* const kSettingsKept = "The file keeps what was last saved.";
     const struct {
         const char* name;
         Block block;
-        std::string found;   // what the reason says was found
-        const char* after;   // what the box says follows
-        std::size_t errors;  // one line per file that failed
+        std::string refused;   // the file the box names
+        std::string found;     // what the reason says was found
+        std::string after;     // what the box says follows
+        std::size_t errors;    // one line per file that failed
+        std::string logged;    // how the ERROR line names the item
     } cases[] = {
-        {"read-only", kReadOnly, "; the file is read-only", "The file keeps what was last saved.", 1},
-        {"folder_in_the_way", kFolderInTheWay, "; a folder is in the way: " + options + ".tmp",
-         "The file keeps what was last saved.", 1},
-        {"folder_gone", kFolderGone, "; the item's folder is gone",
-         "The item runs as it is now until the program ends, and is not there when the program starts again.", 2},
+        {"read-only", kReadOnly, options, "; the file is read-only", kSettingsKept, 1, "Blocked front (stored as Blocked)"},
+        {"folder_in_the_way", kFolderInTheWay, options, "; a folder is in the way: " + options + ".tmp", kSettingsKept, 1,
+         "Blocked front (stored as Blocked)"},
+        {"folder_gone", kFolderGone, options, "; the item's folder is gone",
+         "The item runs as it is now until the program ends, and is not there when the program starts again.", 2,
+         "Blocked front (stored as Blocked)"},
+        {"statistics_read_only", kStatisticsReadOnly, statistics, "; the file is read-only",
+         "\n\nThe item's settings are saved; its results since the last save are not. The item keeps them while the "
+         "program runs; if the program ends before a save can write the file, they are lost.",
+         1, "Blocked front"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -615,6 +627,11 @@ TEST(PropertiesPage, ASaveTheSystemRefusesIsToldOverTheSheet)
         switch (c.block) {
         case kReadOnly:
             ASSERT_TRUE(::SetFileAttributesA(options.c_str(), FILE_ATTRIBUTE_READONLY));
+            break;
+        case kStatisticsReadOnly:
+            // a result since the last save: the statistics have something to write
+            item->addResult(std::time(nullptr), 200, "OK", 12, true);
+            ASSERT_TRUE(::SetFileAttributesA(statistics.c_str(), FILE_ATTRIBUTE_READONLY));
             break;
         case kFolderInTheWay:
             ASSERT_TRUE(::CreateDirectoryA((options + ".tmp").c_str(), NULL));
@@ -649,19 +666,26 @@ TEST(PropertiesPage, ASaveTheSystemRefusesIsToldOverTheSheet)
         EXPECT_EQ(AfxNormalizeHandle(s.box), AfxNormalizeHandle(owner)) << "the box goes over the sheet";
         ASSERT_EQ(1u, script.boxes.texts.size());
         const std::string& told = script.boxes.texts[0];
-        EXPECT_EQ(0u, told.find(options + " could not be saved (error ")) << told;
+        EXPECT_EQ(0u, told.find(c.refused + " could not be saved (error ")) << told;
         EXPECT_NE(std::string::npos, told.find(c.found + ").")) << told;
         EXPECT_NE(std::string::npos, told.find(c.after)) << told;
         const std::string text = log.text();
         EXPECT_EQ(c.errors, orvtest::countOf(text, "ERROR ")) << text;
-        EXPECT_NE(std::string::npos, text.find("ERROR Item Blocked front (stored as Blocked) (" + folder + "): " +
-                                               options + " cannot be saved (error "))
+        EXPECT_NE(std::string::npos,
+                  text.find("ERROR Item " + c.logged + " (" + folder + "): " + c.refused + " cannot be saved (error "))
             << text;
         EXPECT_EQ("Blocked front", item->getGeneral().name);
+        if (c.block == kStatisticsReadOnly) {
+            EXPECT_NE(std::string::npos, orvtest::readFile(options).find("Blocked front|"))
+                << "the edit is not in options.cfg at OK";
+        }
         // the way cleared, the next save writes the edit
         switch (c.block) {
         case kReadOnly:
             ASSERT_TRUE(::SetFileAttributesA(options.c_str(), FILE_ATTRIBUTE_NORMAL));
+            break;
+        case kStatisticsReadOnly:
+            ASSERT_TRUE(::SetFileAttributesA(statistics.c_str(), FILE_ATTRIBUTE_NORMAL));
             break;
         case kFolderInTheWay:
             ASSERT_TRUE(::RemoveDirectoryA((options + ".tmp").c_str()));
