@@ -5,7 +5,8 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 CWinThread::CWinThread()
     : m_pMainWnd(NULL), m_msgCur(), m_nThreadID(::GetCurrentThreadId()),
-      m_ptCursorLast{-1, -1}, m_nMsgLast(0), m_bExited(false), m_nExitCode(0)
+      m_ptCursorLast{-1, -1}, m_nMsgLast(0), m_bExited(false), m_nExitCode(0),
+      m_bMainWndEnded(false)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pState->m_pCurrentWinThread == NULL)
@@ -43,6 +44,13 @@ CWnd* CWinThread::GetMainWnd()
     return m_pMainWnd;
 }
 
+void CWinThread::OnMainWndEnded()
+{
+    m_pMainWnd = NULL;
+    m_bMainWndEnded = true;
+    ::PostQuitMessage(0);
+}
+
 int CWinThread::Run()
 {
     BOOL bIdle = TRUE;
@@ -53,8 +61,13 @@ int CWinThread::Run()
                 bIdle = FALSE;
         }
         do {
-            if (!PumpMessage())
+            if (!PumpMessage()) {
+                m_bMainWndEnded = false;
                 return m_bExited ? m_nExitCode : ExitInstance();
+            }
+            // the quit the main window's end posted was taken by a loop inside the dispatch
+            if (m_bMainWndEnded)
+                ::PostQuitMessage(0);
             if (IsIdleMessage(&m_msgCur)) {
                 bIdle = TRUE;
                 lIdleCount = 0;

@@ -37,12 +37,18 @@ public:
     // caret blink do not).
     virtual BOOL IsIdleMessage(MSG* pMsg);
     virtual CWnd* GetMainWnd();
+    // The main window has gone (its WM_NCDESTROY): posts WM_QUIT (0), and again each time a
+    // message dispatched from Run returns, until Run takes a quit. A loop of the system's that ends
+    // at a quit and does not post it again (the move or size loop, when the window was destroyed
+    // inside it) would otherwise leave Run waiting for ever with no window.
+    void OnMainWndEnded();
 
 private:
     POINT m_ptCursorLast;
     UINT m_nMsgLast;
     bool m_bExited;
     int m_nExitCode;
+    bool m_bMainWndEnded;   // the main window went and no quit has reached Run since
 };
 
 CWinThread* AFXAPI AfxGetThread();

@@ -1088,9 +1088,7 @@ void CWnd::OnNcDestroy()
 {
     // the main window going ends the thread's run loop
     CWinThread* pThread = AfxGetThread();
-    if (pThread != NULL && pThread->m_pMainWnd == this) {
-        pThread->m_pMainWnd = NULL;
-        ::PostQuitMessage(0);
-    }
+    if (pThread != NULL && pThread->m_pMainWnd == this)
+        pThread->OnMainWndEnded();
     Default();
 }

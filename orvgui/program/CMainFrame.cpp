@@ -118,7 +118,7 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame()
     : m_pView(NULL), m_nTaskbarCreatedMsg(0), m_bTrayIcon(false), m_bLayoutDamaged(false),
       m_bLayoutUnreadable(false), m_bClosePending(false), m_nCloseRequestMsg(0), m_bCloseRequested(false),
-      m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_nMenuTicks(0),
+      m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_nMenuTicks(0), m_nMoveSizeTicks(0),
       m_bInCloseStep(false), m_nMenuLoops(0), m_bCloseAfterMenu(false), m_bTestFaults(false), m_nNotChecked(0),
       m_nFloatingBarTicks(0),
       m_pStore(NULL),
@@ -379,6 +379,17 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnClose()
 {
+    // The system's move or size loop runs in the window thread (a window of the program held by
+    // its caption or a border, or moved or sized by the keyboard) and this close was taken from
+    // inside it: the frame destroyed now stayed destroyed under the loop, which then took the
+    // quit and left the program running without a window. The loop is ended as Esc ends it, and
+    // the close comes again once it has returned: the loop takes the Esc before the close posted
+    // after it.
+    m_nMoveSizeTicks = 0;   // ended now, also when an unattended close's step ended it a moment ago
+    if (EndMoveOrSize()) {
+        PostMessage(WM_CLOSE);
+        return;
+    }
     // A popup menu of the frame runs its loop inside the frame's handler that opened it
     // (RunMenuLoop), and that loop dispatches every message until it returns, the command chosen
     // from the menu and whatever that command runs included: a close carried out there destroyed
@@ -496,13 +507,36 @@ bool CMainFrame::CloseOpenMenu()
     return true;
 }
 
+bool CMainFrame::EndMoveOrSize()
+{
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    if (!::GetGUIThreadInfo(::GetCurrentThreadId(), &thread) || (thread.flags & GUI_INMOVESIZE) == 0) {
+        m_nMoveSizeTicks = 0;
+        return false;
+    }
+    // A loop ended already is given time to go (it ends when it next looks).
+    if (m_nMoveSizeTicks > 0 && ++m_nMoveSizeTicks < kCancelAgainTicks)
+        return true;
+    m_nMoveSizeTicks = 1;
+    const HWND hWnd = thread.hwndMoveSize != NULL ? thread.hwndMoveSize : m_hWnd;
+    char szCaption[128] = "";
+    ::GetWindowTextA(hWnd, szCaption, sizeof szCaption);
+    LOG4CXX_INFO(m_logger, "\"" << szCaption << "\" is being moved or sized: ended for the close");
+    // The loop reads every message of the thread, whichever window it is for, and a key Esc
+    // ends it; a release of the button held for it may never come (the user walked away).
+    ::PostMessageA(hWnd, WM_KEYDOWN, VK_ESCAPE, MAKELPARAM(1, ::MapVirtualKeyA(VK_ESCAPE, MAPVK_VK_TO_VSC)));
+    return true;
+}
+
 void CMainFrame::ContinueCloseRequest()
 {
     if (m_bInCloseStep)
         return;
     m_bInCloseStep = true;
-    // A menu first: the dialog it was opened over, or the frame, cannot end under its loop.
-    if (!CloseOpenMenu())
+    // A menu or a move or size first: the dialog it was opened over, or the frame, cannot end
+    // under its loop.
+    if (!CloseOpenMenu() && !EndMoveOrSize())
         CloseOrCancelFrontDialog();
     m_bInCloseStep = false;
 }

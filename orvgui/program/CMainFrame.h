@@ -188,11 +188,11 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     // The unattended run's close (CloseRequest.h): taken at once, carried out by the timer's steps.
     LRESULT OnCloseRequest();
-    // One step of it: an open menu is closed first; then, with the frame enabled, the close is
-    // posted; while a dialog runs, the one in front is cancelled (a question answered No) and the
-    // dialog's end brings the close.
+    // One step of it: an open menu is closed first, or a move or size of a window ended; then,
+    // with the frame enabled, the close is posted; while a dialog runs, the one in front is
+    // cancelled (a question answered No) and the dialog's end brings the close.
     void ContinueCloseRequest();
-    // The rest of a step, with no menu open: the close posted to the enabled frame, or the
+    // The rest of a step, with no menu open and no move or size: the close posted to the enabled frame, or the
     // window in front of it cancelled.
     void CloseOrCancelFrontDialog();
     // Closes the menu open in the program's window thread, as a click elsewhere would: the UI
@@ -202,6 +202,13 @@ protected:
     // runs a loop of its own inside the window it was opened from: no dialog under it can end
     // before it has.
     bool CloseOpenMenu();
+    // Ends the system's move or size loop running in the program's window thread (a window of the
+    // program held by its caption or a border, or moved or sized by the keyboard after its system
+    // menu's Move or Size), as Esc ends it: the window goes back where it was. False when none
+    // runs. The loop takes every message of the thread until it ends, and it ends only at a
+    // release of the button, Return or Esc: a window destroyed in it stays destroyed under it, and
+    // the quit that the frame's end posts is taken by the loop and lost.
+    bool EndMoveOrSize();
     // Runs a popup menu of the frame (the tray menu, the list's context menu) in the menu's own
     // loop, inside the handler that opened it, over the frame alone or over a dialog whose command
     // is then under the handler too. The loop dispatches every message until it returns, the
@@ -269,6 +276,7 @@ protected:
     HWND m_hCancelledPopup;     // the dialog or box last cancelled for it
     int m_nCancelTicks;         // the steps since, while it is still there
     int m_nMenuTicks;           // the steps since a menu was closed for it, while one is still open (0: none)
+    int m_nMoveSizeTicks;       // the steps since a move or size was ended for it, while one still runs (0: none)
     bool m_bInCloseStep;        // a step runs (a step's own waiting may run the timer again)
     int m_nMenuLoops;           // loops of the frame's popup menus running (RunMenuLoop), nested
     bool m_bCloseAfterMenu;     // a close came while one ran: carried out once the outermost returned

@@ -123,6 +123,55 @@ TEST(RunLoop, IdleUpdatesTheVisibleMainWindowOnly)
     EXPECT_EQ(0, app.Run());
 }
 
+namespace {
+
+const UINT ID_RUN_LOOP = 700;
+
+// Its command runs a loop as the system's move or size loop does (every message of the thread
+// until a quit, which it does not post again), and the window is destroyed inside it.
+class CLoopWnd : public CWnd {
+protected:
+    afx_msg void OnRunLoop()
+    {
+        DestroyWindow();
+        MSG msg;
+        while (::GetMessageA(&msg, NULL, 0, 0) > 0)
+            ::DispatchMessageA(&msg);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CLoopWnd, CWnd)
+    ON_COMMAND(ID_RUN_LOOP, OnRunLoop)
+END_MESSAGE_MAP()
+
+const int kRunHeldCode = 99;
+
+void CALLBACK endHeldRun(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::PostQuitMessage(kRunHeldCode);
+}
+
+}  // namespace
+
+// The main window destroyed inside a loop that takes the quit its end posts: Run still ends, with
+// 0, as soon as the loop has returned. Before, it waited for ever with no window (here: until the
+// test's bound ended it with its own code).
+TEST(RunLoop, TheMainWindowsEndInsideALoopThatTookTheQuitStillEndsRun)
+{
+    CWinApp& app = wintest::testApp();
+    CLoopWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "loop", WS_OVERLAPPED, 0, 0, 100, 100, NULL, NULL));
+    app.m_pMainWnd = &wnd;
+    ASSERT_TRUE(wnd.PostMessage(WM_COMMAND, ID_RUN_LOOP));
+    const UINT_PTR bound = ::SetTimer(NULL, 0, 10000, endHeldRun);
+    EXPECT_EQ(0, app.Run());
+    ::KillTimer(NULL, bound);
+    EXPECT_EQ(NULL, app.m_pMainWnd);
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a quit left over";
+}
+
 TEST(Profile, SettingsRoundTripUnderTheRegistryKey)
 {
     CWinApp& app = wintest::testApp();

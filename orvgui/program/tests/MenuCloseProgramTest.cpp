@@ -78,21 +78,6 @@ HWND shownWindowOf(DWORD pid, const char* caption)
     return search.found;
 }
 
-// Once keys typed go to the window: the system has it in front, and the X server its X window
-// as the keyboard's focus. There is no window manager to give the keyboard to the window in
-// front: at the first start, on a loaded machine, the task bar's X window had it now and then
-// while the system had the wizard in front (see XInput::Focus), and every key went to the task
-// bar; the test gives it as a window manager would.
-bool keysGoTo(HWND window)
-{
-    const unsigned long x = orvtest::XInput::WindowOf(window);
-    if (x == 0 || !orvtest::pumpUntil([&] { return GetForegroundWindow() == window; }, 10000))
-        return false;
-    if (orvtest::XInput::Get().FocusWindow() != x)
-        orvtest::XInput::Get().Focus(x);
-    return orvtest::pumpUntil([&] { return orvtest::XInput::Get().FocusWindow() == x; }, 10000);
-}
-
 // Once the keyboard of the program's thread is in an edit of the window: true, with the edit.
 bool focusInEditOf(HWND window, HWND& edit)
 {
@@ -343,14 +328,7 @@ TEST(MenuCloseProgram, AnOpenMenuIsClosedFirstThenTheDialogsAndTheProgramEndsInO
             steps.push_back(cancelled(caption));
         steps.push_back("Finishing application");
         steps.push_back("Application ended");
-        size_t at = 0;
-        for (const std::string& step : steps) {
-            EXPECT_EQ(1u, orvtest::countOf(log, step)) << step << "\n" << log;
-            const size_t found = log.find(step);
-            EXPECT_TRUE(found != std::string::npos && found >= at) << step << " out of order\n" << log;
-            if (found != std::string::npos)
-                at = found;
-        }
+        expectOnceInOrder(log, steps);
         EXPECT_EQ(1u, orvtest::countOf(log, "closed for the close")) << log;
         EXPECT_EQ(c.dialogs.size(), orvtest::countOf(log, "cancelled for the close")) << log;
         EXPECT_EQ(0u, orvtest::countOf(log, "FATAL")) << log;

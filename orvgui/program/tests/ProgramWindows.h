@@ -27,6 +27,19 @@ inline bool waitForLog(const ProgramFolder& program, const std::string& text, DW
     return orvtest::pumpUntil([&] { return program.logText().find(text) != std::string::npos; }, timeoutMs);
 }
 
+// Each of the texts in the log once, in that order.
+inline void expectOnceInOrder(const std::string& log, const std::vector<std::string>& texts)
+{
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        EXPECT_EQ(1u, orvtest::countOf(log, text)) << text << "\n" << log;
+        const size_t found = log.find(text);
+        EXPECT_TRUE(found != std::string::npos && found >= at) << text << " out of order\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+}
+
 // ---- the program's windows, seen from outside ----------------------------------------------------
 
 // Runs a command line and answers its exit code (-1: it could not be started; 1: it did not end in
@@ -359,6 +372,21 @@ inline bool clickTrayIcon(unsigned button, int clicks)
 inline bool doubleClickTrayIcon()
 {
     return clickTrayIcon(1, 2);
+}
+
+// Once keys typed go to the window: the system has it in front, and the X server its X window
+// as the keyboard's focus. There is no window manager to give the keyboard to the window in
+// front: at the first start, on a loaded machine, the task bar's X window had it now and then
+// while the system had the wizard in front (see XInput::Focus), and every key went to the task
+// bar; the test gives it as a window manager would.
+inline bool keysGoTo(HWND window)
+{
+    const unsigned long x = orvtest::XInput::WindowOf(window);
+    if (x == 0 || !orvtest::pumpUntil([&] { return GetForegroundWindow() == window; }, 10000))
+        return false;
+    if (orvtest::XInput::Get().FocusWindow() != x)
+        orvtest::XInput::Get().Focus(x);
+    return orvtest::pumpUntil([&] { return orvtest::XInput::Get().FocusWindow() == x; }, 10000);
 }
 
 }  // namespace programtest
