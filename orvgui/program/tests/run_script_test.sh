@@ -37,8 +37,9 @@ fail() {
 }
 
 root="$work/tree"
-mkdir -p "$root/scripts" "$root/build/stage" "$work/bin" "$work/home"
+mkdir -p "$root/scripts" "$root/testing" "$root/build/stage" "$work/bin" "$work/home"
 cp "$src/scripts/run" "$src/scripts/make-prefix.sh" "$root/scripts/"
+cp "$src/testing/wine-server.sh" "$root/testing/"
 cat > "$root/scripts/setup" <<'SETUP'
 #!/bin/bash
 PFX="$ORV_WINEPREFIX"
