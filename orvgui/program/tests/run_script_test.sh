@@ -37,19 +37,8 @@ fail() {
 }
 
 root="$work/tree"
-mkdir -p "$root/scripts" "$root/testing" "$root/build/stage" "$work/bin" "$work/home"
-cp "$src/scripts/run" "$src/scripts/make-prefix.sh" "$root/scripts/"
-cp "$src/testing/wine-server.sh" "$root/testing/"
-cat > "$root/scripts/setup" <<'SETUP'
-#!/bin/bash
-PFX="$ORV_WINEPREFIX"
-[ -f "$PFX/.orv-ready" ] || bash "$(dirname "$0")/make-prefix.sh" "$PFX"
-SETUP
-printf '#!/bin/sh\nexit 0\n' > "$work/bin/cmake"
-chmod +x "$work/bin/cmake"
-for f in orvgui.exe orvres.dll orvservice.exe orvclose.exe; do
-  cp "$stage/$f" "$root/build/stage/" || { echo "FAILED: $stage/$f is missing"; exit 1; }
-done
+. "$src/testing/run-script-tree.sh"
+run_script_tree "$src" "$stage" "$work" orvgui.exe orvres.dll orvservice.exe orvclose.exe || exit 1
 
 log="$work/home/.orvane/orvane.log"
 data="$prefix/drive_c/users/$(id -un)/AppData/Roaming/Orvane"
