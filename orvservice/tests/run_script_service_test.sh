@@ -20,10 +20,12 @@ if [ "${1:-}" != --inside ]; then
   exec unshare --net --pid --mount --fork --kill-child --mount-proc bash "$0" --inside "$@"
 fi
 shift
-ip link set lo up || { echo "FAILED: cannot bring up loopback in the namespace"; exit 1; }
 src="$1"
 stage="$2"
 . "$src/testing/wine-server.sh"
+# (this script's own Wine programs too start as the tests' do)
+wine_layout_fixed bash "$0" --inside "$@"
+ip link set lo up || { echo "FAILED: cannot bring up loopback in the namespace"; exit 1; }
 work="$(mktemp -d "${TMPDIR:-/tmp}/orv_run_service.XXXXXX")"
 prefix="$work/prefix"
 failures=0
@@ -41,8 +43,8 @@ run_script_tree "$src" "$stage" "$work" orvservice.exe || exit 1
 log="$work/home/.orvane/orvane.log"
 data="$prefix/drive_c/users/$(id -un)/AppData/Roaming/Orvane"
 item="$data/Item_1"
-# a start-up wait well past the moment a prefix's server ends once its last ordinary program has
 run_env=(env -u DISPLAY -u WINEPREFIX HOME="$work/home" PATH="$work/bin:$PATH" ORV_WINEPREFIX="$prefix")
+# a start-up wait well past the moment a prefix's server ends once its last ordinary program has
 start_delay_ms=4000
 
 "${run_env[@]}" timeout -k 10 180 bash "$root/scripts/setup"

@@ -18,6 +18,9 @@
 set -uo pipefail
 src="$1"
 stage="$2"
+# (this script's own Wine programs too start as the tests' do)
+. "$src/testing/wine-server.sh"
+wine_layout_fixed bash "$0" "$@"
 work="$(mktemp -d "${TMPDIR:-/tmp}/orv_run_script.XXXXXX")"
 prefix="$work/prefix"
 failures=0
