@@ -47,7 +47,9 @@ run_env=(env -u DISPLAY -u WINEPREFIX HOME="$work/home" PATH="$work/bin:$PATH" O
 # a start-up wait well past the moment a prefix's server ends once its last ordinary program has
 start_delay_ms=4000
 
-"${run_env[@]}" timeout -k 10 180 bash "$root/scripts/setup"
+# The scripts start as from a user's shell, whose address layout is randomized.
+user_shell=(setarch "$(uname -m)")
+"${run_env[@]}" "${user_shell[@]}" timeout -k 10 180 bash "$root/scripts/setup"
 [ -f "$prefix/.orv-ready" ] || { echo "FAILED: the prefix could not be made"; exit 1; }
 WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKLM\System\CurrentControlSet\Services\Orvane\Parameters' \
   /v StartDelay /t REG_DWORD /d "$start_delay_ms" /f >/dev/null 2>&1 || { echo "FAILED: the start-up wait could not be set"; exit 1; }
@@ -65,7 +67,7 @@ printf '%s|' "${values[@]}" > "$item/options.cfg"
 
 # The script started as from a terminal: a session and process group of its own, whose every
 # process gets the Ctrl-C (SIGINT); a background job would start with it ignored.
-setsid env --default-signal=INT "${run_env[@]}" bash "$root/scripts/run" --service > "$work/out.txt" 2>&1 &
+setsid env --default-signal=INT "${run_env[@]}" "${user_shell[@]}" bash "$root/scripts/run" --service > "$work/out.txt" 2>&1 &
 script=$!
 started=$SECONDS
 alarms="Alarm for service item after 2 consecutive failures"
@@ -77,6 +79,14 @@ until grep -q "$alarms" "$log" 2>/dev/null; do
   nap 0.2
 done
 echo "-- second alarm after $((SECONDS - started)) s; Ctrl-C"
+# every Wine process of the run (server, system processes, the service) with its layout fixed
+running="$(wine_prefix_processes "$prefix")"
+[ -n "$running" ] || fail "no Wine process of the prefix runs"
+if layout_fixable; then
+  for p in $running; do
+    layout_fixed "$p" || fail "a Wine process with its address layout randomized: $(tr '\0' ' ' < "/proc/$p/cmdline" | cut -c1-60)"
+  done
+fi
 kill -INT -- -"$script" 2>/dev/null
 stopped=$SECONDS
 status=0
