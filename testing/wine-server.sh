@@ -1,4 +1,5 @@
-# Sourced by wine-prefix.sh, isolate.sh, the harness test and scripts/bench: a prefix's wineserver,
+# Sourced by wine-prefix.sh, isolate.sh, the harness test, scripts/bench, scripts/run and
+# scripts/make-prefix.sh (which scripts/setup runs): a prefix's wineserver,
 # the processes of that prefix, the core file a crashed server leaves, and the address layout Wine
 # starts in.
 # A server runs in a folder of its own, server-DEV-INODE (the prefix folder's device and inode in

@@ -237,7 +237,11 @@ void setOptions(CURL* easy, const HttpTransfer::Request& request, Receiver& rece
     // seconds past the limit. Told so, it leaves the thread to end by itself. The same holds for
     // the lookup of a proxy known by name.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    long timeoutMs = static_cast<long>(std::max(1ul, request.timeoutMs));
+    // The library counts its time-outs in whole milliseconds between readings of its own, and so
+    // called one up to a millisecond before the limit had passed: a check ended by its limit of a
+    // second then took 999 ms by the program's clock. Its time-outs come a millisecond after the
+    // limit; the deadline of get(), on the program's clock, ends the transfer at the limit itself.
+    long timeoutMs = static_cast<long>(std::max(1ul, request.timeoutMs)) + 1;
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     // The proxy is the caller's alone: an empty one turns off any the environment names.
@@ -276,8 +280,9 @@ HttpTransfer::Failure HttpTransfer::get(const Request& request, const Sink& sink
     CURL* easy = static_cast<CURL*>(easy_);
     CURLM* multi = static_cast<CURLM*>(multi_);
     curl_easy_reset(easy);
-    // The library's own time-out ends the transfer; the deadline here is the same, in case a
-    // step it does not time (a lookup on its resolver thread) outlasts it.
+    // The deadline here ends the transfer at its limit, on the program's clock (the library's own
+    // time-outs come a moment later; see setOptions), also where a step the library does not time
+    // (a lookup on its resolver thread) outlasts them.
     const Clock::time_point started = Clock::now();
     const Clock::time_point deadline = started + std::chrono::milliseconds(std::max(1ul, request.timeoutMs));
     Receiver receiver = {&sink, deadline, false, false};

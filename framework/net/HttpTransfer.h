@@ -48,7 +48,9 @@ public:
         std::string proxy;           // "host:port"; empty for none
         std::string proxyUser;       // the proxy's login, sent when the user is not empty
         std::string proxyPassword;
-        unsigned long timeoutMs = 30000;   // for the whole transfer, name lookup included
+        // for the whole transfer, name lookup included; a transfer it ends has lasted it whole on
+        // the program's clock (SteadyClock's)
+        unsigned long timeoutMs = 30000;
     };
 
     // Takes a piece of the body; false stops the transfer, which then still counts as answered.

@@ -240,6 +240,72 @@ TEST_F(HttpDownloaderNet, SilentServerTimesOut)
     }
 }
 
+// Downloads of a page that never comes, one after another, each with a limit past the transfer's
+// first 50 ms wait (where it asks about a stop and then the HTTP library again): those that ended
+// before their limit by the program's clock, and those that ended otherwise.
+struct LimitRound {
+    static const int kDownloads = 30;
+    static const int kLimitMs = 51;
+    int otherEnds = 0;
+    std::vector<long long> early;   // how long each took
+
+    static DWORD WINAPI run(void* self)
+    {
+        LimitRound& r = *static_cast<LimitRound*>(self);
+        for (int i = 0; i < kDownloads; ++i) {
+            HttpDownloader d("Orvane test");
+            d.setPort(8080);
+            d.SetURL("127.0.0.1/hang");
+            if (!d.Initialize())
+                return 1;
+            d.setTimeout(kLimitMs);
+            const long long started = orvtest::nowMs();
+            // asked about a stop, as the worker's download is
+            const bool downloaded = d.DownloadPage([] { return false; });
+            const DWORD error = GetLastError();
+            const long long took = orvtest::nowMs() - started;
+            if (downloaded || error != ERROR_INTERNET_TIMEOUT)
+                ++r.otherEnds;
+            else if (took < kLimitMs || d.GetDownloadTime() < kLimitMs)
+                r.early.push_back(std::min<long long>(took, d.GetDownloadTime()));
+        }
+        return 0;
+    }
+};
+
+// A limit that ends a download has lasted the whole limit on the program's clock, which the worker's
+// cycle and its sleep are counted on: the HTTP library counts its own time-out in whole
+// milliseconds of its own readings and called it up to a millisecond early, in some one download
+// in fifty; a cycle ended by its limit of a second then came out at 999 ms, and the worker
+// took no second off its interval. Sixteen rounds at once.
+TEST_F(HttpDownloaderNet, ALimitThatEndsADownloadLastsItsWholeTime)
+{
+    const int kRounds = 16;
+    // (left to the threads, should they outlast the wait)
+    std::unique_ptr<LimitRound[]> rounds(new LimitRound[kRounds]);
+    HANDLE threads[kRounds];
+    for (int i = 0; i < kRounds; ++i) {
+        threads[i] = CreateThread(nullptr, 0, LimitRound::run, &rounds[i], 0, nullptr);
+        if (!threads[i]) {
+            rounds.release();
+            FAIL() << "a thread could not be made";
+        }
+    }
+    if (WaitForMultipleObjects(kRounds, threads, TRUE, 60000) != WAIT_OBJECT_0) {
+        rounds.release();
+        FAIL() << "the downloads did not end within a minute";
+    }
+    for (int i = 0; i < kRounds; ++i) {
+        DWORD code = 1;
+        GetExitCodeThread(threads[i], &code);
+        CloseHandle(threads[i]);
+        EXPECT_EQ(0u, code) << "a session could not be opened";
+        EXPECT_EQ(0, rounds[i].otherEnds) << "downloads that did not end at their limit";
+        for (long long ms : rounds[i].early)
+            ADD_FAILURE() << "a download ended by its limit of " << LimitRound::kLimitMs << " ms after " << ms << " ms";
+    }
+}
+
 // A body that keeps coming ends at the limit, not when the reader has had enough: the transfer
 // reads for as long as data is waiting, and a reader that takes its time (as a loaded machine
 // makes any reader) kept it going seconds past a limit of 300 ms.

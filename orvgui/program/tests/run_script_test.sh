@@ -18,6 +18,9 @@
 set -uo pipefail
 src="$1"
 stage="$2"
+# (this script's own Wine programs too start as the tests' do)
+. "$src/testing/wine-server.sh"
+wine_layout_fixed bash "$0" "$@"
 work="$(mktemp -d "${TMPDIR:-/tmp}/orv_run_script.XXXXXX")"
 prefix="$work/prefix"
 failures=0
@@ -37,18 +40,8 @@ fail() {
 }
 
 root="$work/tree"
-mkdir -p "$root/scripts" "$root/build/stage" "$work/bin" "$work/home"
-cp "$src/scripts/run" "$src/scripts/make-prefix.sh" "$root/scripts/"
-cat > "$root/scripts/setup" <<'SETUP'
-#!/bin/bash
-PFX="$ORV_WINEPREFIX"
-[ -f "$PFX/.orv-ready" ] || bash "$(dirname "$0")/make-prefix.sh" "$PFX"
-SETUP
-printf '#!/bin/sh\nexit 0\n' > "$work/bin/cmake"
-chmod +x "$work/bin/cmake"
-for f in orvgui.exe orvres.dll orvservice.exe orvclose.exe; do
-  cp "$stage/$f" "$root/build/stage/" || { echo "FAILED: $stage/$f is missing"; exit 1; }
-done
+. "$src/testing/run-script-tree.sh"
+run_script_tree "$src" "$stage" "$work" orvgui.exe orvres.dll orvservice.exe orvclose.exe || exit 1
 
 log="$work/home/.orvane/orvane.log"
 data="$prefix/drive_c/users/$(id -un)/AppData/Roaming/Orvane"
