@@ -1,7 +1,5 @@
 #include "FtpProvider.h"
 
-#include <boost/format.hpp>
-
 #include "CallWatch.h"
 #include "InternetErrorText.h"
 #include "InternetSession.h"
@@ -75,7 +73,7 @@ bool FtpProvider::outOfTime()
 
 std::string FtpProvider::timedOutText(DWORD limitMs) const
 {
-    return (boost::format("no answer from the server within %1% seconds") % ((limitMs + 999) / 1000)).str();
+    return "no answer from the server within " + std::to_string(limitMs) + " ms";
 }
 
 bool FtpProvider::open(const std::string& agent)

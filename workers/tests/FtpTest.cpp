@@ -115,7 +115,7 @@ TEST_F(FtpNet, ProviderGivesUpASilentServerAtItsLimitOrOnCancel)
     EXPECT_GE(took, 1400u);
     EXPECT_LT(took, 3000u);
     EXPECT_EQ(DWORD(ERROR_INTERNET_TIMEOUT), provider.lastError());
-    EXPECT_EQ("no answer from the server within 2 seconds", provider.lastResponse());
+    EXPECT_EQ("no answer from the server within 1500 ms", provider.lastResponse());
     EXPECT_FALSE(provider.cancelled());
     // the session went with the call: nothing more to do on it
     EXPECT_FALSE(provider.connect(kHost, kFtpPort, "orv", "secret"));
@@ -352,7 +352,7 @@ TEST_F(FtpNet, SilentServerFailsAtTheLimitAndTheWorkerGoesOn)
     ASSERT_GE(history.size(), 2u);
     EXPECT_EQ("Failure to connect", history[0].message);
     EXPECT_TRUE(hasLine(readLines(item->getLogPath()),
-                        "Connection failed with the error message: no answer from the server within 2 seconds"));
+                        "Connection failed with the error message: no answer from the server within 1500 ms"));
     delete notifier;
 }
 
