@@ -118,9 +118,12 @@ std::optional<Pop3IdList> pop3_parse_uidl(const Pop3Text& reply, int maxNumber);
 // session stored in out, else the reason: "NULL args !", "WSAStartup() failed", "pop3_prepare",
 // "pop3_connect", the server's "-ERR" line, "pop3_user", "pop3_pass", "pop3_stat", "pop3_list",
 // "pop3_uidl". A server without UIDL is accepted (the id list stays empty). A failed step sends
-// no QUIT.
+// no QUIT. why (when given) gets the reason as a user reads it: the server's reply where it gave
+// one, else what went wrong at which step ("No reply to the password: Receive timed out after
+// 1500 ms").
 Pop3Text pop3_session_open(const char* host, const char* user, const char* password,
-                           pop3_session*& out, const Pop3Options& options = Pop3Options());
+                           pop3_session*& out, const Pop3Options& options = Pop3Options(),
+                           std::string* why = nullptr);
 // Header (TOP n 0) or whole text (RETR n) of message n; empty for n outside 1..count, a failed
 // reply, or one cut by time or size (s->lastFetch tells which: a part of a message is never
 // searched as if it were all of it). The raw reply when no message text can be taken from it.
