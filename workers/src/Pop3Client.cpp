@@ -1,7 +1,6 @@
 #include "Pop3Client.h"
 
 #include <climits>
-#include <cstdio>
 #include <new>
 
 namespace {
@@ -17,11 +16,6 @@ const size_t kLongestMultiLine = 64 * 1024 * 1024;
 // A multi-line reply that grows past this is given room for the largest one kept at once: it is
 // then never copied as it grows, and only the pages written to are held.
 const size_t kReserveWholeFrom = 1024 * 1024;
-
-void diagnose(const char* text)
-{
-    std::fputs(text, stderr);
-}
 
 // "VERB" or "VERB argument" with CR LF; false when the argument could smuggle a second command
 // or the line would not fit.
@@ -43,7 +37,6 @@ Pop3Text readReplyLine(Connection& c)
 {
     std::string line;
     if (!c.readLine(line, kLongestReplyLine)) {
-        diagnose("Socket Error\n");
         c.close();
         return Pop3Text();
     }
@@ -53,23 +46,20 @@ Pop3Text readReplyLine(Connection& c)
     return line;
 }
 
-bool sendCommand(Connection& c, const std::string& command, const char* failure)
+bool sendCommand(Connection& c, const std::string& command)
 {
     if (c.sendAll(command))
         return true;
-    diagnose(failure);
-    diagnose("\n");
     c.close();
     return false;
 }
 
 // Send, read the first line, and unless it is an "-ERR" read on to the terminating line.
-Pop3Text multiLineCommand(Connection& c, const std::string& command, const char* sendFailure,
-                          Pop3Cut* cut = nullptr)
+Pop3Text multiLineCommand(Connection& c, const std::string& command, Pop3Cut* cut = nullptr)
 {
     if (cut)
         *cut = Pop3Whole;
-    if (!sendCommand(c, command, sendFailure))
+    if (!sendCommand(c, command))
         return Pop3Text();
     Pop3Text reply = readReplyLine(c);
     if (!reply || reply->compare(0, 4, "-ERR") == 0)
@@ -246,7 +236,7 @@ bool refreshMailbox(pop3_session* s, std::string& error, std::string& why)
     // A listing cut off (at the time-out or the session's deadline) closed the connection: the
     // step that ran out of time is the one named.
     Pop3Cut cut = Pop3Whole;
-    Pop3Text list = multiLineCommand(s->connection, "LIST\r\n", "pop3_list.send", &cut);
+    Pop3Text list = multiLineCommand(s->connection, "LIST\r\n", &cut);
     std::optional<Pop3SizeList> sizes = parseSizes(list, listBound(count));
     if (!sizes || !s->connection.isOpen()) {
         error = list && !sizes ? *list : "pop3_list";
@@ -255,7 +245,7 @@ bool refreshMailbox(pop3_session* s, std::string& error, std::string& why)
     }
 
     // UIDL is optional (RFC 1939): a server that refuses it still has a usable mailbox.
-    Pop3Text uidl = multiLineCommand(s->connection, "UIDL\r\n", "pop3_uidl.send", &cut);
+    Pop3Text uidl = multiLineCommand(s->connection, "UIDL\r\n", &cut);
     if (!uidl || !s->connection.isOpen()) {
         error = "pop3_uidl";
         why = noWholeReplyTo("UIDL", s->connection, cut);
@@ -279,7 +269,7 @@ bool inRange(const pop3_session* s, int n)
 
 Pop3Text pop3_query(Connection& c, const std::string& command)
 {
-    if (!sendCommand(c, command, "pop3_query.send"))
+    if (!sendCommand(c, command))
         return Pop3Text();
     return readReplyLine(c);
 }
@@ -287,20 +277,16 @@ Pop3Text pop3_query(Connection& c, const std::string& command)
 Pop3Text pop3_user(Connection& c, const std::string& user)
 {
     std::string command;
-    if (!makeCommand("USER", user, true, command)) {
-        diagnose("pop3_user: the name does not fit one command line\n");
+    if (!makeCommand("USER", user, true, command))
         return Pop3Text();
-    }
     return pop3_query(c, command);
 }
 
 Pop3Text pop3_pass(Connection& c, const std::string& password)
 {
     std::string command;
-    if (!makeCommand("PASS", password, true, command)) {
-        diagnose("pop3_pass: the password does not fit one command line\n");
+    if (!makeCommand("PASS", password, true, command))
         return Pop3Text();
-    }
     return pop3_query(c, command);
 }
 
@@ -318,18 +304,17 @@ Pop3Text pop3_list(Connection& c, int n)
 {
     if (n > 0)
         return pop3_query(c, "LIST " + std::to_string(n) + "\r\n");
-    return multiLineCommand(c, "LIST\r\n", "pop3_list.send");
+    return multiLineCommand(c, "LIST\r\n");
 }
 
 Pop3Text pop3_retr(Connection& c, int n, Pop3Cut* cut)
 {
     if (cut)
         *cut = Pop3Whole;
-    if (!sendCommand(c, "RETR " + std::to_string(n) + "\r\n", "pop3_retr.send"))
+    if (!sendCommand(c, "RETR " + std::to_string(n) + "\r\n"))
         return Pop3Text();
     std::string line;
     if (!c.readLine(line, kLongestReplyLine)) {
-        diagnose(c.lastErrorCode() == WSAETIMEDOUT ? "timeout reached\n" : "nothing returned\n");
         c.close();
         return Pop3Text();
     }
@@ -355,15 +340,14 @@ Pop3Text pop3_rset(Connection& c)
 
 Pop3Text pop3_top(Connection& c, int n, int lines, Pop3Cut* cut)
 {
-    return multiLineCommand(c, "TOP " + std::to_string(n) + " " + std::to_string(lines) + "\r\n",
-                            "pop3_top.send", cut);
+    return multiLineCommand(c, "TOP " + std::to_string(n) + " " + std::to_string(lines) + "\r\n", cut);
 }
 
 Pop3Text pop3_uidl(Connection& c, int n)
 {
     if (n > 0)
         return pop3_query(c, "UIDL " + std::to_string(n) + "\r\n");
-    return multiLineCommand(c, "UIDL\r\n", "pop3_uidl.send");
+    return multiLineCommand(c, "UIDL\r\n");
 }
 
 bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
@@ -393,13 +377,11 @@ bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
         }
         if (!read) {
             if (overdue || c.lastErrorCode() == WSAETIMEDOUT) {
-                diagnose("timeout reached\n");
                 c.close();
                 if (cut)
                     *cut = Pop3CutByTime;
                 return true;
             }
-            diagnose("Socket Error\n");
             c.close();
             return false;
         }
@@ -410,7 +392,6 @@ bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
         if (line == ".")
             return true;
         if (text.size() > kLongestMultiLine) {
-            diagnose("recv_rest.realloc\n");
             c.close();
             if (cut)
                 *cut = Pop3CutBySize;
@@ -421,10 +402,8 @@ bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
 
 Pop3Text pop3_connect(Connection& c, const std::string& host, int port, const Pop3Options& options)
 {
-    if (!c.connect(host, port == 0 ? kPop3Port : port, options.timeoutMs, options.lookup)) {
-        diagnose("pop3_connect.connect\n");
+    if (!c.connect(host, port == 0 ? kPop3Port : port, options.timeoutMs, options.lookup))
         return Pop3Text();
-    }
     return readReplyLine(c);
 }
 

@@ -1,6 +1,7 @@
 // A small POP3 client (RFC 1939) as plain procedures over one Connection. Replies are handed back
-// as owned texts; an empty optional means that sending or receiving failed. Diagnostics go to
-// standard error.
+// as owned texts; an empty optional means that sending or receiving failed. It prints nothing:
+// what went wrong reaches the caller (pop3_session_open's reason, the connection's last error),
+// and through it the check's result and activity log.
 //
 // Every wait is bounded by the connection's time-out and can be cut short by its cancel check. A
 // connection whose reply did not arrive in full is closed at once, so a late answer can never be
@@ -83,9 +84,8 @@ Pop3Text pop3_uidl(Connection& c, int n);     // n <= 0: the whole multi-line li
 
 // Reads the rest of a multi-line reply whose first line is already in text, up to the lone "."
 // line, within the connection's time-out for the whole reply. A reply that stalls or outlasts it
-// ends with what arrived ("timeout reached"), as does one larger than the largest reply kept;
-// cut tells which (when given), and the connection is closed. A broken connection or a cancel
-// gives false.
+// ends with what arrived, as does one larger than the largest reply kept; cut tells which (when
+// given), and the connection is closed. A broken connection or a cancel gives false.
 bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut = nullptr);
 
 // Connects to host:port (0: port 110) within the options' time-out and returns the greeting (not

@@ -3,8 +3,13 @@
 // scripted servers that refuse, fall silent or send hostile replies at each step.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +231,78 @@ TEST(Pop3Client, OpenTellsWhichStepFailed)
         // Every wait is bounded: one time-out at the most (1.5 s), never the server's pleasure.
         EXPECT_LT(spent, 3500u) << c.what;
         EXPECT_EQ(c.commands, server.commandsWhenDone()) << c.what;
+    }
+}
+
+// What the process writes to its standard output and error (the C library's descriptors 1 and 2,
+// where a Winelib program's printf and fputs go) while it lives, Wine's own diagnostic lines left
+// out.
+class CapturedOutput {
+public:
+    CapturedOutput()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        file_ = open((orvtest::fixtureDir() + "/captured-output.txt").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        out_ = dup(1);
+        err_ = dup(2);
+        dup2(file_, 1);
+        dup2(file_, 2);
+    }
+    ~CapturedOutput() { end(); }
+
+    std::string end()
+    {
+        if (file_ < 0)
+            return text_;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(out_, 1);
+        dup2(err_, 2);
+        close(out_);
+        close(err_);
+        lseek(file_, 0, SEEK_SET);
+        char buffer[4096];
+        std::string all;
+        for (ssize_t n; (n = read(file_, buffer, sizeof buffer)) > 0;)
+            all.append(buffer, static_cast<size_t>(n));
+        close(file_);
+        file_ = -1;
+        const std::regex wine("[0-9a-f]{4}:(err|fixme|warn|trace):.*");
+        std::istringstream lines(all);
+        for (std::string line; std::getline(lines, line);)
+            if (!std::regex_match(line, wine))
+                text_ += line + "\n";
+        return text_;
+    }
+
+private:
+    int file_ = -1, out_ = -1, err_ = -1;
+    std::string text_;
+};
+
+// The client prints nothing, whatever fails: what went wrong reaches the check's result and log.
+TEST(Pop3Client, PrintsNothingWhenAStepFails)
+{
+    const struct {
+        const char* what;
+        std::string script;   // "" : nothing listening
+    } cases[] = {
+        {"nothing listening", ""},
+        {"closed at once", "close\n"},
+        {"silent after PASS", std::string(kGreet) + kUserOk + "recv\nsilent\n"},
+        {"LIST stalls before its end", std::string(kGreet) + kUserOk + kPassOk + kStatOk +
+                                           "recv\nline +OK\nline 1 120\nsilent\n"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<ScriptServer> server(c.script.empty() ? nullptr : new ScriptServer(kHost, 110, c.script));
+        if (server) {
+            ASSERT_TRUE(server->running()) << server->error();
+        }
+        pop3_session* s = nullptr;
+        CapturedOutput output;
+        EXPECT_TRUE(pop3_session_open(kHost, "orv", "secret", s, quick(300))) << c.what;
+        EXPECT_EQ("", output.end()) << c.what;
     }
 }
 
