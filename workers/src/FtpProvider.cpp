@@ -86,11 +86,12 @@ std::string FtpProvider::timedOutText(DWORD limitMs) const
     return "no answer from the server within " + std::to_string(limitMs) + " ms";
 }
 
-void FtpProvider::noteTimedOut(DWORD limitMs)
+void FtpProvider::noteTimedOut(DWORD stepMs)
 {
     lastError_ = ERROR_INTERNET_TIMEOUT;
-    // A call cut short by the deadline names the deadline, not the bit of it that was left.
-    lastResponse_ = timedOutText(hasDeadline_ ? deadlineMs_ : limitMs);
+    // The limit as it was set, not the bit of it that was left: the deadline where there is
+    // one, else the step's own.
+    lastResponse_ = timedOutText(hasDeadline_ ? deadlineMs_ : stepMs);
 }
 
 void FtpProvider::noteCancelled()
@@ -140,7 +141,7 @@ bool FtpProvider::reachServer(const std::string& server, int port, DWORD limitMs
         noteCancelled();
         break;
     case WSAETIMEDOUT:
-        noteTimedOut(limitMs);
+        noteTimedOut(loginLimitMs_);
         break;
     default:
         lastError_ = code == WSAHOST_NOT_FOUND ? ERROR_INTERNET_NAME_NOT_RESOLVED : ERROR_INTERNET_CANNOT_CONNECT;
@@ -150,7 +151,7 @@ bool FtpProvider::reachServer(const std::string& server, int port, DWORD limitMs
     return false;
 }
 
-bool FtpProvider::runCall(const Call& call, DWORD limitMs, CallResult& result)
+bool FtpProvider::runCall(const Call& call, DWORD limitMs, DWORD stepMs, CallResult& result)
 {
     // The call and the provider share only the result; the call's inputs are its own copies.
     std::shared_ptr<CallResult> shared = std::make_shared<CallResult>();
@@ -169,14 +170,14 @@ bool FtpProvider::runCall(const Call& call, DWORD limitMs, CallResult& result)
         return false;
     case CallThread::Busy:
         // Nothing was asked of the server: the call given up on before still waits for it.
-        noteTimedOut(limitMs);
+        noteTimedOut(stepMs);
         lastResponse_ += " (an earlier call to it has not returned yet)";
         return false;
     case CallThread::Cancelled:
         noteCancelled();
         break;
     case CallThread::TimedOut:
-        noteTimedOut(limitMs);
+        noteTimedOut(stepMs);
         break;
     }
     // Walked away from: the handles the call uses are closed under it, which ends a wait for the
@@ -212,7 +213,7 @@ bool FtpProvider::connect(const std::string& server, int port, const std::string
     bool ok = reachServer(server, port, limit, address);
     const DWORD left = static_cast<DWORD>(SteadyClock::remainingMs(started, limit));
     if (ok && left == 0) {
-        noteTimedOut(limit);
+        noteTimedOut(loginLimitMs_);
         ok = false;
     }
     if (ok) {
@@ -229,7 +230,7 @@ bool FtpProvider::connect(const std::string& server, int port, const std::string
                 r.error = GetLastError();
                 r.response = lastInternetResponse();
             },
-            left, result);
+            left, loginLimitMs_, result);
         if (ok)
             connection_ = result.handle;
     }
@@ -276,7 +277,7 @@ bool FtpProvider::transfer(const std::function<BOOL(HINTERNET)>& call, int32_t& 
             r.error = GetLastError();
             r.response = lastInternetResponse();
         },
-        limit, result);
+        limit, transferLimitMs_, result);
     timeMs = static_cast<int32_t>(SteadyClock::sinceMs(started));
     return done;
 }

@@ -84,12 +84,13 @@ private:
     // on, dotted. False with the failure noted.
     bool reachServer(const std::string& server, int port, DWORD limitMs, std::string& address);
     // Runs call on the call thread within limitMs into result; false with the failure noted
-    // (the handles closed when the call was walked away from).
-    bool runCall(const Call& call, DWORD limitMs, CallResult& result);
+    // (a time-out named after stepMs, the step's own limit), and the handles closed when the call
+    // was walked away from.
+    bool runCall(const Call& call, DWORD limitMs, DWORD stepMs, CallResult& result);
     // Runs one file transfer call on the open connection under the transfer limit, timing it into
     // timeMs (left alone when there is no connection).
     bool transfer(const std::function<BOOL(HINTERNET)>& call, int32_t& timeMs);
-    void noteTimedOut(DWORD limitMs);
+    void noteTimedOut(DWORD stepMs);
     void noteCancelled();
     // Closes both handles.
     void abort();

@@ -159,7 +159,9 @@ TEST_F(FtpNet, ProviderSessionsLeaveNoHandleOpen)
             SCOPED_TRACE(std::string(s.name) + (s.passive ? ", passive" : "") + (s.reset ? ", reset" : ", destroyed"));
             FtpProvider provider;
             if (s.silent) {
-                provider.setLimits(200, 200);
+                // Closing the handles ends WinINet's wait for a reply, not its own connect: a limit
+                // that a loaded machine's connect may outlast would leave the call running.
+                provider.setLimits(1000, 1000);
                 provider.open("Orvane test");
                 EXPECT_FALSE(provider.connect(kHost, kSilentPort, "orv", "secret"));
             } else {
@@ -186,8 +188,10 @@ struct Transfer {
     std::string downloadLocal, downloadRemote, uploadLocal, uploadRemote;
 };
 
+// The limit bounds the log-in and the transfers together: by default one that a loaded machine
+// keeps well within (WinINet reads each reply a byte at a time, each byte a wineserver call).
 MonitorItemSettings* ftpItem(int port, const std::string& password, const Transfer& t, int interval = 1,
-                             int unit = UnitHours, int limitMs = 5000, const std::string& address = kHost)
+                             int unit = UnitHours, int limitMs = 30000, const std::string& address = kHost)
 {
     MonitorItemSettings* item = newStoredItem(ItemFtp, address, port, interval, unit, limitMs);
     MonitorItemLock lock(item);
