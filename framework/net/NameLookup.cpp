@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
+#include "DetachedThread.h"
 #include "SteadyClock.h"
 #include "UnixSocket.h"
 
@@ -25,11 +25,8 @@ struct NameLookupChannel {
 
 namespace {
 
-const int kPollMs = 50;
-
-// The thread's whole life. Kept out of the thread procedure, which is a Windows-convention
-// function: nothing the C++ library does may be inlined into one (see framework/README.md).
-__attribute__((noinline)) void serve(NameLookupChannel& c)
+// The thread's whole life: one lookup after another until the owner lets go.
+void serve(NameLookupChannel& c)
 {
     std::unique_lock<std::mutex> hold(c.lock);
     c.running = true;
@@ -48,49 +45,6 @@ __attribute__((noinline)) void serve(NameLookupChannel& c)
         c.address = address;
         c.answered = true;
         c.changed.notify_all();
-    }
-}
-
-__attribute__((noinline)) void serveAndLetGo(void* parameter)
-{
-    std::shared_ptr<NameLookupChannel>* held = static_cast<std::shared_ptr<NameLookupChannel>*>(parameter);
-    // Nothing may leave a thread procedure by an exception: a lookup that fails so (no memory for
-    // the name) is never answered, and its owner's wait ends at its time-out.
-    try {
-        serve(**held);
-    } catch (...) {
-    }
-    delete held;
-}
-
-DWORD WINAPI lookupThread(LPVOID parameter)
-{
-    serveAndLetGo(parameter);
-    return 0;
-}
-
-// Waits on c (locked by hold) until done() holds, at most limitMs counted from start, asking
-// cancelled (with the lock let go) every kPollMs. 1 done, 0 timed out, -1 cancelled.
-template <typename Done>
-int waitFor(NameLookupChannel& c, std::unique_lock<std::mutex>& hold, Done done, long long start, int limitMs,
-            const std::function<bool()>& cancelled)
-{
-    for (;;) {
-        if (done())
-            return 1;
-        const long long left = SteadyClock::remainingMs(start, limitMs);
-        if (left == 0)
-            return 0;
-        c.changed.wait_for(hold, std::chrono::milliseconds(left < kPollMs ? left : kPollMs));
-        if (done())
-            return 1;
-        if (cancelled) {
-            hold.unlock();
-            const bool stop = cancelled();
-            hold.lock();
-            if (stop)
-                return -1;
-        }
     }
 }
 
@@ -119,19 +73,17 @@ void NameLookup::prepare(const std::function<bool()>& cancelled, int waitMs)
         return;
     NameLookupChannel& c = *channel_;
     std::unique_lock<std::mutex> hold(c.lock);
-    waitFor(c, hold, [&c] { return c.running; }, SteadyClock::nowMs(), waitMs < 1 ? 1 : waitMs, cancelled);
+    DetachedThread::waitFor(c.changed, hold, [&c] { return c.running; }, SteadyClock::nowMs(), waitMs < 1 ? 1 : waitMs,
+                            cancelled);
 }
 
 bool NameLookup::startThread()
 {
     std::shared_ptr<NameLookupChannel> channel = std::make_shared<NameLookupChannel>();
-    std::shared_ptr<NameLookupChannel>* forThread = new std::shared_ptr<NameLookupChannel>(channel);
-    HANDLE thread = CreateThread(nullptr, 0, lookupThread, forThread, 0, nullptr);
-    if (!thread) {
-        delete forThread;
+    // A lookup that fails by an exception (no memory for the name) is never answered: its
+    // owner's wait ends at its time-out.
+    if (!DetachedThread::start([channel] { serve(*channel); }))
         return false;
-    }
-    CloseHandle(thread);
     channel_ = channel;
     return true;
 }
@@ -186,7 +138,7 @@ bool NameLookup::resolve(const std::string& host, in_addr& address, std::string&
             c.asked = true;
             c.answered = false;
             c.changed.notify_all();
-            outcome = waitFor(c, hold, [&c] { return c.answered; }, start, limit, cancelled);
+            outcome = DetachedThread::waitFor(c.changed, hold, [&c] { return c.answered; }, start, limit, cancelled);
             found = c.found;
             answer = c.address;
         }

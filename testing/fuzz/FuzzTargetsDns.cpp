@@ -162,13 +162,15 @@ std::vector<FuzzTarget> dnsTargets()
             if (result != MxLookup::NotOurs && result != MxLookup::Malformed &&
                 DnsMessage::match(query, input.data(), input.size()) != DnsMessage::Matches)
                 throw FuzzFailure("a datagram that is no answer to the query was read as one");
+            if (result == MxLookup::Incomplete && !exchangers.empty())
+                throw FuzzFailure("exchangers kept from an incomplete answer");
             if (result == MxLookup::Truncated) {
                 if (!exchangers.empty())
                     throw FuzzFailure("exchangers kept from a truncated answer");
                 // The query goes again over TCP, where the same message may be the whole answer.
                 const MxLookup::ParseResult whole =
                     MxLookup::parseAnswer(input, query, exchangers, MxLookup::Stream);
-                if (whole != MxLookup::Answered && whole != MxLookup::Refused)
+                if (whole != MxLookup::Answered && whole != MxLookup::Refused && whole != MxLookup::Incomplete)
                     throw FuzzFailure("a truncated answer that over TCP is no answer");
             }
             for (const std::string& e : exchangers) {

@@ -1,10 +1,15 @@
 // One FTP session through WinINet for the FTP check: open, log in, fetch one file, send one file,
 // each step timed.
 //
-// Every blocking call is watched: when it runs past its time-out, or the cancel test says the
-// worker is being stopped, the session is closed under it, which makes WinINet give the call up
-// at once (WinINet's own FTP time-outs are not reliable on every implementation). After that the
-// provider is spent: later calls fail and close() has nothing left to close.
+// Every step ends at its limit and on a stop, whatever the network does. The log-in first opens
+// a TCP connection to the server the program's own way (NetSocket: bounded and given up on a
+// stop, the name lookup included), because WinINet's own connect cannot be given up on: it
+// waits for a server that drops the handshake until the system's connect time-out (about two
+// minutes), closed handles or not. Only a server that answered is handed over to WinINet, by
+// the address it answered on. Each WinINet call then runs on the worker's call thread
+// (CallThread), which the provider walks away from at the call's limit or on a stop; it then
+// closes its handles, which makes WinINet give up a call waiting on the server's connection at
+// once. After that the provider is spent: later calls fail and close() has nothing to close.
 #pragma once
 
 #include <windows.h>
@@ -12,13 +17,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
-class CallWatch;
+#include "CallThread.h"
+#include "NameLookup.h"
 
 class FtpProvider {
 public:
-    FtpProvider();
+    // calls: the thread the WinINet calls run on (the worker's, so that a call given up on in one
+    // cycle is waited for in the next); without one the provider makes its own.
+    explicit FtpProvider(CallThread* calls = nullptr);
     ~FtpProvider();
     FtpProvider(const FtpProvider&) = delete;
     FtpProvider& operator=(const FtpProvider&) = delete;
@@ -32,6 +41,9 @@ public:
     void setDeadline(DWORD ms);
     // Asked while a call runs; true gives the call up (a stop of the worker).
     void setCancel(const std::function<bool()>& cancel) { cancel_ = cancel; }
+    // Makes the threads a log-in to server needs (its name lookup's and the call thread), so that
+    // what they ask of the wineserver is done before the caller's clock starts.
+    void prepare(const std::string& server);
 
     // Opens the WinINet session, through the worker manager's proxy when it says to use one.
     bool open(const std::string& agent);
@@ -58,13 +70,29 @@ public:
     int32_t uploadTime() const { return uploadTime_; }
 
 private:
+    // What a WinINet call left, read on the thread that made it (the last reply text is the
+    // thread's own). Shared with the call, which may outlive the provider.
+    struct CallResult {
+        HINTERNET handle = NULL;
+        BOOL ok = FALSE;
+        DWORD error = 0;
+        std::string response;
+    };
+    typedef std::function<void(CallResult&)> Call;
 
+    // Opens and closes a TCP connection to server:port within limitMs; the address it answered
+    // on, dotted. False with the failure noted.
+    bool reachServer(const std::string& server, int port, DWORD limitMs, std::string& address);
+    // Runs call on the call thread within limitMs into result; false with the failure noted
+    // (a time-out named after stepMs, the step's own limit), and the handles closed when the call
+    // was walked away from.
+    bool runCall(const Call& call, DWORD limitMs, DWORD stepMs, CallResult& result);
     // Runs one file transfer call on the open connection under the transfer limit, timing it into
     // timeMs (left alone when there is no connection).
     bool transfer(const std::function<BOOL(HINTERNET)>& call, int32_t& timeMs);
-    // Notes the outcome of a call: its error, and the server's reply or a text of its own.
-    void noteOutcome(bool ok, DWORD error, const CallWatch& watch);
-    // Closes both handles (the watch calls it from its own thread while the call is blocked).
+    void noteTimedOut(DWORD stepMs);
+    void noteCancelled();
+    // Closes both handles.
     void abort();
     // The bound of a call that may take stepMs, cut to what the deadline leaves (0: none left).
     DWORD limitOf(DWORD stepMs) const;
@@ -88,4 +116,8 @@ private:
     std::string lastResponse_;
     DWORD lastError_;
     bool cancelled_;
+
+    std::unique_ptr<CallThread> ownCalls_;
+    CallThread* calls_;
+    NameLookup lookup_;
 };

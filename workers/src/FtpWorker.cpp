@@ -35,18 +35,21 @@ void FtpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
         MonitorItemLock lock(getItem());
         ftp = getItem()->getFtp();
     }
-    const long long started = SteadyClock::nowMs();
     result.code = 1;
     result.applyLimit = false;
     result.recordInTest = false;
     result.ok = true;
 
-    FtpProvider provider;
+    FtpProvider provider(&calls_);
+    provider.setCancel([this] { return stopRequested(); });
+    // The threads the session needs are the program's own business with the wineserver: made
+    // before the clock starts.
+    provider.prepare(general.address);
+    const long long started = SteadyClock::nowMs();
     const DWORD limit = static_cast<DWORD>(networkTimeoutMs());
     provider.setLimits(limit, limit);
     // The item's limit bounds the whole session: log-in and transfers together.
     provider.setDeadline(limit);
-    provider.setCancel([this] { return stopRequested(); });
 
     if (!openSession(provider, general.name)) {
         // Monitoring goes on: the next cycle tries again.

@@ -47,16 +47,19 @@ MxLookup::ParseResult MxLookup::parseAnswer(const std::string& packet, const std
         return Refused;
     for (unsigned i = 0; i < header.questions; ++i) {
         if (!reader.skipQuestion().ok())
-            return Answered;
+            return Incomplete;
     }
-    // Only the answer section: the authority and additional sections hold name servers and
-    // addresses, never the domain's own exchangers.
+    // Every record the counts announce must be there: an answer cut short after its first
+    // records is no answer, since the exchangers it lacks may be the most preferred ones. Only
+    // the answer section's records are used: the authority and additional sections hold name
+    // servers and addresses, never the domain's own exchangers.
+    const unsigned records = header.answers + header.authority + header.additional;
     std::vector<std::pair<unsigned, std::string>> found;
-    for (unsigned i = 0; i < header.answers; ++i) {
+    for (unsigned i = 0; i < records; ++i) {
         DnsMessage::Record record;
         if (!reader.record(record).ok())
-            break;
-        if (record.type == kTypeMx && record.dataLength >= 3) {
+            return Incomplete;
+        if (i < header.answers && record.type == kTypeMx && record.dataLength >= 3) {
             std::string exchange;
             size_t end = 0;
             if (reader.nameAt(record.dataAt + 2, exchange, end).ok() && end <= record.dataAt + record.dataLength &&
@@ -77,12 +80,12 @@ MxLookup::ParseResult MxLookup::parseAnswer(const std::string& packet, const std
 
 bool MxLookup::query(const in_addr& server, int port, const std::string& domain, int timeoutMs,
                      const std::function<bool()>& cancelled, std::vector<std::string>& exchangers,
-                     std::string& error, bool* truncated)
+                     std::string& error, bool* cutShort)
 {
     exchangers.clear();
     error.clear();
-    if (truncated)
-        *truncated = false;
+    if (cutShort)
+        *cutShort = false;
     std::string request;
     if (!buildQuery(domain, 0, request)) {
         error = "Domain name too long";
@@ -114,12 +117,22 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
     const long long start = UnixSocket::clockMs();
     const long long total = timeoutMs < 1 ? 1 : timeoutMs;
     std::vector<char> buffer(65536);
+    // An incomplete answer may be a stranger's, or the server may send the answer again whole:
+    // the wait goes on, and only when nothing better comes does the failure say what came.
+    bool incomplete = false;
     for (;;) {
         switch (s.wait(false, static_cast<int>(UnixSocket::remainingMs(start, total)), cancelled)) {
         case UnixSocket::Cancelled:
             error = "Stopped";
             return false;
         case UnixSocket::TimedOut:
+            if (incomplete) {
+                error = "DNS answer incomplete (its records end before its counts), and no whole answer came within " +
+                        std::to_string(total) + " ms";
+                if (cutShort)
+                    *cutShort = true;
+                return false;
+            }
             error = "DNS query timed out after " + std::to_string(total) + " ms";
             return false;
         case UnixSocket::Failed:
@@ -141,13 +154,16 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
         case Truncated: {
             bool cut = false;
             const bool answered = queryOverTcp(server, port, request, start, total, cancelled, exchangers, error, cut);
-            if (truncated)
-                *truncated = cut;
+            if (cutShort)
+                *cutShort = cut;
             return answered;
         }
         case Refused:
             error = "DNS server refused the query";
             return false;
+        case Incomplete:
+            incomplete = true;
+            break;
         case NotOurs:
         case Malformed:
             break;   // not the answer to this query: keep waiting for it
@@ -157,9 +173,9 @@ bool MxLookup::query(const in_addr& server, int port, const std::string& domain,
 
 bool MxLookup::queryOverTcp(const in_addr& server, int port, const std::string& request, long long start,
                             long long total, const std::function<bool()>& cancelled,
-                            std::vector<std::string>& exchangers, std::string& error, bool& truncated)
+                            std::vector<std::string>& exchangers, std::string& error, bool& cutShort)
 {
-    truncated = false;
+    cutShort = false;
     std::string framed;
     framed += static_cast<char>((request.size() >> 8) & 0xFF);
     framed += static_cast<char>(request.size() & 0xFF);
@@ -191,6 +207,12 @@ bool MxLookup::queryOverTcp(const in_addr& server, int port, const std::string& 
                 case Refused:
                     error = "DNS server refused the query";
                     return false;
+                case Incomplete:
+                    // On the server's own connection no other answer follows.
+                    exchangers.clear();
+                    cutShort = true;
+                    error = "DNS answer over TCP incomplete: its records end before its counts";
+                    return false;
                 default:
                     break;   // not the answer to this query: it may still follow
                 }
@@ -203,7 +225,7 @@ bool MxLookup::queryOverTcp(const in_addr& server, int port, const std::string& 
         return false;
     }
     // The truncated answer is not taken in the whole one's place: say why there is none.
-    truncated = true;
+    cutShort = true;
     if (left <= 0 || c.lastErrorCode() == WSAETIMEDOUT)
         error = "DNS answer truncated, and the query over TCP timed out after " + std::to_string(total) + " ms";
     else

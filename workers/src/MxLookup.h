@@ -6,7 +6,8 @@
 // asked again over TCP, of the same server and within the same limit, and only that answer is
 // used (RFC 1035 4.2.2, RFC 7766). The answer is read with every offset checked and
 // name-compression hops bounded; only MX records of the answer section count, most preferred first
-// (answer order among equal preferences).
+// (answer order among equal preferences). A message whose records run out before its counts is no
+// answer either, whatever part of it came: the exchanger it lacks may be the most preferred one.
 #pragma once
 
 #include <winsock2.h>
@@ -26,30 +27,33 @@ public:
 
     // How the message came: a datagram, or a message of a TCP connection.
     enum Transport { Datagram, Stream };
-    enum ParseResult { Answered, NotOurs, Refused, Malformed, Truncated };
+    enum ParseResult { Answered, NotOurs, Refused, Malformed, Truncated, Incomplete };
     // Reads an answer to query (as buildQuery made it). NotOurs for a message that is no answer
     // to it (another id, not a response, no question or another one: name, type or class);
     // Truncated for a datagram answer with the TC bit, whose records are not read (exchangers
-    // stays empty); Refused for an RCODE other than 0; Malformed when even the header is missing.
-    // Over TCP the TC bit is passed over: nothing larger can be asked for. Records that are cut
-    // off or point outside the packet end the reading; the exchangers read before them are kept.
+    // stays empty); Refused for an RCODE other than 0; Malformed when even the header is missing;
+    // Incomplete for an answer whose records (of any section) run out before its counts, or one of
+    // which cannot be placed (its owner name unreadable): exchangers stays empty. Over TCP the TC
+    // bit is passed over: nothing larger can be asked for. An MX record whose exchange name cannot
+    // be read is passed over; the other exchangers count.
     static ParseResult parseAnswer(const std::string& packet, const std::string& query,
                                    std::vector<std::string>& exchangers, Transport transport = Datagram);
 
     // Asks server:port for domain's exchangers under a fresh random id, waiting up to timeoutMs
-    // for the answer (datagrams that are not the answer are passed over; the limit runs on). A
-    // truncated answer is asked for again over TCP to server:port within what is left of
-    // timeoutMs. cancelled is polled about every 100 ms. False with a reason on failure, and
-    // truncated (when given) set when the reason is a truncated answer whose whole answer did not
-    // come over TCP; true with the (possibly empty) list otherwise.
+    // for the answer (datagrams that are not the answer are passed over, incomplete ones too: the
+    // limit runs on). A truncated answer is asked for again over TCP to server:port within what is
+    // left of timeoutMs; an incomplete answer there ends the lookup. cancelled is polled about
+    // every 100 ms. False with a reason on failure, and cutShort (when given) set when the reason
+    // is an answer cut short: truncated with no whole answer over TCP, or incomplete with no other
+    // answer; true with the (possibly empty) list otherwise.
     static bool query(const in_addr& server, int port, const std::string& domain, int timeoutMs,
                       const std::function<bool()>& cancelled, std::vector<std::string>& exchangers,
-                      std::string& error, bool* truncated = nullptr);
+                      std::string& error, bool* cutShort = nullptr);
 
 private:
     // The request over TCP (2-byte length before each message) until the answer to it comes or
     // the limit of total ms counted from start (UnixSocket::clockMs) has passed.
     static bool queryOverTcp(const in_addr& server, int port, const std::string& request, long long start,
                              long long total, const std::function<bool()>& cancelled,
-                             std::vector<std::string>& exchangers, std::string& error, bool& truncated);
+                             std::vector<std::string>& exchangers, std::string& error, bool& cutShort);
 };

@@ -1,7 +1,6 @@
 #include "Pop3Client.h"
 
 #include <climits>
-#include <cstdio>
 #include <new>
 
 namespace {
@@ -17,11 +16,6 @@ const size_t kLongestMultiLine = 64 * 1024 * 1024;
 // A multi-line reply that grows past this is given room for the largest one kept at once: it is
 // then never copied as it grows, and only the pages written to are held.
 const size_t kReserveWholeFrom = 1024 * 1024;
-
-void diagnose(const char* text)
-{
-    std::fputs(text, stderr);
-}
 
 // "VERB" or "VERB argument" with CR LF; false when the argument could smuggle a second command
 // or the line would not fit.
@@ -43,7 +37,6 @@ Pop3Text readReplyLine(Connection& c)
 {
     std::string line;
     if (!c.readLine(line, kLongestReplyLine)) {
-        diagnose("Socket Error\n");
         c.close();
         return Pop3Text();
     }
@@ -53,23 +46,20 @@ Pop3Text readReplyLine(Connection& c)
     return line;
 }
 
-bool sendCommand(Connection& c, const std::string& command, const char* failure)
+bool sendCommand(Connection& c, const std::string& command)
 {
     if (c.sendAll(command))
         return true;
-    diagnose(failure);
-    diagnose("\n");
     c.close();
     return false;
 }
 
 // Send, read the first line, and unless it is an "-ERR" read on to the terminating line.
-Pop3Text multiLineCommand(Connection& c, const std::string& command, const char* sendFailure,
-                          Pop3Cut* cut = nullptr)
+Pop3Text multiLineCommand(Connection& c, const std::string& command, Pop3Cut* cut = nullptr)
 {
     if (cut)
         *cut = Pop3Whole;
-    if (!sendCommand(c, command, sendFailure))
+    if (!sendCommand(c, command))
         return Pop3Text();
     Pop3Text reply = readReplyLine(c);
     if (!reply || reply->compare(0, 4, "-ERR") == 0)
@@ -203,35 +193,62 @@ void freeSession(pop3_session*& s)
     s = nullptr;
 }
 
-// STAT, LIST and UIDL, storing what they tell; false (with the error text) when one fails.
-bool refreshMailbox(pop3_session* s, std::string& error)
+// Why a step got no reply, as a user reads it: the request, and what the connection said (its
+// time-out, the peer's close).
+std::string noReplyTo(const char* request, const Connection& c)
+{
+    return std::string("No reply to ") + request + ": " + c.lastError();
+}
+
+// Why a multi-line reply is not whole: cut at its time-out (or the session's deadline) or at the
+// largest reply kept, or the connection failed.
+std::string noWholeReplyTo(const char* request, const Connection& c, Pop3Cut cut)
+{
+    std::string text = std::string("No whole reply to ") + request + ": ";
+    switch (cut) {
+    case Pop3CutByTime:
+        return text + "it did not end within the time-out";
+    case Pop3CutBySize:
+        return text + "it is larger than the largest reply read";
+    default:
+        return text + c.lastError();
+    }
+}
+
+// STAT, LIST and UIDL, storing what they tell; false when one fails, with the error text (the
+// server's reply, or the step's name) and why (the server's reply, or a reason a user can read).
+bool refreshMailbox(pop3_session* s, std::string& error, std::string& why)
 {
     Pop3Text stat = pop3_stat(s->connection);
     if (pop3_reply_failed(stat)) {
         error = stat ? *stat : "pop3_stat";
+        why = stat ? *stat : noReplyTo("STAT", s->connection);
         return false;
     }
     int count = pop3_stat_count(stat);
     int octets = pop3_stat_octets(stat);
     if (count < 0 || octets < 0) {
         // A "+OK" without its two numbers tells nothing about the mailbox.
-        error = *stat;
+        error = why = *stat;
         return false;
     }
 
     // A listing cut off (at the time-out or the session's deadline) closed the connection: the
     // step that ran out of time is the one named.
-    Pop3Text list = pop3_list(s->connection, 0);
+    Pop3Cut cut = Pop3Whole;
+    Pop3Text list = multiLineCommand(s->connection, "LIST\r\n", &cut);
     std::optional<Pop3SizeList> sizes = parseSizes(list, listBound(count));
     if (!sizes || !s->connection.isOpen()) {
         error = list && !sizes ? *list : "pop3_list";
+        why = list && !sizes ? *list : noWholeReplyTo("LIST", s->connection, cut);
         return false;
     }
 
     // UIDL is optional (RFC 1939): a server that refuses it still has a usable mailbox.
-    Pop3Text uidl = pop3_uidl(s->connection, 0);
+    Pop3Text uidl = multiLineCommand(s->connection, "UIDL\r\n", &cut);
     if (!uidl || !s->connection.isOpen()) {
         error = "pop3_uidl";
+        why = noWholeReplyTo("UIDL", s->connection, cut);
         return false;
     }
     std::optional<Pop3IdList> ids = parseIds(uidl, listBound(count));
@@ -252,7 +269,7 @@ bool inRange(const pop3_session* s, int n)
 
 Pop3Text pop3_query(Connection& c, const std::string& command)
 {
-    if (!sendCommand(c, command, "pop3_query.send"))
+    if (!sendCommand(c, command))
         return Pop3Text();
     return readReplyLine(c);
 }
@@ -260,20 +277,16 @@ Pop3Text pop3_query(Connection& c, const std::string& command)
 Pop3Text pop3_user(Connection& c, const std::string& user)
 {
     std::string command;
-    if (!makeCommand("USER", user, true, command)) {
-        diagnose("pop3_user: the name does not fit one command line\n");
+    if (!makeCommand("USER", user, true, command))
         return Pop3Text();
-    }
     return pop3_query(c, command);
 }
 
 Pop3Text pop3_pass(Connection& c, const std::string& password)
 {
     std::string command;
-    if (!makeCommand("PASS", password, true, command)) {
-        diagnose("pop3_pass: the password does not fit one command line\n");
+    if (!makeCommand("PASS", password, true, command))
         return Pop3Text();
-    }
     return pop3_query(c, command);
 }
 
@@ -291,18 +304,17 @@ Pop3Text pop3_list(Connection& c, int n)
 {
     if (n > 0)
         return pop3_query(c, "LIST " + std::to_string(n) + "\r\n");
-    return multiLineCommand(c, "LIST\r\n", "pop3_list.send");
+    return multiLineCommand(c, "LIST\r\n");
 }
 
 Pop3Text pop3_retr(Connection& c, int n, Pop3Cut* cut)
 {
     if (cut)
         *cut = Pop3Whole;
-    if (!sendCommand(c, "RETR " + std::to_string(n) + "\r\n", "pop3_retr.send"))
+    if (!sendCommand(c, "RETR " + std::to_string(n) + "\r\n"))
         return Pop3Text();
     std::string line;
     if (!c.readLine(line, kLongestReplyLine)) {
-        diagnose(c.lastErrorCode() == WSAETIMEDOUT ? "timeout reached\n" : "nothing returned\n");
         c.close();
         return Pop3Text();
     }
@@ -328,15 +340,14 @@ Pop3Text pop3_rset(Connection& c)
 
 Pop3Text pop3_top(Connection& c, int n, int lines, Pop3Cut* cut)
 {
-    return multiLineCommand(c, "TOP " + std::to_string(n) + " " + std::to_string(lines) + "\r\n",
-                            "pop3_top.send", cut);
+    return multiLineCommand(c, "TOP " + std::to_string(n) + " " + std::to_string(lines) + "\r\n", cut);
 }
 
 Pop3Text pop3_uidl(Connection& c, int n)
 {
     if (n > 0)
         return pop3_query(c, "UIDL " + std::to_string(n) + "\r\n");
-    return multiLineCommand(c, "UIDL\r\n", "pop3_uidl.send");
+    return multiLineCommand(c, "UIDL\r\n");
 }
 
 bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
@@ -366,13 +377,11 @@ bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
         }
         if (!read) {
             if (overdue || c.lastErrorCode() == WSAETIMEDOUT) {
-                diagnose("timeout reached\n");
                 c.close();
                 if (cut)
                     *cut = Pop3CutByTime;
                 return true;
             }
-            diagnose("Socket Error\n");
             c.close();
             return false;
         }
@@ -383,7 +392,6 @@ bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
         if (line == ".")
             return true;
         if (text.size() > kLongestMultiLine) {
-            diagnose("recv_rest.realloc\n");
             c.close();
             if (cut)
                 *cut = Pop3CutBySize;
@@ -394,10 +402,8 @@ bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut)
 
 Pop3Text pop3_connect(Connection& c, const std::string& host, int port, const Pop3Options& options)
 {
-    if (!c.connect(host, port == 0 ? kPop3Port : port, options.timeoutMs, options.lookup)) {
-        diagnose("pop3_connect.connect\n");
+    if (!c.connect(host, port == 0 ? kPop3Port : port, options.timeoutMs, options.lookup))
         return Pop3Text();
-    }
     return readReplyLine(c);
 }
 
@@ -482,14 +488,17 @@ std::optional<Pop3IdList> pop3_parse_uidl(const Pop3Text& reply, int maxNumber)
 }
 
 Pop3Text pop3_session_open(const char* host, const char* user, const char* password,
-                           pop3_session*& out, const Pop3Options& options)
+                           pop3_session*& out, const Pop3Options& options, std::string* why)
 {
     out = nullptr;
+    std::string ignored;
+    std::string& reason = why ? *why : ignored;
+    reason.clear();
     if (!host || !user || !password)
-        return std::string("NULL args !");
+        return reason = "NULL args !";
     pop3_session* s = new (std::nothrow) pop3_session;
     if (!s)
-        return std::string("malloc");
+        return reason = "malloc";
     s->connection.setTimeout(options.timeoutMs);
     s->connection.setCancel(options.cancelled);
     if (options.sessionMs > 0)
@@ -498,31 +507,44 @@ Pop3Text pop3_session_open(const char* host, const char* user, const char* passw
     std::string error;
     if (!Connection::startWinsock()) {
         delete s;
-        return std::string("WSAStartup() failed");
+        return reason = "WSAStartup() failed";
     }
     // The connect looks the host up itself (once, bounded, and given up on a stop).
     Pop3Options connecting = options;
     if (options.sessionMs > 0 && options.sessionMs < connecting.timeoutMs)
         connecting.timeoutMs = options.sessionMs;
-    if (!pop3_connect(s->connection, host, kPop3Port, connecting)) {
-        bool unknownHost = s->connection.lastErrorCode() == WSAHOST_NOT_FOUND;
+    Connection& c = s->connection;
+    if (!c.connect(host, kPop3Port, connecting.timeoutMs, connecting.lookup)) {
+        bool unknownHost = c.lastErrorCode() == WSAHOST_NOT_FOUND;
+        reason = "No connection to the server: " + c.lastError();
         freeSession(s);
         return std::string(unknownHost ? "pop3_prepare" : "pop3_connect");
     }
+    if (!readReplyLine(c)) {
+        reason = "No greeting from the server: " + c.lastError();
+        freeSession(s);
+        return std::string("pop3_connect");
+    }
 
-    Pop3Text reply = pop3_user(s->connection, user);
+    // A name or password that cannot go on one command line is never sent: the connection has
+    // nothing to say about it.
+    Pop3Text reply = pop3_user(c, user);
     if (pop3_reply_failed(reply)) {
+        reason = reply ? *reply : c.lastError().empty() ? "The user name cannot be sent in one command line"
+                                                         : noReplyTo("the user name", c);
         freeSession(s);
         return reply ? *reply : std::string("pop3_user");
     }
-    reply = pop3_pass(s->connection, password);
+    reply = pop3_pass(c, password);
     if (pop3_reply_failed(reply)) {
+        reason = reply ? *reply : c.lastError().empty() ? "The password cannot be sent in one command line"
+                                                         : noReplyTo("the password", c);
         freeSession(s);
         return reply ? *reply : std::string("pop3_pass");
     }
     s->loggedIn = 1;
 
-    if (!refreshMailbox(s, error)) {
+    if (!refreshMailbox(s, error, reason)) {
         freeSession(s);
         return error;
     }
@@ -582,8 +604,8 @@ int pop3_session_reset(pop3_session*& s)
 {
     if (!s || pop3_reply_failed(pop3_rset(s->connection)))
         return -1;
-    std::string error;
-    if (!refreshMailbox(s, error)) {
+    std::string error, why;
+    if (!refreshMailbox(s, error, why)) {
         freeSession(s);
         return -1;
     }

@@ -1,6 +1,7 @@
 // A small POP3 client (RFC 1939) as plain procedures over one Connection. Replies are handed back
-// as owned texts; an empty optional means that sending or receiving failed. Diagnostics go to
-// standard error.
+// as owned texts; an empty optional means that sending or receiving failed. It prints nothing:
+// what went wrong reaches the caller (pop3_session_open's reason, the connection's last error),
+// and through it the check's result and activity log.
 //
 // Every wait is bounded by the connection's time-out and can be cut short by its cancel check. A
 // connection whose reply did not arrive in full is closed at once, so a late answer can never be
@@ -83,9 +84,8 @@ Pop3Text pop3_uidl(Connection& c, int n);     // n <= 0: the whole multi-line li
 
 // Reads the rest of a multi-line reply whose first line is already in text, up to the lone "."
 // line, within the connection's time-out for the whole reply. A reply that stalls or outlasts it
-// ends with what arrived ("timeout reached"), as does one larger than the largest reply kept;
-// cut tells which (when given), and the connection is closed. A broken connection or a cancel
-// gives false.
+// ends with what arrived, as does one larger than the largest reply kept; cut tells which (when
+// given), and the connection is closed. A broken connection or a cancel gives false.
 bool recv_rest(Connection& c, std::string& text, Pop3Cut* cut = nullptr);
 
 // Connects to host:port (0: port 110) within the options' time-out and returns the greeting (not
@@ -118,9 +118,12 @@ std::optional<Pop3IdList> pop3_parse_uidl(const Pop3Text& reply, int maxNumber);
 // session stored in out, else the reason: "NULL args !", "WSAStartup() failed", "pop3_prepare",
 // "pop3_connect", the server's "-ERR" line, "pop3_user", "pop3_pass", "pop3_stat", "pop3_list",
 // "pop3_uidl". A server without UIDL is accepted (the id list stays empty). A failed step sends
-// no QUIT.
+// no QUIT. why (when given) gets the reason as a user reads it: the server's reply where it gave
+// one, else what went wrong at which step ("No reply to the password: Receive timed out after
+// 1500 ms").
 Pop3Text pop3_session_open(const char* host, const char* user, const char* password,
-                           pop3_session*& out, const Pop3Options& options = Pop3Options());
+                           pop3_session*& out, const Pop3Options& options = Pop3Options(),
+                           std::string* why = nullptr);
 // Header (TOP n 0) or whole text (RETR n) of message n; empty for n outside 1..count, a failed
 // reply, or one cut by time or size (s->lastFetch tells which: a part of a message is never
 // searched as if it were all of it). The raw reply when no message text can be taken from it.

@@ -35,10 +35,13 @@ bool Pop3Session::openMailbox(const std::string& host, const std::string& user,
     Pop3Options options = options_;
     options.lookup = &lookup;
     const long long start = SteadyClock::nowMs();
-    Pop3Text error = pop3_session_open(host.c_str(), user.c_str(), password.c_str(), session_, options);
+    std::string why;
+    Pop3Text error = pop3_session_open(host.c_str(), user.c_str(), password.c_str(), session_, options, &why);
     connectTime_ = static_cast<int>(SteadyClock::sinceMs(start));
     if (error) {
-        lastError_ = *error;
+        // What the check records and logs: the server's reply, or a reason a user can read, not
+        // the name of the client's step.
+        lastError_ = why.empty() ? *error : why;
         return false;
     }
     return true;

@@ -16,7 +16,8 @@ public:
     Pop3Session(const Pop3Session&) = delete;
     Pop3Session& operator=(const Pop3Session&) = delete;
 
-    // Logs in; false with the client's reason as the last error text.
+    // Logs in; false with the reason as the last error text: the server's reply, or what went
+    // wrong at which step, as a user reads it.
     bool openMailbox(const std::string& host, const std::string& user, const std::string& password);
     int getConnectTime() const { return connectTime_; }
     int getHeaderTime() const { return headerTime_; }

@@ -374,12 +374,12 @@ bool SmtpClient::lookupMailHosts(std::vector<std::string>& hosts, std::string& w
         return true;
     }
     std::vector<std::string> exchangers;
-    bool truncated = false;
+    bool cutShort = false;
     if (!MxLookup::query(address, MxLookup::kDnsPort, mailDomain_, leftMs(), cancelled_, exchangers, error,
-                         &truncated)) {
+                         &cutShort)) {
         // Otherwise the result would not tell a name server that knows no exchanger from one
         // whose answer was cut short.
-        if (truncated)
+        if (cutShort)
             why = error;
         return false;
     }

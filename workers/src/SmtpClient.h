@@ -80,7 +80,8 @@ private:
     };
 
     // Exchanger addresses (dotted) for the mail domain; false when none can be had, with why set
-    // when the result must say more than that (a truncated answer whose whole did not come).
+    // when the result must say more than that (an answer cut short: truncated with no whole
+    // answer over TCP, or incomplete).
     bool lookupMailHosts(std::vector<std::string>& hosts, std::string& why);
     // One attempt on one host: true when the data was accepted with "250".
     bool deliverTo(const std::string& host, const std::string& message);

@@ -5,12 +5,14 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FtpProvider.h"
 #include "FtpWorker.h"
+#include "MailTestSupport.h"
 #include "Monitor/MonitorItemLock.h"
 #include "WorkerTestSupport.h"
 #include "orv/FixtureServer.h"
@@ -40,20 +42,21 @@ class FtpNet : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string unixRoot = orvtest::fixtureDir() + "/ftproot";
-        CreateDirectoryA(orvtest::windowsPath(unixRoot).c_str(), NULL);
-        root_ = orvtest::windowsPath(unixRoot);
+        unixRoot_ = orvtest::fixtureDir() + "/ftproot";
+        CreateDirectoryA(orvtest::windowsPath(unixRoot_).c_str(), NULL);
+        root_ = orvtest::windowsPath(unixRoot_);
         writeFile(root_ + "\\hello.txt", kHello);
         local_ = orvtest::makeScratchFolder("local");
         writeFile(local_ + "\\upload.bin", bigContent());
-        ftp_.reset(new orvtest::FixtureServer("ftp_srv", {kHost, std::to_string(kFtpPort), "orv", "secret", unixRoot}));
+        ftp_.reset(new orvtest::FixtureServer("ftp_srv", {kHost, std::to_string(kFtpPort), "orv", "secret", unixRoot_}));
         ASSERT_TRUE(ftp_->running()) << ftp_->error();
         silent_.reset(new orvtest::FixtureServer("http_srv", {kHost, std::to_string(kSilentPort)}));
         ASSERT_TRUE(silent_->running()) << silent_->error();
     }
 
-    std::string root_;    // the server's folder (Windows path)
-    std::string local_;   // the client's folder (Windows path)
+    std::string unixRoot_;   // the server's folder
+    std::string root_;       // the same (Windows path)
+    std::string local_;      // the client's folder (Windows path)
     std::unique_ptr<orvtest::FixtureServer> ftp_;
     std::unique_ptr<orvtest::FixtureServer> silent_;
 };
@@ -115,7 +118,7 @@ TEST_F(FtpNet, ProviderGivesUpASilentServerAtItsLimitOrOnCancel)
     EXPECT_GE(took, 1400u);
     EXPECT_LT(took, 3000u);
     EXPECT_EQ(DWORD(ERROR_INTERNET_TIMEOUT), provider.lastError());
-    EXPECT_EQ("no answer from the server within 2 seconds", provider.lastResponse());
+    EXPECT_EQ("no answer from the server within 1500 ms", provider.lastResponse());
     EXPECT_FALSE(provider.cancelled());
     // the session went with the call: nothing more to do on it
     EXPECT_FALSE(provider.connect(kHost, kFtpPort, "orv", "secret"));
@@ -133,7 +136,7 @@ TEST_F(FtpNet, ProviderGivesUpASilentServerAtItsLimitOrOnCancel)
 TEST_F(FtpNet, ProviderSessionsLeaveNoHandleOpen)
 {
     // Every way a session ends, each closed by reset and by the destructor, the whole list twice:
-    // a log-in given up by the watch, a refused log-in, a download of a file that is there and of
+    // a log-in given up at its limit, a refused log-in, a download of a file that is there and of
     // one that is not, active and passive. One session left behind moves the next handle.
     // (The client reads the server's replies a byte at a time, each byte a round trip to the Wine
     // server: a session costs about 50 ms alone and many times that on a loaded machine.)
@@ -143,7 +146,7 @@ TEST_F(FtpNet, ProviderSessionsLeaveNoHandleOpen)
     };
     std::vector<Session> sessions;
     for (bool reset : {false, true}) {
-        sessions.push_back({"given up by the watch", true, false, false, false, reset});
+        sessions.push_back({"given up at its limit", true, false, false, false, reset});
         sessions.push_back({"refused log-in", false, true, false, false, reset});
         for (bool passive : {false, true}) {
             sessions.push_back({"download", false, false, passive, false, reset});
@@ -156,7 +159,9 @@ TEST_F(FtpNet, ProviderSessionsLeaveNoHandleOpen)
             SCOPED_TRACE(std::string(s.name) + (s.passive ? ", passive" : "") + (s.reset ? ", reset" : ", destroyed"));
             FtpProvider provider;
             if (s.silent) {
-                provider.setLimits(200, 200);
+                // Closing the handles ends WinINet's wait for a reply, not its own connect: a limit
+                // that a loaded machine's connect may outlast would leave the call running.
+                provider.setLimits(1000, 1000);
                 provider.open("Orvane test");
                 EXPECT_FALSE(provider.connect(kHost, kSilentPort, "orv", "secret"));
             } else {
@@ -183,10 +188,12 @@ struct Transfer {
     std::string downloadLocal, downloadRemote, uploadLocal, uploadRemote;
 };
 
+// The limit bounds the log-in and the transfers together: by default one that a loaded machine
+// keeps well within (WinINet reads each reply a byte at a time, each byte a wineserver call).
 MonitorItemSettings* ftpItem(int port, const std::string& password, const Transfer& t, int interval = 1,
-                             int unit = UnitHours)
+                             int unit = UnitHours, int limitMs = 30000, const std::string& address = kHost)
 {
-    MonitorItemSettings* item = newStoredItem(ItemFtp, kHost, port, interval, unit, 5000);
+    MonitorItemSettings* item = newStoredItem(ItemFtp, address, port, interval, unit, limitMs);
     MonitorItemLock lock(item);
     FtpSettings& ftp = item->getFtp();
     ftp.userName = "orv";
@@ -352,7 +359,7 @@ TEST_F(FtpNet, SilentServerFailsAtTheLimitAndTheWorkerGoesOn)
     ASSERT_GE(history.size(), 2u);
     EXPECT_EQ("Failure to connect", history[0].message);
     EXPECT_TRUE(hasLine(readLines(item->getLogPath()),
-                        "Connection failed with the error message: no answer from the server within 2 seconds"));
+                        "Connection failed with the error message: no answer from the server within 1500 ms"));
     delete notifier;
 }
 
@@ -372,6 +379,101 @@ TEST_F(FtpNet, StopCutsAHangingLogInShortAndRecordsNothing)
     const std::vector<int> events = {NotifyStatusRefresh, NotifyStatusRefresh};
     EXPECT_EQ(events, notifier->codes());
     delete notifier;
+}
+
+// Starts the item's worker, stops it half a second after underWay says its check is under way,
+// and expects it to end within a second, recording nothing.
+void expectAPromptStop(MonitorItemSettings* item, const std::function<bool(RecordingNotifier&)>& underWay)
+{
+    RecordingNotifier* notifier = new RecordingNotifier;
+    Running r = startWorker(WorkerManager::instance()->createWorker(item), notifier);
+    ASSERT_TRUE(underWay(*notifier));
+    Sleep(500);
+    const long long stopAt = orvtest::nowMs();
+    WorkerManager::instance()->stopWorker(item);
+    ASSERT_TRUE(waitEnded(r.thread, 10000));
+    EXPECT_LT(orvtest::nowMs() - stopAt, 1000);
+    CloseHandle(r.thread);
+    EXPECT_TRUE(historyOf(item).empty());
+    EXPECT_EQ(0, statusOf(item).busy);
+    delete notifier;
+}
+
+// WinINet's transfer cannot be given up from outside: its data connection is its own, and closing
+// the session's handles leaves it running for as long as the data keeps coming. The check walks
+// away from it at the limit; the transfer goes on by itself on the worker's call thread, and the
+// next cycle's log-in, finding it there still, fails at its limit rather than leave a second call
+// behind.
+TEST_F(FtpNet, ATransferThatOutlastsTheLimitFailsAtItAndAStopEndsItPromptly)
+{
+    // 200 KB at 1,000 bytes a second: minutes.
+    const int slowPort = 2122;
+    writeFile(root_ + "\\big.bin", bigContent());
+    orvtest::FixtureServer slow("ftp_srv", {kHost, std::to_string(slowPort), "orv", "secret", unixRoot_, "--rate", "1000"});
+    ASSERT_TRUE(slow.running()) << slow.error();
+    const std::string got = local_ + "\\big.bin";
+
+    MonitorItemSettings* item = ftpItem(slowPort, "secret", {got, "big.bin", "", ""}, 1, UnitSeconds, 1500);
+    RecordingNotifier* notifier = new RecordingNotifier;
+    Running r = startWorker(WorkerManager::instance()->createWorker(item), notifier);
+    ASSERT_TRUE(notifier->waitForCode(NotifyCycleFailed, 2, 15000));
+    std::vector<ResultRecord> history = historyOf(item);
+    ASSERT_GE(history.size(), 2u);
+    const char* const messages[] = {"Failed to download remote file", "Failure to connect"};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(history[i].ok) << i;
+        EXPECT_EQ(messages[i], history[i].message) << i;
+        EXPECT_GE(history[i].responseMs, 1400) << i;
+        EXPECT_LT(history[i].responseMs, 2500) << i;
+    }
+    const std::vector<std::string> log = readLines(item->getLogPath());
+    EXPECT_TRUE(hasLine(log, "Failed to download remote file big.bin to " + got));
+    EXPECT_TRUE(hasLine(log, " due to the following error: no answer from the server within 1500 ms"));
+    EXPECT_TRUE(hasLine(log, "Connection failed with the error message: no answer from the server within 1500 ms (an "
+                             "earlier call to it has not returned yet)"));
+
+    const long long stopAt = orvtest::nowMs();
+    WorkerManager::instance()->stopWorker(item);
+    ASSERT_TRUE(waitEnded(r.thread, 10000));
+    EXPECT_LT(orvtest::nowMs() - stopAt, 1000);
+    CloseHandle(r.thread);
+    delete notifier;
+
+    // A stop half a second into a transfer under a limit of a minute (the server's second download).
+    expectAPromptStop(ftpItem(slowPort, "secret", {local_ + "\\patient.bin", "big.bin", "", ""}, 1, UnitHours, 60000),
+                      [&slow](RecordingNotifier&) { return mailtest::waitForLine(slow, "RETR big.bin", 10000, 2); });
+}
+
+// A host that drops the handshake (down behind a firewall that drops): WinINet's own connect
+// waits for it until the system's connect time-out, about two minutes, closed handles or not.
+TEST(FtpNetDroppedHandshake, FailsAtTheLimitAndAStopEndsTheCheckPromptly)
+{
+    // 10.9.9.9 is routed to the loopback device, which drops what is sent to it.
+    orvtest::FixtureServer silence("silent_route", {"10.9.9.9"});
+    ASSERT_TRUE(silence.running()) << silence.error();
+
+    MonitorItemSettings* item = ftpItem(21, "secret", {}, 1, UnitHours, 1500, "10.9.9.9");
+    RecordingNotifier* notifier = new RecordingNotifier;
+    const long long started = orvtest::nowMs();
+    Running r = startWorker(WorkerManager::instance()->createWorker(item), notifier);
+    ASSERT_TRUE(notifier->waitForCode(NotifyCycleFailed, 1, 10000));
+    EXPECT_LT(orvtest::nowMs() - started, 2500);
+    WorkerManager::instance()->stopWorker(item);
+    ASSERT_TRUE(waitEnded(r.thread, 10000));
+    CloseHandle(r.thread);
+    std::vector<ResultRecord> history = historyOf(item);
+    ASSERT_EQ(1u, history.size());
+    EXPECT_EQ("Failure to connect", history[0].message);
+    EXPECT_GE(history[0].responseMs, 1400);
+    EXPECT_LT(history[0].responseMs, 2000);
+    EXPECT_TRUE(hasLine(readLines(item->getLogPath()),
+                        "Connection failed with the error message: no answer from the server within 1500 ms"));
+    delete notifier;
+
+    // A stop half a second into a log-in under a limit of a minute (busy: the check is under way).
+    expectAPromptStop(ftpItem(21, "secret", {}, 1, UnitHours, 60000, "10.9.9.9"), [](RecordingNotifier& notifier) {
+        return notifier.waitForCode(NotifyStatusRefresh, 1, 5000);
+    });
 }
 
 // A worker whose session cannot be opened.

@@ -441,6 +441,16 @@ TEST(MxAnswer, ExchangersOfTheAnswerSectionOnly)
     DnsMessage cut;
     cut.header(id, 0x8380, 1, 1, 0, 0).name("example.test").u16(15).u16(1).mx(12, 30, "backup.example.test");
 
+    // three exchangers counted, the least preferred one there: the message ends where its records
+    // do, without the TC bit (a datagram, a TCP message, or one whose length prefix ends there)
+    DnsMessage shortOfItsCount;
+    shortOfItsCount.header(id, 0x8180, 1, 3, 0, 0).name("example.test").u16(15).u16(1);
+    shortOfItsCount.mx(12, 30, "backup.example.test");
+    // the answer whole, an additional record missing
+    DnsMessage additionalMissing;
+    additionalMissing.header(id, 0x8180, 1, 1, 0, 2).name("example.test").u16(15).u16(1);
+    additionalMissing.mx(12, 10, "mx1.example.test").a(12, "127.0.0.9");
+
     struct Case {
         const char* what;
         std::string packet;
@@ -496,6 +506,8 @@ TEST(MxAnswer, ExchangersOfTheAnswerSectionOnly)
         // a stranger's cut answer sends no query over TCP
         {"another id, cut", DnsMessage().header(0x4242, 0x8380, 1, 0, 0, 0).name("example.test").u16(15).u16(1)
                                 .bytes(), MxLookup::NotOurs, Names{}},
+        {"records end before the answer count", shortOfItsCount.bytes(), MxLookup::Incomplete, Names{}},
+        {"records end before the additional count", additionalMissing.bytes(), MxLookup::Incomplete, Names{}},
     };
     for (const Case& c : cases) {
         Names names{"stale"};
@@ -513,6 +525,10 @@ TEST(MxAnswer, ExchangersOfTheAnswerSectionOnly)
     EXPECT_EQ(MxLookup::NotOurs,
               MxLookup::parseAnswer(mxAnswer(0x4242, "example.test", {"mx.example.test"}).bytes(), query, names,
                                     MxLookup::Stream));
+    // A message whose records end before its counts is no whole answer over TCP either.
+    names = Names{"stale"};
+    EXPECT_EQ(MxLookup::Incomplete, MxLookup::parseAnswer(shortOfItsCount.bytes(), query, names, MxLookup::Stream));
+    EXPECT_EQ(Names{}, names);
 }
 
 TEST(MxAnswer, HostilePacketsEndTheReadingSafely)
@@ -536,7 +552,8 @@ TEST(MxAnswer, HostilePacketsEndTheReadingSafely)
     DnsMessage pingPong = answer(1);
     pingPong.pointer(12).u16(15).u16(1).u32(60).u16(6).u16(10).labels("a").pointer(static_cast<uint16_t>(firstRecord + 14));
 
-    // owner name that loops: the record and everything after it cannot be placed
+    // owner name that loops: the record and everything after it cannot be placed, so the records
+    // cannot be read to their count
     DnsMessage ownerLoop = answer(2);
     ownerLoop.pointer(firstRecord).u16(15).u16(1).u32(60).u16(4).u16(10).pointer(12);
     ownerLoop.mx(12, 20, "after.example.test");
@@ -547,7 +564,7 @@ TEST(MxAnswer, HostilePacketsEndTheReadingSafely)
     DnsMessage intoHeader = answer(1);
     intoHeader.pointer(12).u16(15).u16(1).u32(60).u16(4).u16(10).pointer(2);
 
-    // RDLENGTH longer than the packet: the records before it still count
+    // RDLENGTH longer than the packet: the message ends inside its second record
     DnsMessage longData = answer(2);
     longData.mx(12, 10, "first.example.test");
     longData.pointer(12).u16(15).u16(1).u32(60).u16(400).u16(20).name("x");
@@ -593,10 +610,10 @@ TEST(MxAnswer, HostilePacketsEndTheReadingSafely)
     const Case cases[] = {
         {"self-pointing exchange", selfLoop.bytes(), Names{"good.example.test"}, answered},
         {"two pointers pointing at each other", pingPong.bytes(), Names{}, answered},
-        {"looping owner", ownerLoop.bytes(), Names{}, answered},
+        {"looping owner", ownerLoop.bytes(), Names{}, MxLookup::Incomplete},
         {"pointer beyond the end", beyondEnd.bytes(), Names{}, answered},
         {"pointer into the header", intoHeader.bytes(), Names{}, answered},
-        {"record longer than the packet", longData.bytes(), Names{"first.example.test"}, answered},
+        {"record longer than the packet", longData.bytes(), Names{}, MxLookup::Incomplete},
         {"exchange past its data", overrun.bytes(), Names{"ok.example.test"}, answered},
         {"NUL inside a label", nulLabel.bytes(), Names{}, answered},
         // the one question asked is all an answer may repeat
@@ -609,7 +626,8 @@ TEST(MxAnswer, HostilePacketsEndTheReadingSafely)
         EXPECT_EQ(c.names, names) << c.what;
     }
 
-    // Every cut of a good answer reads without harm, and gives whole exchangers only, in order.
+    // Every cut of a good answer reads without harm and gives no exchanger: only the whole
+    // answer names them.
     const Names all{"mx1.example.test", "mx2.example.test", "mx3.example.test"};
     const std::string full = mxAnswer(id, "example.test", all).bytes();
     for (size_t length = 0; length <= full.size(); ++length) {
@@ -618,15 +636,11 @@ TEST(MxAnswer, HostilePacketsEndTheReadingSafely)
         // cut inside the question, it can no longer be told to be the answer
         EXPECT_EQ(length < 12                  ? MxLookup::Malformed
                   : length < query.size() ? MxLookup::NotOurs
+                  : length < full.size()  ? MxLookup::Incomplete
                                           : MxLookup::Answered,
                   r)
             << "cut at " << length;
-        ASSERT_LE(names.size(), all.size()) << "cut at " << length;
-        for (size_t i = 0; i < names.size(); ++i)
-            EXPECT_EQ(all[i], names[i]) << "cut at " << length;
-        if (length == full.size()) {
-            EXPECT_EQ(all, names);
-        }
+        EXPECT_EQ(length == full.size() ? all : Names{}, names) << "cut at " << length;
     }
 }
 

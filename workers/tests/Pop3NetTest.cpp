@@ -3,7 +3,13 @@
 // scripted servers that refuse, fall silent or send hostile replies at each step.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +154,7 @@ TEST(Pop3Client, OpenTellsWhichStepFailed)
         std::string script;
         std::string error;      // "" : the open succeeds
         Lines commands;         // what the server received (never a QUIT after a failure)
+        std::string why = std::string();   // the reason as a user reads it (its start); "" : error
     };
     const Lines all = {"USER orv", "PASS secret", "STAT", "LIST", "UIDL"};
     const Case cases[] = {
@@ -174,31 +181,38 @@ TEST(Pop3Client, OpenTellsWhichStepFailed)
          "recv\nsend +OK\\r\\n1 120\\r\\n2 200\\r\\n.\nsleep 300\nsend \\r\\n\n" + kUidlOk, "", all},
         {"terminator split after its CR", std::string(kGreet) + kUserOk + kPassOk + kStatOk + kListOk +
          "recv\nsend +OK\\r\\n1 aaa\\r\\n2 bbb\\r\\n.\\r\nsleep 300\nsend \\n\n", "", all},
-        {"silent greeting", "silent\n", "pop3_connect", Lines{}},
-        {"closed at once", "close\n", "pop3_connect", Lines{}},
-        {"silent after USER", std::string(kGreet) + "recv\nsilent\n", "pop3_user", Lines{"USER orv"}},
+        {"silent greeting", "silent\n", "pop3_connect", Lines{}, "No greeting from the server: Receive timed out after 1500 ms"},
+        {"closed at once", "close\n", "pop3_connect", Lines{}, "No greeting from the server: Connection closed by the peer"},
+        {"silent after USER", std::string(kGreet) + "recv\nsilent\n", "pop3_user", Lines{"USER orv"},
+         "No reply to the user name: Receive timed out after 1500 ms"},
         {"silent after PASS", std::string(kGreet) + kUserOk + "recv\nsilent\n", "pop3_pass",
-         Lines{"USER orv", "PASS secret"}},
+         Lines{"USER orv", "PASS secret"}, "No reply to the password: Receive timed out after 1500 ms"},
         {"silent after STAT", std::string(kGreet) + kUserOk + kPassOk + "recv\nsilent\n", "pop3_stat",
-         Lines{"USER orv", "PASS secret", "STAT"}},
+         Lines{"USER orv", "PASS secret", "STAT"}, "No reply to STAT: Receive timed out after 1500 ms"},
         {"silent after LIST", std::string(kGreet) + kUserOk + kPassOk + kStatOk + "recv\nsilent\n", "pop3_list",
-         Lines{"USER orv", "PASS secret", "STAT", "LIST"}},
+         Lines{"USER orv", "PASS secret", "STAT", "LIST"}, "No whole reply to LIST: Receive timed out after 1500 ms"},
         {"LIST stalls before its end", std::string(kGreet) + kUserOk + kPassOk + kStatOk +
-         "recv\nline +OK\nline 1 120\nsilent\n", "pop3_list", Lines{"USER orv", "PASS secret", "STAT", "LIST"}},
+         "recv\nline +OK\nline 1 120\nsilent\n", "pop3_list", Lines{"USER orv", "PASS secret", "STAT", "LIST"},
+         "No whole reply to LIST: it did not end within the time-out"},
         {"silent after UIDL", std::string(kGreet) + kUserOk + kPassOk + kStatOk + kListOk + "recv\nsilent\n",
-         "pop3_uidl", all},
+         "pop3_uidl", all, "No whole reply to UIDL: Receive timed out after 1500 ms"},
+        // (the STAT may go out before the close is seen, or fail to)
         {"closed after PASS", std::string(kGreet) + kUserOk + kPassOk + "close\n", "pop3_stat",
-         Lines{"USER orv", "PASS secret"}},
+         Lines{"USER orv", "PASS secret"}, "No reply to STAT: "},
         {"endless USER reply line", std::string(kGreet) + "recv\nbytes 100000 x\nline \n", "pop3_user",
-         Lines{"USER orv"}},
+         Lines{"USER orv"}, "No reply to the user name: Line longer than 65536 bytes"},
     };
     for (const Case& c : cases) {
         ScriptServer server(kHost, 110, c.script);
         ASSERT_TRUE(server.running()) << server.error();
         pop3_session* s = nullptr;
         DWORD start = GetTickCount();
-        Pop3Text error = pop3_session_open(kHost, "orv", "secret", s, quick());
+        std::string why;
+        Pop3Text error = pop3_session_open(kHost, "orv", "secret", s, quick(), &why);
         DWORD spent = GetTickCount() - start;
+        // A refusal is the server's own words; anything else says what went wrong at which step.
+        const std::string reason = c.why.empty() ? c.error : c.why;
+        EXPECT_EQ(reason, why.substr(0, reason.size())) << c.what << ": " << why;
         if (c.error.empty()) {
             EXPECT_FALSE(error) << c.what << ": " << error.value_or("");
             EXPECT_NE(nullptr, s) << c.what;
@@ -217,6 +231,78 @@ TEST(Pop3Client, OpenTellsWhichStepFailed)
         // Every wait is bounded: one time-out at the most (1.5 s), never the server's pleasure.
         EXPECT_LT(spent, 3500u) << c.what;
         EXPECT_EQ(c.commands, server.commandsWhenDone()) << c.what;
+    }
+}
+
+// What the process writes to its standard output and error (the C library's descriptors 1 and 2,
+// where a Winelib program's printf and fputs go) while it lives, Wine's own diagnostic lines left
+// out.
+class CapturedOutput {
+public:
+    CapturedOutput()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        file_ = open((orvtest::fixtureDir() + "/captured-output.txt").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        out_ = dup(1);
+        err_ = dup(2);
+        dup2(file_, 1);
+        dup2(file_, 2);
+    }
+    ~CapturedOutput() { end(); }
+
+    std::string end()
+    {
+        if (file_ < 0)
+            return text_;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(out_, 1);
+        dup2(err_, 2);
+        close(out_);
+        close(err_);
+        lseek(file_, 0, SEEK_SET);
+        char buffer[4096];
+        std::string all;
+        for (ssize_t n; (n = read(file_, buffer, sizeof buffer)) > 0;)
+            all.append(buffer, static_cast<size_t>(n));
+        close(file_);
+        file_ = -1;
+        const std::regex wine("[0-9a-f]{4}:(err|fixme|warn|trace):.*");
+        std::istringstream lines(all);
+        for (std::string line; std::getline(lines, line);)
+            if (!std::regex_match(line, wine))
+                text_ += line + "\n";
+        return text_;
+    }
+
+private:
+    int file_ = -1, out_ = -1, err_ = -1;
+    std::string text_;
+};
+
+// The client prints nothing, whatever fails: what went wrong reaches the check's result and log.
+TEST(Pop3Client, PrintsNothingWhenAStepFails)
+{
+    const struct {
+        const char* what;
+        std::string script;   // "" : nothing listening
+    } cases[] = {
+        {"nothing listening", ""},
+        {"closed at once", "close\n"},
+        {"silent after PASS", std::string(kGreet) + kUserOk + "recv\nsilent\n"},
+        {"LIST stalls before its end", std::string(kGreet) + kUserOk + kPassOk + kStatOk +
+                                           "recv\nline +OK\nline 1 120\nsilent\n"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<ScriptServer> server(c.script.empty() ? nullptr : new ScriptServer(kHost, 110, c.script));
+        if (server) {
+            ASSERT_TRUE(server->running()) << server->error();
+        }
+        pop3_session* s = nullptr;
+        CapturedOutput output;
+        EXPECT_TRUE(pop3_session_open(kHost, "orv", "secret", s, quick(300))) << c.what;
+        EXPECT_EQ("", output.end()) << c.what;
     }
 }
 
@@ -688,6 +774,45 @@ TEST(Pop3WorkerTest, FailedLoginIsRecordedAndReported)
     Lines log = workertest::readLines(item->getLogPath());
     EXPECT_NE(log.end(), std::find(log.begin(), log.end(),
                                    "Failed to connect to server. Error message: -ERR [AUTH] Authentication failed."));
+}
+
+// A log-in whose step gets no reply within the limit records why as a user reads it, not the
+// client's name for the step ("pop3_pass").
+TEST(Pop3WorkerTest, ALogInWithoutAReplyRecordsAReasonAUserCanRead)
+{
+    const struct {
+        const char* what;
+        std::string script;   // "" : no server at all
+        std::string reason;
+    } cases[] = {
+        {"silent after PASS", std::string(kGreet) + kUserOk + "recv\nsilent\n",
+         "No reply to the password: Receive timed out after 1000 ms"},
+        {"silent greeting", "silent\n", "No greeting from the server: Receive timed out after 1000 ms"},
+        {"nothing listening", "", "No connection to the server: Connection failed with error code: 10061"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<ScriptServer> server(c.script.empty() ? nullptr : new ScriptServer(kHost, 110, c.script));
+        if (server) {
+            ASSERT_TRUE(server->running()) << server->error();
+        }
+        Pop3Item p;
+        p.limitMs = 1000;
+        MonitorItemSettings* item = pop3Item(p);
+        RecordingNotifier* notifier = new RecordingNotifier;   // released (not freed) by the worker
+        HANDLE h;
+        Pop3Worker* thread = startWorker(item, notifier, false, h);
+        ASSERT_TRUE(notifier->waitForCode(NotifyCycleFailed, 1, 10000)) << c.what;
+        thread->stop();
+        ASSERT_TRUE(workertest::waitEnded(h, 5000)) << c.what;
+        CloseHandle(h);
+        std::vector<ResultRecord> history = workertest::historyOf(item);
+        ASSERT_EQ(1u, history.size()) << c.what;
+        EXPECT_FALSE(history[0].ok) << c.what;
+        EXPECT_EQ(c.reason, history[0].message) << c.what;
+        Lines log = workertest::readLines(item->getLogPath());
+        EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "Failed to connect to server. Error message: " + c.reason))
+            << c.what;
+    }
 }
 
 TEST(Pop3WorkerTest, StopDuringASilentServerEndsPromptlyWithoutARecord)

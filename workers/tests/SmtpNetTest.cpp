@@ -318,12 +318,20 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
     otherType.header(id, 0x8180, 1, 1, 0, 0).name("example.test").u16(1).u16(1).mx(12, 10, kOtherMx);
     DnsMessage otherRefused;
     otherRefused.header(id, 0x8183, 1, 0, 0, 0).name("example.test.other").u16(15).u16(1);
+    // three exchangers counted and only the least preferred there, one that is down: the
+    // preferred one, which is up, was never tried
+    DnsMessage shortOfItsCount;
+    shortOfItsCount.header(id, 0x8180, 1, 3, 0, 0).name("example.test").u16(15).u16(1).mx(12, 30, kOtherMx);
+    // (the lookup is given what is left of the delivery's limit: the figure may be a little less)
+    const std::string incomplete =
+        "DNS answer incomplete (its records end before its counts), and no whole answer came within ";
 
     struct Case {
         const char* what;
         std::string replies;
         bool delivered;
         long long atLeastMs;
+        std::string why = std::string();   // what the failure adds in brackets: its start, then " ms)"
     };
     const Case cases[] = {
         {"good answer", "hex " + good + "\n", true, 0},
@@ -338,7 +346,9 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
         {"MX only in the authority section", "hex " + authority.hex() + "\n", false, 0},
         {"name error", "hex " + refused.hex() + "\n", false, 0},
         {"truncated header", "hex 0101818000\n", false, 1400},
-        {"answer cut inside its record", "hex " + good.substr(0, good.size() - 10) + "\n", false, 0},
+        {"answer cut inside its record", "hex " + good.substr(0, good.size() - 10) + "\n", false, 1400, incomplete},
+        {"records end before their count", "hex " + shortOfItsCount.hex() + "\n", false, 1400, incomplete},
+        {"an incomplete answer, then the whole one", "hex " + shortOfItsCount.hex() + "\nhex " + good + "\n", true, 0},
     };
     std::vector<std::string> ids;
     for (const Case& c : cases) {
@@ -349,8 +359,15 @@ TEST(SmtpClientTest, HostileOrSilentNameServers)
         const long long start = orvtest::nowMs();
         std::string response = sendVia(kNameServer, true);
         const long long spent = orvtest::nowMs() - start;
-        EXPECT_EQ(c.delivered ? "250 ok\r\n" : "451 Requested action aborted: No MX records ascertained", response)
-            << c.what;
+        const std::string expected = c.delivered       ? "250 ok\r\n"
+                                     : c.why.empty() ? "451 Requested action aborted: No MX records ascertained"
+                                                     : "451 Requested action aborted: No MX records ascertained (" + c.why;
+        if (c.why.empty()) {
+            EXPECT_EQ(expected, response) << c.what;
+        } else {
+            EXPECT_EQ(expected, response.substr(0, expected.size())) << c.what;
+            EXPECT_EQ(" ms)", response.substr(response.size() < 4 ? 0 : response.size() - 4)) << c.what;
+        }
         EXPECT_GE(spent, c.atLeastMs) << c.what;
         EXPECT_LT(spent, 3000) << c.what;
         // the query itself, as the name server received it: asked of the dotted address as given
@@ -441,6 +458,42 @@ TEST(SmtpClientTest, ATruncatedAnswerIsAskedForAgainOverTcp)
     const Lines seen = named.output();
     EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), "CONNECT"))
         << "the truncated answer's exchanger was tried";
+}
+
+TEST(SmtpClientTest, AnIncompleteAnswerOverTcpEndsTheLookupAndSaysWhy)
+{
+    // The datagram comes truncated; over TCP the message counts three exchangers and holds only
+    // the least preferred one (its length prefix ends there): that is no answer either.
+    const uint16_t id = 0;
+    DnsMessage cut;
+    cut.header(id, 0x8380, 1, 1, 0, 0).name("three.test").u16(15).u16(1).mx(12, 30, kMx);
+    DnsMessage shortOfItsCount;
+    shortOfItsCount.header(id, 0x8180, 1, 3, 0, 0).name("three.test").u16(15).u16(1).mx(12, 30, kMx);
+    std::unique_ptr<FixtureServer> udp(startRawDns("hex " + cut.hex() + "\n"));
+    ASSERT_TRUE(udp->running()) << udp->error();
+    FixtureServer tcp("dns_raw", {kNameServer, "53", writeScratchFile("tcp-replies.txt", "hex " + shortOfItsCount.hex() + "\n"),
+                                  "--tcp"});
+    ASSERT_TRUE(tcp.running()) << tcp.error();
+    const std::string why = "DNS answer over TCP incomplete: its records end before its counts";
+
+    in_addr server;
+    server.s_addr = inet_addr(kNameServer);
+    std::vector<std::string> exchangers{"stale"};
+    std::string error;
+    bool cutShort = false;
+    EXPECT_FALSE(MxLookup::query(server, MxLookup::kDnsPort, "three.test", 1500, std::function<bool()>(), exchangers,
+                                 error, &cutShort));
+    EXPECT_EQ(Lines{}, exchangers);
+    EXPECT_EQ(why, error);
+    EXPECT_TRUE(cutShort);
+
+    // The check's result says so, and the exchanger the message names is not tried.
+    ScriptServer named(kMx, kPort, session("line 250 ok\n") + kQuit);
+    ASSERT_TRUE(named.running()) << named.error();
+    EXPECT_EQ("451 Requested action aborted: No MX records ascertained (" + why + ")",
+              sendVia(kNameServer, true, "ops@three.test"));
+    const Lines seen = named.output();
+    EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), "CONNECT")) << "the incomplete answer's exchanger was tried";
 }
 
 // A name server on address:port that answers the first query after a delay, with the given

@@ -15,7 +15,7 @@
 // check() runs the test once and fills the result: outcome, message, code, response time, and
 // the lines that tell its steps (to the activity log, and as events in a test run). It must
 // bound every network wait by the item's limit (networkTimeoutMs()) and give up on a stop
-// (stopRequested(), polled by Connection, CallWatch and AbandonableCall), then set
+// (stopRequested(), polled by Connection, CallThread and AbandonableCall), then set
 // result.stopped. It runs with the item's lock not held.
 //
 // cycleStarting() runs after the cycle's first log lines (its own "Downloading page ..." and the
