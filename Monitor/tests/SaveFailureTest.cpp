@@ -87,7 +87,7 @@ TEST(OutOfMemory, ASaveThatFailsIsLoggedWithItsFileAndTheLastFileStays)
     // Whichever allocation fails, the save goes no further than a whole file: the last one, or
     // (when the failure comes after the new one is in place) the new one.
     std::vector<std::string> seen;
-    for (int n : {1, 2, 3, 5, 8, 13, 21, 34, 55}) {
+    for (int n = 1; n <= 60; ++n) {
         failAllocation(n);
         EXPECT_NO_THROW(item->save()) << n;
         failAllocation(0);
