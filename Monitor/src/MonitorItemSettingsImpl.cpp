@@ -160,7 +160,8 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
       options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes),
       statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes, ValueFile::LoadLater),
       historyBytes_(0), historyBytesKnown_(true), responseSum_(0), responseCount_(0), responsesKnown_(true),
-      historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, trimLogged_(false),
+      historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, failedUnstored_{false, false},
+      trimLogged_(false),
       statisticsFile_(kStatisticsTaken), asideError_(0), resetWhilePending_(false), pendingLogged_(false)
 {
     // The history is taken entry by entry as the file is read, never held as text. A file that
@@ -548,14 +549,15 @@ void MonitorItemSettingsImpl::noteSave(const ValueFile& file, bool saved, const 
     ItemFileLimits::RefusedSave& failure = saveFailure_[which];
     try {
         if (saved || (!exception && file.saveError() == 0)) {
-            failure.file.clear();
+            // (nothing of an earlier failure stays for the caller: not its reason either)
+            failure = ItemFileLimits::RefusedSave();
             if (!saved)
                 return;
             if (which == 0)
                 storedName_ = general_.name;
             if (logged)
-                logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% is saved again") % general_.name % folder_ %
-                                   file.path()).str());
+                logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% %4%") % general_.name % folder_ % file.path() %
+                                   (failedUnstored_[which] ? "is stored now" : "is saved again")).str());
             logged = false;
             return;
         }
@@ -568,11 +570,14 @@ void MonitorItemSettingsImpl::noteSave(const ValueFile& file, bool saved, const 
         if (logged)
             return;
         logged = true;
+        // A file that never reached the disk (a new item's) keeps nothing: it is not stored yet.
+        failedUnstored_[which] = !file.everStored();
         logQuietly(kError, (boost::format("Item %1% (%2%): %3% cannot be saved (%4%): %5%") % nameForLog() % folder_ %
                             file.path() % failure.reason %
                             (failure.folderGone ? "there is no file left, the item holds its values only until "
                                                   "the program ends"
-                                                : "it keeps what was last saved"))
+                             : failedUnstored_[which] ? "it is not stored yet"
+                                                      : "it keeps what was last saved"))
                                .str());
     } catch (...) {
         // Short of memory even for the line: the next failure tries again.
@@ -589,6 +594,10 @@ std::string MonitorItemSettingsImpl::causeOfRefusal(const ValueFile& file) const
         return "a folder is in its place";
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return "the file is read-only";
+    // (under Wine a rename over a file held open without sharing its removal is refused as
+    // access denied, which says nothing of the holder)
+    if (FileIo::heldByAnother(file.path()))
+        return "another program holds the file open";
     // the temporary file a save writes first
     if (FileIo::isDirectory(file.path() + ".tmp"))
         return "a folder is in the way: " + file.path() + ".tmp";
@@ -895,7 +904,6 @@ void MonitorItemSettingsImpl::save()
     } catch (...) {
         historySaved_ = false;
         noteSave(*saving, false, failureOfCurrentException());
-        return;
     }
     noteRefusedFiles();
 }

@@ -107,7 +107,8 @@ private:
     enum LogLevel { kInfo, kWarn, kError };
     void logQuietly(LogLevel level, const std::string& text) noexcept;
     // Logs a save of file that failed (saved false), with the system's reason or the exception
-    // it failed by, once until a save of the file works again, and then an INFO line.
+    // it failed by, once until a save of the file works again, and then an INFO line (a file
+    // never stored before is said to be not stored yet, then stored).
     void noteSave(const ValueFile& file, bool saved, const char* exception = nullptr) noexcept;
     // What was found where a file could not be written ("" when nothing told): the folder gone,
     // a read-only file, a folder in the way of the temporary file.
@@ -147,6 +148,8 @@ private:
     bool tooLargeLogged_;
     // A save of options.cfg [0] or statistics.cfg [1] failed, and the log said so.
     bool saveFailureLogged_[2];
+    // ... of a file never stored before.
+    bool failedUnstored_[2];
     // The last save of options.cfg [0] or statistics.cfg [1] failed thus (file "" when it did not).
     ItemFileLimits::RefusedSave saveFailure_[2];
     // The name in options.cfg as the load read it or the last save wrote it ("" when none).

@@ -24,7 +24,7 @@ void (*g_afterLook)(const std::string& path, std::size_t bytesRead) = nullptr;
 ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& defaults,
                      std::size_t maxBytes, Loading loading)
     : path_(path), defaults_(defaults), values_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
-      beingWritten_(false), found_(false), lastLook_(), lastLookFound_(false),
+      beingWritten_(false), found_(false), everStored_(false), lastLook_(), lastLookFound_(false),
       valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), saveError_(0), storedSize_(0),
       storedStamp_(), storedKnown_(false)
 {
@@ -349,6 +349,7 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
         unreadable_ = result == FileIo::Unreadable;
         readError_ = unreadable_ ? GetLastError() : 0;
         found_ = result != FileIo::Missing;
+        everStored_ = everStored_ || found_;
         if (beingWritten_) {
             // None of it is taken: it is read again once its writer is done.
             clearValues();
@@ -535,5 +536,6 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
     stored_.swap(digests);
     storedSize_ = bytes;
     storedKnown_ = stampOnDisk(storedStamp_) && storedStamp_.size == bytes;
+    everStored_ = true;
     return true;
 }

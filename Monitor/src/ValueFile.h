@@ -111,6 +111,9 @@ public:
     bool beingWritten() const { return beingWritten_; }
     // The last load found a file at the path (whether it could read it or not).
     bool found() const { return found_; }
+    // Whether a file of this path was found by a load or written by a save (a new item's files
+    // are not, until they are saved).
+    bool everStored() const { return everStored_; }
     // The damage the last load (LeaveUnread) found in a file it left as being written ("" when
     // the file changed while it was read, or has moved since): it stands once the file stays as
     // it is.
@@ -189,6 +192,7 @@ private:
     bool beingWritten_;
     std::string damageWhileWritten_;
     bool found_;
+    bool everStored_;
     // The file as the last look found it (see look(); none: lastLookFound_ false).
     FileIo::Stamp lastLook_;
     bool lastLookFound_;
