@@ -161,19 +161,9 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
       statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes, ValueFile::LoadLater),
       historyBytes_(0), historyBytesKnown_(true), responseSum_(0), responseCount_(0), responsesKnown_(true),
       historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, failedUnstored_{false, false},
-      trimLogged_(false),
-      statisticsFile_(kStatisticsTaken), asideError_(0), resetWhilePending_(false), pendingLogged_(false)
+      trimLogged_(false), statisticsFile_(kStatisticsTaken), asideError_(0), resetWhilePending_(false),
+      pendingLogged_(false), foundWhileWritten_(false)
 {
-    // The history is taken entry by entry as the file is read, never held as text. A file that
-    // another program is writing is left unread, not judged: see retryStatistics.
-    HistoryReader history;
-    if (!options_.unreadable() && options_.damage().empty())
-        statistics_.load(kHistory, history, ValueFile::LeaveUnread);
-    keepDamagedFilesApart(history);
-    if (settingsDamage_.empty()) {
-        reportIncompleteFile(options_);
-        reportIncompleteFile(statistics_);
-    }
     status_.averageResponseMs = 0;
     status_.consecutiveSuccesses = 0;
     status_.consecutiveFailures = 0;
@@ -181,17 +171,30 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     status_.failed = 0;
     status_.active = true;
     status_.nextRunTime = 0;
+    takeSettings();
+    if (writers == AwaitWriters)
+        awaitWriters({this});
+}
+
+void MonitorItemSettingsImpl::takeSettings()
+{
+    // The history is taken entry by entry as the file is read, never held as text. A file that
+    // another program is writing is left unread, not judged: see retryStatistics.
+    HistoryReader history;
+    if (!options_.unreadable() && options_.damage().empty())
+        statistics_.load(kHistory, history, ValueFile::LeaveUnread);
+    keepDamagedFilesApart(history);
     // An item left out is read no further.
     if (!settingsDamage_.empty())
         return;
+    reportIncompleteFile(options_);
+    reportIncompleteFile(statistics_);
     readSettings();
     if (options_.valuesRead() > 0)
         storedName_ = general_.name;
     readStatistics(history);
     historyBytesKnown_ = history_.empty();
     responsesKnown_ = history_.empty();
-    if (writers == AwaitWriters)
-        awaitWriters({this});
 }
 
 void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
@@ -208,6 +211,7 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
         statisticsFile_ = kStatisticsProtected;
         return;
     }
+    statisticsFile_ = kStatisticsTaken;
     if (statistics_.unreadable()) {
         history.clear();
         statisticsFile_ = kStatisticsProtected;
@@ -225,8 +229,7 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
     }
     if (statistics_.beingWritten()) {
         // Not judged yet: read again once its writer is done (the log tells if it never is).
-        statisticsFile_ = kStatisticsLeftUnread;
-        pendingReason_ = "another program is writing it";
+        leaveStatisticsToWriter();
         return;
     }
     if (!statistics_.found()) {
@@ -264,7 +267,14 @@ bool MonitorItemSettingsImpl::setStatisticsAside(const std::string& name, const 
             break;
     }
     if (error != 0) {
-        // Kept as it is, never written over, and tried again (the wait's rounds, each save).
+        // Kept as it is, never written over, and tried again (the wait's rounds, each save). A
+        // file found being written that is held now is held by its writer, paused in the middle.
+        if (foundWhileWritten_ &&
+            (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION)) {
+            statisticsFile_ = kStatisticsLeftUnread;
+            pendingReason_ = "another program is writing it (it holds the file open)";
+            return false;
+        }
         statisticsFile_ = kStatisticsAsideRefused;
         pendingReason_ = damage;
         asideError_ = error;
@@ -275,6 +285,7 @@ bool MonitorItemSettingsImpl::setStatisticsAside(const std::string& name, const 
                         name % folder_ % damage % kept).str());
     statisticsFile_ = kStatisticsPathFree;
     resetWhilePending_ = false;
+    foundWhileWritten_ = false;
     return true;
 }
 
@@ -299,13 +310,15 @@ bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
             break;
         case kStatisticsLeftUnread: {
             // A file whose stamp has not moved since it was read holds what that read found: it
-            // is not read through again and again while its writer is at it, and damage found
-            // in it stands once it has stayed so a while.
+            // is not read through again and again while its writer is at it. One found cut,
+            // empty or short a moment after its last write is what a writer paused in the middle
+            // leaves: however long it holds still, it is neither moved aside nor taken while the
+            // wait runs, only judged before a save (read again, once it has stayed so a while).
             const ValueFile::Look look = statistics_.look();
-            const std::string damage = statistics_.damageWhileWritten();
-            if (look == ValueFile::Quiet && !damage.empty())
-                return setStatisticsAside(general_.name, damage, inRounds ? 1 : kMoveTries);
-            if (inRounds && (look == ValueFile::Moved || (look == ValueFile::Still && !damage.empty())))
+            const bool unfinished = !statistics_.unfinished().empty();
+            if (unfinished && (inRounds || look == ValueFile::Still))
+                return false;
+            if (inRounds && look == ValueFile::Moved)
                 return false;
             break;
         }
@@ -315,7 +328,7 @@ bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
                 return setStatisticsAside(general_.name, pendingReason_, inRounds ? 1 : kMoveTries);
             break;
         }
-        return readPendingStatistics(inRounds ? 1 : kMoveTries);
+        return readPendingStatistics(inRounds ? 1 : kMoveTries, inRounds ? 1 : FileIo::kOpens);
     } catch (...) {
         // Short of memory: the file stays as it is, and the next try reads it again.
         statisticsFile_ = kStatisticsLeftUnread;
@@ -324,13 +337,23 @@ bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
     }
 }
 
-bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries)
+void MonitorItemSettingsImpl::leaveStatisticsToWriter()
+{
+    statisticsFile_ = kStatisticsLeftUnread;
+    if (statistics_.held()) {
+        pendingReason_ = "another program holds it open";
+    } else {
+        pendingReason_ = "another program is writing it";
+        foundWhileWritten_ = true;
+    }
+}
+
+bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries, int opens)
 {
     HistoryReader history;
-    statistics_.load(kHistory, history, ValueFile::LeaveUnread);
+    statistics_.load(kHistory, history, ValueFile::LeaveUnread, opens);
     if (statistics_.beingWritten()) {
-        statisticsFile_ = kStatisticsLeftUnread;
-        pendingReason_ = "another program is writing it";
+        leaveStatisticsToWriter();
         return false;
     }
     if (statistics_.unreadable()) {
@@ -356,6 +379,7 @@ bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries)
     reportIncompleteFile(statistics_);
     mergeStatistics(history);
     statisticsFile_ = kStatisticsTaken;
+    foundWhileWritten_ = false;
     if (pendingLogged_)
         logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% is read now: its statistics are taken, and the "
                                          "results recorded meanwhile follow them") %
@@ -817,6 +841,7 @@ void MonitorItemSettingsImpl::resetStatistics()
         historySaved_ = statistics_.save();
         if (historySaved_) {
             statisticsFile_ = kStatisticsTaken;
+            foundWhileWritten_ = false;
             resetWhilePending_ = false;
         }
         noteSave(statistics_, historySaved_);
@@ -898,8 +923,10 @@ void MonitorItemSettingsImpl::save()
                 });
             },
             historySaved_);
-        if (historySaved_)
+        if (historySaved_) {
             statisticsFile_ = kStatisticsTaken;
+            foundWhileWritten_ = false;
+        }
         noteSave(statistics_, historySaved_);
     } catch (...) {
         historySaved_ = false;

@@ -23,8 +23,9 @@ public:
     // How many copies of damaged statistics are kept aside at most (the newest).
     static const std::size_t kKeptDamagedCopies = 3;
 
-    // A statistics.cfg that another program is writing as the item is built is read again over
-    // a span (WriterWait): by the item itself, or by its owner for many items at once.
+    // A statistics.cfg that another program is writing (or holds open) as the item is built is
+    // read again over a span (WriterWait): by the item itself, or by its owner for many items at
+    // once.
     enum Writers { AwaitWriters, LeaveWritersToOwner };
     // folder: the item folder; a trailing backslash is added when missing. maxStatisticsBytes:
     // the largest statistics.cfg read and written (the store's limit; tests give a small one).
@@ -58,8 +59,9 @@ public:
     // Tries statistics.cfg once more when it is still to be taken (and reads a file that has
     // appeared where the item set one aside or found none): read whole, the results recorded
     // meanwhile follow its history; damaged and still, set aside. In a wait's rounds a file is
-    // read only when its stamp held still since the last look, and a move aside is tried once.
-    // True once nothing is pending. Never throws.
+    // read only when its stamp held still since the last look, and a move aside is tried once; a
+    // file found cut, empty or short a moment after its last write is judged only before a save,
+    // once it has stayed so a while. True once nothing is pending. Never throws.
     bool retryStatistics(bool inRounds);
     // Logs that statistics.cfg is still pending after the wait (once), and why.
     void reportPendingStatistics();
@@ -72,13 +74,17 @@ public:
     void setName(const std::string& name) { name_ = name; }
 
 private:
+    // Takes the records from options.cfg as the load read it, then reads statistics.cfg.
+    void takeSettings();
     // (history: the entries the load of statistics.cfg took)
     void keepDamagedFilesApart(HistoryReader& history);
     // Moves the damaged statistics.cfg aside (tries times, a moment apart, while the system
     // refuses it for another program's hold) and logs it; pending when it cannot be moved yet.
     bool setStatisticsAside(const std::string& name, const std::string& damage, int tries);
     // Reads statistics.cfg again (it was pending, or appeared at a free path) and takes it.
-    bool readPendingStatistics(int moveTries);
+    bool readPendingStatistics(int moveTries, int opens);
+    // Notes the file as left to the program that writes or holds it.
+    void leaveStatisticsToWriter();
     // The file's statistics with the session's after them (see retryStatistics).
     void mergeStatistics(HistoryReader& history);
     // Whether the save may write statistics.cfg now: a pending file (or one found at a free
@@ -166,4 +172,7 @@ private:
     bool resetWhilePending_;
     // The log said the file is pending after the wait, or that a save left it alone.
     bool pendingLogged_;
+    // The file was left unread for another program's write since it was last taken: a hold
+    // that refuses its move aside is that program's.
+    bool foundWhileWritten_;
 };
