@@ -157,12 +157,12 @@ std::string withTrailingBackslash(const std::string& folder)
 MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std::size_t maxStatisticsBytes,
                                                  Writers writers)
     : folder_(withTrailingBackslash(folder)),
-      options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes),
+      options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes, ValueFile::LoadLater),
       statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes, ValueFile::LoadLater),
       historyBytes_(0), historyBytesKnown_(true), responseSum_(0), responseCount_(0), responsesKnown_(true),
       historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, failedUnstored_{false, false},
       trimLogged_(false), statisticsFile_(kStatisticsTaken), asideError_(0), resetWhilePending_(false),
-      pendingLogged_(false), foundWhileWritten_(false)
+      pendingLogged_(false), foundWhileWritten_(false), settingsPending_(false)
 {
     status_.averageResponseMs = 0;
     status_.consecutiveSuccesses = 0;
@@ -171,13 +171,22 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     status_.failed = 0;
     status_.active = true;
     status_.nextRunTime = 0;
-    takeSettings();
+    // Settings that another program is writing (or holds) are left unread, not judged: the item
+    // reads them once its writer is done (see retrySettings), and its statistics after them.
+    options_.load(ValueFile::LeaveUnread);
+    if (options_.beingWritten()) {
+        settingsPending_ = true;
+        statisticsFile_ = kStatisticsProtected;
+    } else {
+        takeSettings();
+    }
     if (writers == AwaitWriters)
         awaitWriters({this});
 }
 
 void MonitorItemSettingsImpl::takeSettings()
 {
+    settingsPending_ = false;
     // The history is taken entry by entry as the file is read, never held as text. A file that
     // another program is writing is left unread, not judged: see retryStatistics.
     HistoryReader history;
@@ -195,6 +204,56 @@ void MonitorItemSettingsImpl::takeSettings()
     readStatistics(history);
     historyBytesKnown_ = history_.empty();
     responsesKnown_ = history_.empty();
+}
+
+bool MonitorItemSettingsImpl::retrySettings(bool inRounds)
+{
+    // As statistics.cfg (see retryStatistics): a file still moving is not read in the wait's
+    // rounds, and one found cut, empty or short a moment after its last write is what a writer
+    // paused in the middle leaves, never damage, however long it holds still (the item is left
+    // out when the wait ends on it, and nothing of it is written).
+    const ValueFile::Look look = options_.look();
+    if (!options_.unfinished().empty() || (inRounds && look == ValueFile::Moved))
+        return false;
+    options_.load(ValueFile::LeaveUnread, inRounds ? 1 : FileIo::kOpens);
+    if (options_.beingWritten())
+        return false;
+    takeSettings();
+    return true;
+}
+
+bool MonitorItemSettingsImpl::settle(bool inRounds)
+{
+    MonitorItemLock hold(this);
+    try {
+        if (settingsPending_ && !retrySettings(inRounds))
+            return false;
+    } catch (...) {
+        // Short of memory: the file stays as it is, and the next round reads it again.
+        return false;
+    }
+    return !settingsDamage_.empty() || retryStatistics(inRounds);
+}
+
+void MonitorItemSettingsImpl::settleAfterWait()
+{
+    MonitorItemLock hold(this);
+    // (a file whose writer finished after the last look is read once more)
+    if (settingsPending_) {
+        try {
+            retrySettings(false);
+        } catch (...) {
+        }
+    }
+    if (settingsPending_) {
+        // Nothing of the item is known: it is left out this session, its files as they are.
+        settingsDamage_ = options_.held() ? "options.cfg is not read: another program holds it open"
+                                          : "options.cfg is not read: another program is writing it";
+        options_.protect();
+        statistics_.protect();
+        return;
+    }
+    reportPendingStatistics();
 }
 
 void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
@@ -287,6 +346,11 @@ bool MonitorItemSettingsImpl::setStatisticsAside(const std::string& name, const 
     resetWhilePending_ = false;
     foundWhileWritten_ = false;
     return true;
+}
+
+bool MonitorItemSettingsImpl::pending() const
+{
+    return settingsPending_ || statisticsPending();
 }
 
 bool MonitorItemSettingsImpl::statisticsPending() const
@@ -454,13 +518,13 @@ void MonitorItemSettingsImpl::awaitWriters(const std::vector<MonitorItemSettings
 {
     std::vector<MonitorItemSettingsImpl*> pending;
     for (MonitorItemSettingsImpl* item : items) {
-        if (item->statisticsPending())
+        if (item->pending())
             pending.push_back(item);
     }
     const std::vector<std::size_t> left =
-        WriterWait::rounds(pending.size(), [&pending](std::size_t i) { return pending[i]->retryStatistics(true); });
+        WriterWait::rounds(pending.size(), [&pending](std::size_t i) { return pending[i]->settle(true); });
     for (std::size_t i : left)
-        pending[i]->reportPendingStatistics();
+        pending[i]->settleAfterWait();
 }
 
 bool MonitorItemSettingsImpl::statisticsWritable()
@@ -895,8 +959,8 @@ void MonitorItemSettingsImpl::keepStatisticsWithinCap()
 void MonitorItemSettingsImpl::save()
 {
     MonitorItemLock hold(this);
-    // An item left out for its settings writes none of its files.
-    if (!settingsDamage_.empty())
+    // An item left out for its settings (or not read yet) writes none of its files.
+    if (!settingsDamage_.empty() || settingsPending_)
         return;
     // Every save is guarded, the one at the item's end (its destructor) too: a file that cannot
     // be written keeps what was last saved, the item keeps its records, and the program goes on.

@@ -23,9 +23,9 @@ public:
     // How many copies of damaged statistics are kept aside at most (the newest).
     static const std::size_t kKeptDamagedCopies = 3;
 
-    // A statistics.cfg that another program is writing (or holds open) as the item is built is
-    // read again over a span (WriterWait): by the item itself, or by its owner for many items at
-    // once.
+    // An options.cfg or statistics.cfg that another program is writing (or holds open) as the
+    // item is built is read again over a span (WriterWait): by the item itself, or by its owner
+    // for many items at once.
     enum Writers { AwaitWriters, LeaveWritersToOwner };
     // folder: the item folder; a trailing backslash is added when missing. maxStatisticsBytes:
     // the largest statistics.cfg read and written (the store's limit; tests give a small one).
@@ -43,7 +43,8 @@ public:
     void save() override;
 
     // Why the item's settings cannot be used ("" when they can): options.cfg is unreadable or
-    // damaged. Such an item writes none of its files; its owner leaves it out.
+    // damaged, or another program was still writing it (or held it) when the wait ended. Such an
+    // item writes none of its files; its owner leaves it out.
     const std::string& settingsDamage() const { return settingsDamage_; }
 
     // The file the last save refused as too large ("" when none); read under the item's lock.
@@ -65,8 +66,11 @@ public:
     bool retryStatistics(bool inRounds);
     // Logs that statistics.cfg is still pending after the wait (once), and why.
     void reportPendingStatistics();
-    // Gives the statistics files of these items that other programs are writing the span to be
-    // finished, all at once, and reports the ones still pending after it.
+    // options.cfg or statistics.cfg is still to be read (see settingsDamage(), statisticsPending()).
+    bool pending() const;
+    // Gives the files of these items that other programs are writing the span to be finished,
+    // all at once: an item whose options.cfg is still being written after it is left out (its
+    // settingsDamage() says why), and the statistics still pending are reported.
     static void awaitWriters(const std::vector<MonitorItemSettingsImpl*>& items);
 
     // The folder name ("Item_" and a number), also the item's internal name.
@@ -76,6 +80,14 @@ public:
 private:
     // Takes the records from options.cfg as the load read it, then reads statistics.cfg.
     void takeSettings();
+    // Reads options.cfg again while another program was writing it (see retryStatistics for the
+    // rounds); true once it is taken or judged damaged.
+    bool retrySettings(bool inRounds);
+    // One round of the wait for a pending item; true once nothing is pending.
+    bool settle(bool inRounds);
+    // After the wait: options.cfg judged once more, and left out when still being written; the
+    // statistics still pending reported.
+    void settleAfterWait();
     // (history: the entries the load of statistics.cfg took)
     void keepDamagedFilesApart(HistoryReader& history);
     // Moves the damaged statistics.cfg aside (tries times, a moment apart, while the system
@@ -175,4 +187,7 @@ private:
     // The file was left unread for another program's write since it was last taken: a hold
     // that refuses its move aside is that program's.
     bool foundWhileWritten_;
+    // options.cfg is still to be read: another program was writing it or held it at load. The
+    // item writes nothing meanwhile; its owner waits for it.
+    bool settingsPending_;
 };

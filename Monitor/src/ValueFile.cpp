@@ -221,6 +221,11 @@ void ValueFile::load()
     read(static_cast<std::size_t>(-1), nullptr, ReadAgainBriefly, FileIo::kOpens);
 }
 
+void ValueFile::load(WhileWritten whileWritten, int opens)
+{
+    read(static_cast<std::size_t>(-1), nullptr, whileWritten, opens);
+}
+
 void ValueFile::load(std::size_t position, Reader& reader, WhileWritten whileWritten, int opens)
 {
     read(position, &reader, whileWritten, opens);

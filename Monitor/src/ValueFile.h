@@ -91,6 +91,8 @@ public:
         // load, once look() finds it held still).
         LeaveUnread
     };
+    // The same, the open of a held file tried opens times (50 ms apart).
+    void load(WhileWritten whileWritten, int opens = FileIo::kOpens);
     // The same, with the bytes of position's value handed to reader as they are read instead of
     // kept in the list (where it holds ""): a history of hundreds of megabytes is taken entry by
     // entry, never held as text. The reader's bytes are the value only when the load ends with

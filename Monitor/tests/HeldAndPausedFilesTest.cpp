@@ -4,11 +4,14 @@
 // after them. A file found cut, empty or short a moment after its last write (a writer paused in
 // the middle) is neither set aside nor taken while the load waits, however long it holds still:
 // it is judged again before the save that would write its path, and set aside only if it is then
-// the same bytes. A temporary file another program is writing is left to it. Real writer threads
-// and holders; the program's quiet time and wait are given short as parameters.
+// the same bytes. An options.cfg being written or held loads its item once whole; one still being
+// written after the wait leaves the item out without calling the file damaged. A temporary file
+// another program is writing is left to it. Real writer threads and holders; the program's quiet
+// time and wait are given short as parameters.
 #include "orv/gtest.h"
 
 #include <functional>
+#include <memory>
 
 #include "ItemFiles.h"
 #include "ItemVersions.h"
@@ -235,6 +238,86 @@ INSTANTIATE_TEST_SUITE_P(
                                 false},
                       PauseCase{"halved_never_goes_on", PauseCase::Halved, PauseCase::Never, true}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
+
+// options.cfg cut and written again, or held without sharing, as the store loads: the item is
+// loaded once the file is whole (its statistics with it), within the load's wait; one still being
+// written after the wait leaves the item out this session without calling the file damaged, and
+// nothing of the item is written.
+TEST(SettingsWhileLoading, AnItemWhoseSettingsAreBeingWrittenLoadsOnceTheyAreWhole)
+{
+    const struct {
+        const char* name;
+        bool held;        // held open without sharing, else cut to nothing and written again
+        bool inTheWait;   // let go (written whole) at a look of the wait, else after the load
+    } cases[] = {
+        {"written_in_the_wait", false, true},
+        {"held_in_the_wait", true, true},
+        {"written_after_the_wait", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = itemtest::logToFile(std::string("settings_") + c.name);
+        const std::string data = itemtest::scratch(std::string("settings_") + c.name);
+        const std::string statistics = itemtest::statisticsOf(itemtest::kOldEntry, 4 << 10);
+        const std::string folder = itemtest::storeOfThree(data, statistics);
+        const std::string path = folder + "\\options.cfg";
+        WriterTiming timing(kQuietMs, c.inTheWait ? 20000 : kShortWaitMs);
+        WriterThread::Script script;
+        script.versions = {itemtest::optionsOf("Written anew")};
+        script.stopAt = 0;
+        HANDLE held = INVALID_HANDLE_VALUE;
+        std::unique_ptr<WriterThread> writer;
+        if (c.held) {
+            held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        } else {
+            writer.reset(new WriterThread(path, script));
+            ASSERT_TRUE(writer->waitForTheStop());
+        }
+        MonitorItemManager* store = MonitorItemManager::instance();
+        {
+            AtEachLook letGo(path, [&] {
+                if (!c.inTheWait)
+                    return;
+                if (held != INVALID_HANDLE_VALUE) {
+                    CloseHandle(held);
+                    held = INVALID_HANDLE_VALUE;
+                } else if (writer && orvtest::nowMs() - writer->stoppedAtMs() > kQuietMs + 50) {
+                    writer->resume();
+                }
+            });
+            store->load(data);
+        }
+        if (writer)
+            writer->join();
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        const std::string name = c.held ? "Item_2" : "Written anew";
+        MonitorItemSettings* item = itemNamed(store, name);
+        EXPECT_EQ(c.inTheWait ? 3 : 2, store->end() - store->begin());
+        if (c.inTheWait) {
+            ASSERT_NE(nullptr, item);
+            EXPECT_EQ(itemtest::entriesOf(statistics, itemtest::kOldEntry), itemtest::kindsOf(*item).old) << "its statistics loaded with it";
+        } else {
+            EXPECT_EQ(nullptr, item);
+        }
+        store->unloadAll();
+        store->release();
+        itemtest::logOff();
+        const std::string text = readBytes(log);
+        EXPECT_EQ(0u, countOf(text, "damaged")) << text;
+        if (c.inTheWait) {
+            EXPECT_EQ("", text);
+        } else {
+            EXPECT_EQ(1u, countOf(text, "ERROR monitor.MonitorItemManager Item Item_2 (" + folder +
+                                            "): options.cfg is not read: another program is writing it: the item is "
+                                            "not loaded and its files are left as they are"))
+                << text;
+            EXPECT_EQ(statistics, readBytes(folder + "\\statistics.cfg")) << "nothing of the item is written";
+        }
+        EXPECT_EQ(0u, readBytes(path).find(name + "|127.0.0.1|")) << readBytes(path);
+    }
+}
 
 // A temporary file of an item's file that another program wrote a moment ago (its own save under
 // way, sharing its removal) is left to it by the load; one nobody wrote for longer than the quiet
