@@ -162,7 +162,8 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
       historyBytes_(0), historyBytesKnown_(true), responseSum_(0), responseCount_(0), responsesKnown_(true),
       historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, failedUnstored_{false, false},
       trimLogged_(false), statisticsFile_(kStatisticsTaken), asideError_(0), resetWhilePending_(false),
-      pendingLogged_(false), foundWhileWritten_(false), settingsPending_(false)
+      pendingLogged_(false), foundWhileWritten_(false), settingsPending_(false), savedChecks_(0), savedFailures_(0),
+      unsavedEntries_(0)
 {
     status_.averageResponseMs = 0;
     status_.consecutiveSuccesses = 0;
@@ -204,6 +205,9 @@ void MonitorItemSettingsImpl::takeSettings()
     readStatistics(history);
     historyBytesKnown_ = history_.empty();
     responsesKnown_ = history_.empty();
+    savedChecks_ = status_.totalChecks;
+    savedFailures_ = status_.failedChecks;
+    unsavedEntries_ = 0;
 }
 
 bool MonitorItemSettingsImpl::retrySettings(bool inRounds)
@@ -345,6 +349,10 @@ bool MonitorItemSettingsImpl::setStatisticsAside(const std::string& name, const 
     statisticsFile_ = kStatisticsPathFree;
     resetWhilePending_ = false;
     foundWhileWritten_ = false;
+    // Nothing is at the path now: all the item holds is still to be written there.
+    savedChecks_ = 0;
+    savedFailures_ = 0;
+    unsavedEntries_ = history_.size();
     return true;
 }
 
@@ -364,6 +372,11 @@ bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
     try {
         switch (statisticsFile_) {
         case kStatisticsTaken:
+            // Another program's version put in place of the one the item read or wrote is read
+            // before anything is written over it.
+            if (!statistics_.replacedSince())
+                return true;
+            break;
         case kStatisticsProtected:
             return true;
         case kStatisticsPathFree:
@@ -454,9 +467,13 @@ bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries, int opens)
 
 void MonitorItemSettingsImpl::mergeStatistics(HistoryReader& history)
 {
-    // What the item recorded while the file was pending: counted on top of the file's.
-    const ItemStatus session = status_;
-    const bool recorded = session.totalChecks > 0 || !history_.empty();
+    // What the item recorded since it last read or wrote the file (all of this session's while
+    // the file was pending): counted on top of the file's.
+    const ItemStatus now = status_;
+    const int checks = now.totalChecks - savedChecks_;
+    const int failures = now.failedChecks - savedFailures_;
+    const std::size_t entries = std::min(unsavedEntries_, history_.size());
+    const bool recorded = checks != 0 || entries > 0;
     if (resetWhilePending_) {
         // The user cleared the statistics meanwhile: nothing of the file is taken.
         resetWhilePending_ = false;
@@ -464,22 +481,28 @@ void MonitorItemSettingsImpl::mergeStatistics(HistoryReader& history)
         historySaved_ = false;
         return;
     }
+    // (the older entries are the ones the file held when the item last read or wrote it)
+    while (history_.size() > entries)
+        history_.pop_front();
     History meanwhile;
     meanwhile.swap(history_);
-    // the file's history and totals, as a load takes them, then the session's after them
+    // the file's history and totals, as a load takes them, then the ones recorded since after them
     readStatistics(history);
+    savedChecks_ = status_.totalChecks;
+    savedFailures_ = status_.failedChecks;
+    unsavedEntries_ = meanwhile.size();
     meanwhile.forEach([this](const History::Fields& entry) {
         history_.append(entry.time, entry.code, entry.text, entry.size, entry.responseMs, entry.ok);
     });
-    status_.totalChecks += session.totalChecks;
-    status_.failedChecks += session.failedChecks;
-    if (session.lastFailureTime != 0)
-        status_.lastFailureTime = session.lastFailureTime;
-    if (session.lastSuccessTime != 0)
-        status_.lastSuccessTime = session.lastSuccessTime;
-    if (session.totalChecks > 0) {
-        status_.lastResponseMs = session.lastResponseMs;
-        status_.lastMessage = session.lastMessage;
+    status_.totalChecks += checks;
+    status_.failedChecks += failures;
+    if (failures > 0)
+        status_.lastFailureTime = now.lastFailureTime;
+    if (checks > failures)
+        status_.lastSuccessTime = now.lastSuccessTime;
+    if (checks > 0) {
+        status_.lastResponseMs = now.lastResponseMs;
+        status_.lastMessage = now.lastMessage;
     }
     historyBytesKnown_ = history_.empty();
     historyBytes_ = 0;
@@ -494,6 +517,15 @@ void MonitorItemSettingsImpl::mergeStatistics(HistoryReader& history)
         responsesKnown_ = true;
         status_.averageResponseMs = responseCount_ > 0 ? static_cast<float>(responseSum_ / responseCount_) : 0.0f;
     }
+}
+
+void MonitorItemSettingsImpl::statisticsStored()
+{
+    statisticsFile_ = kStatisticsTaken;
+    foundWhileWritten_ = false;
+    savedChecks_ = status_.totalChecks;
+    savedFailures_ = status_.failedChecks;
+    unsavedEntries_ = 0;
 }
 
 void MonitorItemSettingsImpl::reportPendingStatistics()
@@ -531,8 +563,7 @@ bool MonitorItemSettingsImpl::statisticsWritable()
 {
     if (statisticsFile_ == kStatisticsProtected)
         return false;
-    if (statisticsFile_ != kStatisticsTaken)
-        retryStatistics(false);
+    retryStatistics(false);
     return statisticsFile_ == kStatisticsTaken || statisticsFile_ == kStatisticsPathFree;
 }
 
@@ -835,6 +866,7 @@ void MonitorItemSettingsImpl::addResult(std::time_t time, int code, const std::s
         const std::size_t bytes = historyBytesKnown_ ? ValueCodec::historyEntryBytes(record) : 0;
         history_.push_back(std::move(record));   // no effect when it throws
         historySaved_ = false;
+        ++unsavedEntries_;
         historyBytes_ += bytes;
         countResponse(responseMs, 1);
     } catch (const std::bad_alloc&) {
@@ -890,25 +922,28 @@ void MonitorItemSettingsImpl::resetStatistics()
     status_.consecutiveSuccesses = 0;
     status_.lastMessage.clear();
     try {
-        // A file still to be taken is read first (and nothing of it kept): one that another
-        // program is writing is not written over.
-        if (statisticsFile_ != kStatisticsTaken && statisticsFile_ != kStatisticsProtected)
+        // A file still to be taken, or another program's version put in place of the one the
+        // item read or wrote, is read first (and nothing of it kept): one that another program
+        // is writing is not written over.
+        if (statisticsFile_ != kStatisticsProtected)
             resetWhilePending_ = true;
         if (!statisticsWritable()) {
             historySaved_ = false;
             noteStatisticsLeftAlone();
             return;
         }
-        const std::vector<std::string> defaults = statisticsDefaults();
-        for (std::size_t i = 0; i < defaults.size(); ++i)
-            statistics_.set(i, defaults[i]);
-        historySaved_ = statistics_.save();
-        if (historySaved_) {
-            statisticsFile_ = kStatisticsTaken;
-            foundWhileWritten_ = false;
+        historySaved_ = saveStatisticsFile([this](FileIo::Existing existing) {
+            const std::vector<std::string> defaults = statisticsDefaults();
+            for (std::size_t i = 0; i < defaults.size(); ++i)
+                statistics_.set(i, defaults[i]);
+            return statistics_.save(existing);
+        });
+        if (historySaved_)
             resetWhilePending_ = false;
-        }
-        noteSave(statistics_, historySaved_);
+        if (statisticsPending())
+            noteStatisticsLeftAlone();
+        else
+            noteSave(statistics_, historySaved_);
     } catch (...) {
         historySaved_ = false;
         noteSave(statistics_, false, failureOfCurrentException());
@@ -944,6 +979,7 @@ void MonitorItemSettingsImpl::keepStatisticsWithinCap()
         size -= bytes;
         historyBytes_ -= bytes;
     }
+    unsavedEntries_ = std::min(unsavedEntries_, history_.size());
     if (responsesKnown_)
         status_.averageResponseMs = responseCount_ > 0 ? static_cast<float>(responseSum_ / responseCount_) : 0.0f;
     historySaved_ = false;
@@ -967,7 +1003,9 @@ void MonitorItemSettingsImpl::save()
     const ValueFile* saving = &options_;
     try {
         writeRecords();
-        noteSave(options_, options_.save());
+        // Another program's version put in place of the one the item read or wrote stays when
+        // the item has nothing of its own to change in it (a periodic save puts nothing back).
+        noteSave(options_, options_.save(FileIo::ReplaceExisting, ValueFile::KeepTheirs));
         saving = &statistics_;
         // (a file still to be taken is read first: its values are the ones the records join)
         if (!statisticsWritable()) {
@@ -975,28 +1013,47 @@ void MonitorItemSettingsImpl::save()
             noteRefusedFiles();
             return;
         }
-        writeStatistics();
-        keepStatisticsWithinCap();
-        // The history goes to the file entry by entry, never built whole as text.
-        historySaved_ = statistics_.save(
-            kHistory, historyBytes(),
-            [this](ValueFile::Pieces& out) {
-                history_.forEach([&out](const History::Fields& entry) {
-                    ValueCodec::appendHistoryEntry(out.text(), entry);
-                    out.ready();
-                });
-            },
-            historySaved_);
-        if (historySaved_) {
-            statisticsFile_ = kStatisticsTaken;
-            foundWhileWritten_ = false;
-        }
-        noteSave(statistics_, historySaved_);
+        historySaved_ = saveStatisticsFile([this](FileIo::Existing existing) {
+            writeStatistics();
+            keepStatisticsWithinCap();
+            // The history goes to the file entry by entry, never built whole as text.
+            return statistics_.save(
+                kHistory, historyBytes(),
+                [this](ValueFile::Pieces& out) {
+                    history_.forEach([&out](const History::Fields& entry) {
+                        ValueCodec::appendHistoryEntry(out.text(), entry);
+                        out.ready();
+                    });
+                },
+                historySaved_, existing);
+        });
+        if (statisticsPending())
+            noteStatisticsLeftAlone();
+        else
+            noteSave(statistics_, historySaved_);
     } catch (...) {
         historySaved_ = false;
         noteSave(*saving, false, failureOfCurrentException());
     }
     noteRefusedFiles();
+}
+
+bool MonitorItemSettingsImpl::saveStatisticsFile(const std::function<bool(FileIo::Existing)>& write)
+{
+    for (int attempt = 0;; ++attempt) {
+        // Where the item believes the path free, a file another program puts there while the
+        // save runs is not replaced: it is read first (its statistics taken, the item's after
+        // them), and the save goes over it then.
+        const bool free = statisticsFile_ == kStatisticsPathFree;
+        if (write(free ? FileIo::KeepExisting : FileIo::ReplaceExisting)) {
+            statisticsStored();
+            return true;
+        }
+        const unsigned long error = statistics_.saveError();
+        if (!free || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) || attempt > 0 ||
+            !statisticsWritable())
+            return false;
+    }
 }
 
 void MonitorItemSettingsImpl::noteRefusedFiles() noexcept

@@ -6,6 +6,7 @@
 // Files are read when the item is built and written by save() and when the item is deleted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,11 +59,12 @@ public:
     // item runs without its statistics meanwhile and writes nothing over the file.
     bool statisticsPending() const;
     // Tries statistics.cfg once more when it is still to be taken (and reads a file that has
-    // appeared where the item set one aside or found none): read whole, the results recorded
-    // meanwhile follow its history; damaged and still, set aside. In a wait's rounds a file is
-    // read only when its stamp held still since the last look, and a move aside is tried once; a
-    // file found cut, empty or short a moment after its last write is judged only before a save,
-    // once it has stayed so a while. True once nothing is pending. Never throws.
+    // appeared where the item set one aside or found none, or another program's version put in
+    // place of the one it read or wrote): read whole, the results recorded since it last read or
+    // wrote the file follow its history; damaged and still, set aside. In a wait's rounds a file
+    // is read only when its stamp held still since the last look, and a move aside is tried
+    // once; a file found cut, empty or short a moment after its last write is judged only before
+    // a save, once it has stayed so a while. True once nothing is pending. Never throws.
     bool retryStatistics(bool inRounds);
     // Logs that statistics.cfg is still pending after the wait (once), and why.
     void reportPendingStatistics();
@@ -93,12 +95,19 @@ private:
     // Moves the damaged statistics.cfg aside (tries times, a moment apart, while the system
     // refuses it for another program's hold) and logs it; pending when it cannot be moved yet.
     bool setStatisticsAside(const std::string& name, const std::string& damage, int tries);
-    // Reads statistics.cfg again (it was pending, or appeared at a free path) and takes it.
+    // Reads statistics.cfg again (it was pending, appeared at a free path, or was replaced) and
+    // takes it.
     bool readPendingStatistics(int moveTries, int opens);
     // Notes the file as left to the program that writes or holds it.
     void leaveStatisticsToWriter();
-    // The file's statistics with the session's after them (see retryStatistics).
+    // The file's statistics with the ones recorded since the item last read or wrote it after
+    // them (see retryStatistics).
     void mergeStatistics(HistoryReader& history);
+    // statistics.cfg as the file now holds what the item holds: nothing recorded since.
+    void statisticsStored();
+    // Writes statistics.cfg by write (not over a file that appeared at a free path meanwhile:
+    // that one is read first, and the save goes on over it); false when it is not written.
+    bool saveStatisticsFile(const std::function<bool(FileIo::Existing)>& write);
     // Whether the save may write statistics.cfg now: a pending file (or one found at a free
     // path) is tried first.
     bool statisticsWritable();
@@ -190,4 +199,9 @@ private:
     // options.cfg is still to be read: another program was writing it or held it at load. The
     // item writes nothing meanwhile; its owner waits for it.
     bool settingsPending_;
+    // The totals statistics.cfg holds as the item last read or wrote it, and the history entries
+    // recorded since (the newest ones): what follows another program's version of the file.
+    int savedChecks_;
+    int savedFailures_;
+    std::size_t unsavedEntries_;
 };

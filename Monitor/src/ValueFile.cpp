@@ -18,6 +18,7 @@ const DWORD kChangedReadPauseMs = 50;
 void (*g_afterPiece)(const std::string& path, std::size_t bytesRead) = nullptr;
 void (*g_afterRead)(const std::string& path, std::size_t bytesRead) = nullptr;
 void (*g_afterLook)(const std::string& path, std::size_t bytesRead) = nullptr;
+void (*g_afterWritePiece)(const std::string& path) = nullptr;
 
 }  // namespace
 
@@ -41,6 +42,11 @@ void ValueFile::setReadingForTests(std::size_t pieceBytes,
     g_afterPiece = afterPiece;
     g_afterRead = afterRead;
     g_afterLook = afterLook;
+}
+
+void ValueFile::setWritingForTests(void (*afterPiece)(const std::string& path))
+{
+    g_afterWritePiece = afterPiece;
 }
 
 std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
@@ -250,6 +256,14 @@ ValueFile::Look ValueFile::look()
     return look;
 }
 
+bool ValueFile::replacedSince() const
+{
+    FileIo::Stamp now = FileIo::Stamp();
+    if (!FileIo::stampOf(path_, now))
+        return false;
+    return !seenKnown_ || now != seen_;
+}
+
 void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWritten, int opens)
 {
     clearValues();
@@ -383,6 +397,9 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
             storedSize_ = parse.bytes;
             // Only a file that is exactly its values is what a save of the same values writes.
             storedKnown_ = stamped && found.size == parse.bytes && valuesRead_ == count && bytesAfterLast_ == 0;
+            // (the positions it lacks hold their defaults: what the list held as it was read)
+            for (std::size_t i = stored_.size(); i < count; ++i)
+                stored_.push_back(digestOf(defaults_[i]));
         } else {
             clearValues();
         }
@@ -478,24 +495,30 @@ void ValueFile::produce(std::size_t position, const Writer* write, Pieces& out, 
     out.flush();
 }
 
-bool ValueFile::save()
+bool ValueFile::save(FileIo::Existing existing, Theirs theirs)
 {
-    return saveText(static_cast<std::size_t>(-1), 0, nullptr, false);
+    return saveText(static_cast<std::size_t>(-1), 0, nullptr, false, existing, theirs);
 }
 
-bool ValueFile::save(std::size_t position, std::size_t size, const Writer& write, bool unchanged)
+bool ValueFile::save(std::size_t position, std::size_t size, const Writer& write, bool unchanged,
+                     FileIo::Existing existing)
 {
-    return saveText(position, size, &write, unchanged);
+    return saveText(position, size, &write, unchanged, existing, WriteOverTheirs);
 }
 
-bool ValueFile::sameAsStored(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const
+ValueFile::Standing ValueFile::standing(std::size_t position, std::size_t bytes, const Writer* write,
+                                       bool unchanged) const
 {
     // An unchanged text is not written again while the file on disk is still the one that holds
-    // it: a file removed or replaced since (by the user, a clean-up, a restore) is written anew.
+    // it: a file removed since (by the user, a clean-up) is written anew. One another program put
+    // in its place is that program's version (one look at the path tells both).
+    if (stored_.size() != defaults_.size())
+        return Differs;
     FileIo::Stamp stamp;
-    if (!storedKnown_ || !seenKnown_ || bytes != storedSize_ || stored_.size() != defaults_.size() ||
-        !FileIo::stampOf(path_, stamp) || stamp != seen_)
-        return false;
+    const bool there = FileIo::stampOf(path_, stamp);
+    const bool same = there && seenKnown_ && stamp == seen_;
+    if (!(same && storedKnown_ && bytes == storedSize_) && !(there && !same))
+        return Differs;
     for (std::size_t i = 0; i < defaults_.size(); ++i) {
         if (write && i == position) {
             if (unchanged)
@@ -505,15 +528,16 @@ bool ValueFile::sameAsStored(std::size_t position, std::size_t bytes, const Writ
             (*write)(value);
             value.flush();
             if (!(digester.result() == stored_[i]))
-                return false;
+                return Differs;
         } else if (!(digestOf(values_[i]) == stored_[i])) {
-            return false;
+            return Differs;
         }
     }
-    return true;
+    return same ? AsStored : TheirsInPlace;
 }
 
-bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged)
+bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged,
+                         FileIo::Existing existing, Theirs theirs)
 {
     refusedBytes_ = 0;
     saveError_ = 0;
@@ -527,7 +551,8 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
         refusedBytes_ = bytes;
         return false;
     }
-    if (sameAsStored(position, bytes, write, unchanged))
+    const Standing now = standing(position, bytes, write, unchanged);
+    if (now == AsStored || (now == TheirsInPlace && theirs == KeepTheirs))
         return true;
     // Until the new file is in place the disk holds the old bytes or (after a failed move) an
     // unknown state: compare with nothing then, so the next save writes.
@@ -537,10 +562,14 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
     if (!FileIo::replaceContents(
             path_,
             [&](FileIo::Writer& file) {
-                Pieces out([&](const char* data, std::size_t n) { file.put(data, n); });
+                Pieces out([&](const char* data, std::size_t n) {
+                    file.put(data, n);
+                    if (g_afterWritePiece)
+                        g_afterWritePiece(path_);
+                });
                 produce(position, write, out, written);
             },
-            FileIo::ReplaceExisting, &stamp)) {
+            existing, &stamp)) {
         // (a failure the system gave no reason for is one of writing)
         const DWORD error = GetLastError();
         saveError_ = error != 0 ? error : ERROR_WRITE_FAULT;

@@ -110,6 +110,10 @@ public:
                                    void (*afterPiece)(const std::string& path, std::size_t bytesRead),
                                    void (*afterRead)(const std::string& path, std::size_t bytesRead) = nullptr,
                                    void (*afterLook)(const std::string& path, std::size_t bytesRead) = nullptr);
+    // For tests: saves call afterPiece (when not null) with the file's path after each piece
+    // they hand to the temporary file, so that a test can act while a save runs. Set while no
+    // save runs.
+    static void setWritingForTests(void (*afterPiece)(const std::string& path));
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
     // The last load (LeaveUnread) found another program writing the file, or holding it open
@@ -130,6 +134,10 @@ public:
     // A file whose stamp has not moved holds the bytes the last load read.
     enum Look { Moved, Still, Quiet };
     Look look();
+    // Whether a file is at the path that is not the one the last load read or the last save
+    // wrote (its stamp differs, or none was known): another program's version, which a save
+    // must not write over unread. A file that is gone is not one.
+    bool replacedSince() const;
     // Whether a file of this path was found by a load or written by a save (a new item's files
     // are not, until they are saved).
     bool everStored() const { return everStored_; }
@@ -168,14 +176,22 @@ public:
     // the last load could not read it, or when the text is larger than the load reads (then
     // refusedBytes() tells its size). When the text is byte for byte what the last load read or
     // the last save wrote (told by its size and a 128-bit digest of each value: the bytes are not
-    // kept) and the file on disk is still that one (it exists, with the size and last-write time
-    // it had then), nothing is written and the result is true: a file removed or replaced
-    // meanwhile is written again. The text is written in pieces, never built whole.
-    bool save();
+    // kept) and the file on disk is still that one (it exists, with the size, last-write and
+    // change times it had then), nothing is written and the result is true: a file removed or
+    // replaced meanwhile is written again. The text is written in pieces, never built whole.
+    // existing: KeepExisting where the caller believes the path free (a file that appeared there
+    // is not replaced: saveError() is ERROR_ALREADY_EXISTS). theirs: KeepTheirs leaves another
+    // program's version put in place of the file (replacedSince()) as it is while the list holds,
+    // at every position, what the file held as the last load read it (the defaults of the
+    // positions it lacked) or the last save wrote it: the owner has nothing of its own to write
+    // there (true, nothing written).
+    enum Theirs { WriteOverTheirs, KeepTheirs };
+    bool save(FileIo::Existing existing = FileIo::ReplaceExisting, Theirs theirs = WriteOverTheirs);
     // The same, with the value of one position written by write (size bytes, in pieces) in place
     // of the one the list holds there. unchanged: the caller knows it writes the bytes the last
     // load read or the last save wrote there (then they are not produced to be compared).
-    bool save(std::size_t position, std::size_t size, const Writer& write, bool unchanged);
+    bool save(std::size_t position, std::size_t size, const Writer& write, bool unchanged,
+              FileIo::Existing existing = FileIo::ReplaceExisting);
     // The size of the file's text with the value of position size bytes long.
     std::size_t textSize(std::size_t position, std::size_t size) const;
     // The size of the text the last save() refused as larger than the load reads; 0 otherwise.
@@ -258,12 +274,18 @@ private:
     // Hands the file's text to out, the value of position (when it is one of the file's) written
     // by write, whose digest goes to written.
     void produce(std::size_t position, const Writer* write, Pieces& out, Digester& written) const;
-    // The text is byte for byte the one stored (see save()).
-    bool sameAsStored(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const;
-    bool saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged);
-    // The digest of each value of the file as the last load read it or the last save wrote it,
-    // and the file's size; known only for a file that holds exactly its positions' values (a
-    // missing file, a failed save, a file with text beyond them leave it unknown).
+    // How the text and the file on disk stand against what the last load read or the last save
+    // wrote: the text differs (or the file is gone, or not known exactly), the text is byte for
+    // byte the one stored and the file is still that one, or the text is that one's and the file
+    // is another program's version (see save()).
+    enum Standing { Differs, AsStored, TheirsInPlace };
+    Standing standing(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const;
+    bool saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged,
+                  FileIo::Existing existing, Theirs theirs);
+    // The digest of each value of the file as the last load read it (the defaults' for the
+    // positions it lacked) or the last save wrote it, and the file's size; storedKnown_ only for
+    // a file that holds exactly its positions' values (a missing file, a failed save, a file with
+    // text beyond them leave it unknown).
     std::vector<Digest> stored_;
     std::size_t storedSize_;
     bool storedKnown_;
