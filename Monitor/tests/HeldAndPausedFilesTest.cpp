@@ -67,6 +67,27 @@ public:
     }
 };
 
+// The process's store for one test: unloaded and released by unloadAndRelease(), or when the
+// test ends however it ends (a failed assertion leaves no items behind for the next test).
+class StoreInUse {
+public:
+    StoreInUse() : store_(MonitorItemManager::instance()) {}
+    ~StoreInUse() { unloadAndRelease(); }
+    MonitorItemManager* operator->() const { return store_; }
+    MonitorItemManager* get() const { return store_; }
+    void unloadAndRelease()
+    {
+        if (!store_)
+            return;
+        store_->unloadAll();
+        store_->release();
+        store_ = nullptr;
+    }
+
+private:
+    MonitorItemManager* store_;
+};
+
 MonitorItemSettings* itemNamed(MonitorItemManager* store, const std::string& name)
 {
     for (auto it = store->begin(); it != store->end(); ++it) {
@@ -92,7 +113,7 @@ TEST(HeldAtLoad, StatisticsAreReadOnceLetGoAndTheSessionFollows)
         WriterTiming timing(0, inTheWait ? 10000 : 200);
         HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held);
-        MonitorItemManager* store = MonitorItemManager::instance();
+        StoreInUse store;
         {
             AtEachLook letGo(path, [&] {
                 if (inTheWait && held != INVALID_HANDLE_VALUE) {
@@ -104,13 +125,12 @@ TEST(HeldAtLoad, StatisticsAreReadOnceLetGoAndTheSessionFollows)
         }
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
-        MonitorItemSettings* item = itemNamed(store, "Item_2");
+        MonitorItemSettings* item = itemNamed(store.get(), "Item_2");
         ASSERT_NE(nullptr, item);
         EXPECT_EQ(inTheWait ? itemtest::entriesOf(before, itemtest::kOldEntry) : 0u, itemtest::kindsOf(*item).old)
             << "read in the wait, or left for the save";
         item->addResult(itemtest::kSessionTime, 200, "Session", 7, true);
-        store->unloadAll();
-        store->release();
+        store.unloadAndRelease();
         itemtest::logOff();
         const std::string text = readBytes(log);
         EXPECT_EQ(0u, countOf(text, "ERROR")) << text;
@@ -165,7 +185,7 @@ TEST_P(PausedWriter, TheStatisticsAreNeitherSetAsideNorTakenWhileItPauses)
     const std::string cut = after.substr(0, script.stopAt);
     WriterThread writer(path, script);
     ASSERT_TRUE(writer.waitForTheStop());
-    MonitorItemManager* store = MonitorItemManager::instance();
+    StoreInUse store;
     {
         AtEachLook resume(path, [&] {
             if (c.resume == PauseCase::InTheWait && orvtest::nowMs() - writer.stoppedAtMs() > kQuietMs + 50)
@@ -173,7 +193,7 @@ TEST_P(PausedWriter, TheStatisticsAreNeitherSetAsideNorTakenWhileItPauses)
         });
         store->load(data);
     }
-    MonitorItemSettings* item = itemNamed(store, "Item_2");
+    MonitorItemSettings* item = itemNamed(store.get(), "Item_2");
     ASSERT_NE(nullptr, item);
     const itemtest::Kinds loaded = itemtest::kindsOf(*item);
     EXPECT_EQ(0u, loaded.old + loaded.other);
@@ -192,8 +212,7 @@ TEST_P(PausedWriter, TheStatisticsAreNeitherSetAsideNorTakenWhileItPauses)
     if (c.resume == PauseCase::Never)
         writer.abandon();
     writer.join();
-    store->unloadAll();
-    store->release();
+    store.unloadAndRelease();
     itemtest::logOff();
     const std::string text = readBytes(log);
     int total = 0;
@@ -274,7 +293,7 @@ TEST(SettingsWhileLoading, AnItemWhoseSettingsAreBeingWrittenLoadsOnceTheyAreWho
             writer.reset(new WriterThread(path, script));
             ASSERT_TRUE(writer->waitForTheStop());
         }
-        MonitorItemManager* store = MonitorItemManager::instance();
+        StoreInUse store;
         {
             AtEachLook letGo(path, [&] {
                 if (!c.inTheWait)
@@ -293,7 +312,7 @@ TEST(SettingsWhileLoading, AnItemWhoseSettingsAreBeingWrittenLoadsOnceTheyAreWho
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
         const std::string name = c.held ? "Item_2" : "Written anew";
-        MonitorItemSettings* item = itemNamed(store, name);
+        MonitorItemSettings* item = itemNamed(store.get(), name);
         EXPECT_EQ(c.inTheWait ? 3 : 2, store->end() - store->begin());
         if (c.inTheWait) {
             ASSERT_NE(nullptr, item);
@@ -301,8 +320,7 @@ TEST(SettingsWhileLoading, AnItemWhoseSettingsAreBeingWrittenLoadsOnceTheyAreWho
         } else {
             EXPECT_EQ(nullptr, item);
         }
-        store->unloadAll();
-        store->release();
+        store.unloadAndRelease();
         itemtest::logOff();
         const std::string text = readBytes(log);
         EXPECT_EQ(0u, countOf(text, "damaged")) << text;
