@@ -1,9 +1,11 @@
 #include "Monitor/FileIo.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -37,9 +39,12 @@ bool isSeparator(char c)
 
 // Puts the finished temporary file in place of path in one step. A rename over a file that
 // someone holds open is refused; replacing it still works then, and a reader that holds it
-// briefly (an editor, a scanner) gets a few more chances before the save gives up.
-bool moveOver(const std::string& temporary, const std::string& path)
+// briefly (an editor, a scanner) gets a few more chances before the save gives up. Where the
+// caller believes the path free, a file found there is not replaced (ERROR_ALREADY_EXISTS).
+bool moveOver(const std::string& temporary, const std::string& path, FileIo::Existing existing)
 {
+    if (existing == FileIo::KeepExisting)
+        return MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
     DWORD error = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt > 0)
@@ -61,15 +66,22 @@ bool moveOver(const std::string& temporary, const std::string& path)
 
 // Renames the open, finished temporary file over path through its own handle: the quickest way
 // (no second open of the file). False when the system refuses, for example while someone holds
-// path open; moveOver then tries its way.
-bool renameOpenFile(HANDLE file, const std::string& path)
+// path open (moveOver then tries its way), or when replace is false and a file is there.
+bool renameOpenFile(HANDLE file, const std::string& path, bool replace)
 {
     const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
     if (length <= 1)
         return false;
-    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + length * sizeof(WCHAR));
+    // Short of memory the rename goes the other way (moveOver): an exception here would leave
+    // the finished temporary file behind.
+    std::vector<char> buffer;
+    try {
+        buffer.resize(sizeof(FILE_RENAME_INFO) + length * sizeof(WCHAR));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>((length - 1) * sizeof(WCHAR));
     MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, info->FileName, length);
@@ -197,29 +209,56 @@ bool handleStampOf(HANDLE file, FileIo::Stamp& stamp, bool* directory = nullptr)
 
 bool FileIo::stampOf(const std::string& path, Stamp& stamp)
 {
-    // Opened for its attributes only, sharing everything: a writer that holds the file is not
-    // disturbed, and a file being renamed or removed is looked at as it is now.
-    FileHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    Stamp found;
-    bool directory = false;
-    if (!file.valid() || !handleStampOf(file.get(), found, &directory) || directory)
+    // The query GetFileAttributesEx makes (no handle: a writer that holds the file is not
+    // disturbed, and a file being renamed or removed is looked at as it is now), which gives the
+    // change time that GetFileAttributesEx leaves out.
+    // (a path of ordinary length takes no memory of the heap: a look never fails for lack of it)
+    WCHAR ordinary[MAX_PATH];
+    std::vector<WCHAR> longer;
+    WCHAR* wide = ordinary;
+    const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    if (length <= 1)
         return false;
-    stamp = found;
+    if (length > MAX_PATH) {
+        longer.resize(static_cast<std::size_t>(length));
+        wide = longer.data();
+    }
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, length);
+    UNICODE_STRING name;
+    if (!RtlDosPathNameToNtPathName_U(wide, &name, nullptr, nullptr))
+        return false;
+    OBJECT_ATTRIBUTES object;
+    InitializeObjectAttributes(&object, &name, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
+    FILE_NETWORK_OPEN_INFORMATION found;
+    const NTSTATUS status = NtQueryFullAttributesFile(&object, &found);
+    RtlFreeUnicodeString(&name);
+    if (status != 0 || (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.EndOfFile.QuadPart < 0)
+        return false;
+    stamp.size = static_cast<unsigned long long>(found.EndOfFile.QuadPart);
+    stamp.written = static_cast<unsigned long long>(found.LastWriteTime.QuadPart);
+    stamp.changed = static_cast<unsigned long long>(found.ChangeTime.QuadPart);
     return true;
+}
+
+bool FileIo::heldByAnother(const std::string& path)
+{
+    // Asking for the right to remove it, sharing everything: only a holder that does not share
+    // its removal refuses that.
+    FileHandle file(CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit, std::size_t pieceBytes,
                                       bool& truncated, const std::function<void(const Stamp&)>& begin,
-                                      const std::function<void(const char*, std::size_t)>& take)
+                                      const std::function<void(const char*, std::size_t)>& take, int opens)
 {
     truncated = false;
     DWORD error = 0;
     // One byte past the limit is read to learn whether the file holds more.
     const std::size_t most = limit < static_cast<std::size_t>(-1) ? limit + 1 : limit;
     // Another program (a scanner, a backup, an editor) may hold the file for a moment.
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < std::max(opens, 1); ++attempt) {
         if (attempt > 0)
             Sleep(50);
         HANDLE handle = INVALID_HANDLE_VALUE;
@@ -313,7 +352,8 @@ private:
 
 }  // namespace
 
-bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce)
+bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce, Existing existing,
+                             Stamp* written)
 {
     // A file made read-only is not replaced: Windows refuses to move a file over it, and Wine
     // (on a file system that keeps no such mark for its owner) would replace it.
@@ -341,7 +381,10 @@ bool FileIo::replaceContents(const std::string& path, const std::function<void(W
         // The data must be on disk before the rename makes it the file of record.
         if (error == 0 && !FlushFileBuffers(file.get()))
             error = GetLastError();
-        if (error == 0 && renameOpenFile(file.get(), path)) {
+        if (error == 0 && renameOpenFile(file.get(), path, existing == ReplaceExisting)) {
+            // (looked at through the handle: whatever another program puts at the path next)
+            if (written && !handleStampOf(file.get(), *written))
+                *written = Stamp();
             file.close();   // the new file is in place and on disk
             return true;
         }
@@ -353,19 +396,29 @@ bool FileIo::replaceContents(const std::string& path, const std::function<void(W
             return false;
         }
     }
-    if (!moveOver(temporary, path)) {
+    if (!moveOver(temporary, path, existing)) {
         const DWORD error = GetLastError();
         DeleteFileA(temporary.c_str());
         SetLastError(error);
         return false;
     }
+    if (written && !stampOf(path, *written))
+        *written = Stamp();
     return true;
 }
 
 void FileIo::removeStaleTemporary(const std::string& path)
 {
+    removeStaleTemporary(path, nullptr);
+}
+
+void FileIo::removeStaleTemporary(const std::string& path, const std::function<bool(const Stamp&)>& stillWritten)
+{
     const std::string temporary = path + ".tmp";
     if (GetFileAttributesA(temporary.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    Stamp stamp;
+    if (stillWritten && stampOf(temporary, stamp) && stillWritten(stamp))
         return;
     HANDLE file = CreateFileA(temporary.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -403,21 +456,24 @@ bool FileIo::setAside(const std::string& path, std::size_t copies, std::string& 
     auto copyName = [&path](std::size_t n) {
         return n == 1 ? path + ".damaged" : path + ".damaged-" + std::to_string(n);
     };
+    // The copies within the bound, and the ones past it that a hold kept from going.
     std::vector<std::size_t> kept;
-    for (std::size_t n = 1; n <= copies; ++n) {
+    for (std::size_t n = 1; n <= copies || exists(copyName(n)); ++n) {
         if (exists(copyName(n)))
             kept.push_back(n);
     }
     // (the same damage found again: a file another program set back, a load that found it twice)
-    if (!kept.empty() && sameBytes(path, copyName(kept.back()))) {
+    for (auto copy = kept.rbegin(); copy != kept.rend(); ++copy) {
+        if (!sameBytes(path, copyName(*copy)))
+            continue;
         if (!DeleteFileA(path.c_str()))
             return false;
-        keptAs = copyName(kept.back());
+        keptAs = copyName(*copy);
         return true;
     }
     const std::size_t next = kept.empty() ? 1 : kept.back() + 1;
-    // The file goes first: when it cannot be moved, no copy has been touched.
-    if (!MoveFileExA(path.c_str(), copyName(next).c_str(), MOVEFILE_REPLACE_EXISTING))
+    // The file goes first, never over a copy: when it cannot be moved, no copy has been touched.
+    if (!MoveFileExA(path.c_str(), copyName(next).c_str(), 0))
         return false;
     kept.push_back(next);
     // Past the bound the oldest give way, and the rest move down to the lowest numbers in order.

@@ -157,22 +157,14 @@ std::string withTrailingBackslash(const std::string& folder)
 MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std::size_t maxStatisticsBytes,
                                                  Writers writers)
     : folder_(withTrailingBackslash(folder)),
-      options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes),
+      options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes, ValueFile::LoadLater),
       statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes, ValueFile::LoadLater),
       historyBytes_(0), historyBytesKnown_(true), responseSum_(0), responseCount_(0), responsesKnown_(true),
-      historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, trimLogged_(false),
-      statisticsFile_(kStatisticsTaken), asideError_(0), resetWhilePending_(false), pendingLogged_(false)
+      historySaved_(false), tooLargeLogged_(false), saveFailureLogged_{false, false}, failedUnstored_{false, false},
+      trimLogged_(false), statisticsFile_(kStatisticsTaken), asideError_(0), resetWhilePending_(false),
+      pendingLogged_(false), foundWhileWritten_(false), settingsPending_(false), savedChecks_(0), savedFailures_(0),
+      unsavedEntries_(0)
 {
-    // The history is taken entry by entry as the file is read, never held as text. A file that
-    // another program is writing is left unread, not judged: see retryStatistics.
-    HistoryReader history;
-    if (!options_.unreadable() && options_.damage().empty())
-        statistics_.load(kHistory, history, ValueFile::LeaveUnread);
-    keepDamagedFilesApart(history);
-    if (settingsDamage_.empty()) {
-        reportIncompleteFile(options_);
-        reportIncompleteFile(statistics_);
-    }
     status_.averageResponseMs = 0;
     status_.consecutiveSuccesses = 0;
     status_.consecutiveFailures = 0;
@@ -180,17 +172,92 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     status_.failed = 0;
     status_.active = true;
     status_.nextRunTime = 0;
+    // Settings that another program is writing (or holds) are left unread, not judged: the item
+    // reads them once its writer is done (see retrySettings), and its statistics after them.
+    options_.load(ValueFile::LeaveUnread);
+    if (options_.beingWritten()) {
+        settingsPending_ = true;
+        statisticsFile_ = kStatisticsProtected;
+    } else {
+        takeSettings();
+    }
+    if (writers == AwaitWriters)
+        awaitWriters({this});
+}
+
+void MonitorItemSettingsImpl::takeSettings()
+{
+    settingsPending_ = false;
+    // The history is taken entry by entry as the file is read, never held as text. A file that
+    // another program is writing is left unread, not judged: see retryStatistics.
+    HistoryReader history;
+    if (!options_.unreadable() && options_.damage().empty())
+        statistics_.load(kHistory, history, ValueFile::LeaveUnread);
+    keepDamagedFilesApart(history);
     // An item left out is read no further.
     if (!settingsDamage_.empty())
         return;
+    reportIncompleteFile(options_);
+    reportIncompleteFile(statistics_);
     readSettings();
     if (options_.valuesRead() > 0)
         storedName_ = general_.name;
     readStatistics(history);
     historyBytesKnown_ = history_.empty();
     responsesKnown_ = history_.empty();
-    if (writers == AwaitWriters)
-        awaitWriters({this});
+    savedChecks_ = status_.totalChecks;
+    savedFailures_ = status_.failedChecks;
+    unsavedEntries_ = 0;
+}
+
+bool MonitorItemSettingsImpl::retrySettings(bool inRounds)
+{
+    // As statistics.cfg (see retryStatistics): a file still moving is not read in the wait's
+    // rounds, and one found cut, empty or short a moment after its last write is what a writer
+    // paused in the middle leaves, never damage, however long it holds still (the item is left
+    // out when the wait ends on it, and nothing of it is written).
+    const ValueFile::Look look = options_.look();
+    if (!options_.unfinished().empty() || (inRounds && look == ValueFile::Moved))
+        return false;
+    options_.load(ValueFile::LeaveUnread, inRounds ? 1 : FileIo::kOpens);
+    if (options_.beingWritten())
+        return false;
+    takeSettings();
+    return true;
+}
+
+bool MonitorItemSettingsImpl::settle(bool inRounds)
+{
+    MonitorItemLock hold(this);
+    try {
+        if (settingsPending_ && !retrySettings(inRounds))
+            return false;
+    } catch (...) {
+        // Short of memory: the file stays as it is, and the next round reads it again.
+        return false;
+    }
+    return !settingsDamage_.empty() || retryStatistics(inRounds);
+}
+
+void MonitorItemSettingsImpl::settleAfterWait()
+{
+    MonitorItemLock hold(this);
+    // (a file whose writer finished after the last look is read once more)
+    if (settingsPending_) {
+        try {
+            retrySettings(false);
+        } catch (...) {
+        }
+    }
+    if (settingsPending_) {
+        // Nothing of the item is known: it is left out this session, its files as they are.
+        settingsDamage_ = options_.held() ? "options.cfg is not read: another program holds it open"
+                                          : "options.cfg is not read: another program is writing it";
+        options_.protect();
+        statistics_.protect();
+        return;
+    }
+    reportPendingStatistics();
 }
 
 void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
@@ -207,6 +274,7 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
         statisticsFile_ = kStatisticsProtected;
         return;
     }
+    statisticsFile_ = kStatisticsTaken;
     if (statistics_.unreadable()) {
         history.clear();
         statisticsFile_ = kStatisticsProtected;
@@ -224,8 +292,7 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
     }
     if (statistics_.beingWritten()) {
         // Not judged yet: read again once its writer is done (the log tells if it never is).
-        statisticsFile_ = kStatisticsLeftUnread;
-        pendingReason_ = "another program is writing it";
+        leaveStatisticsToWriter();
         return;
     }
     if (!statistics_.found()) {
@@ -263,7 +330,14 @@ bool MonitorItemSettingsImpl::setStatisticsAside(const std::string& name, const 
             break;
     }
     if (error != 0) {
-        // Kept as it is, never written over, and tried again (the wait's rounds, each save).
+        // Kept as it is, never written over, and tried again (the wait's rounds, each save). A
+        // file found being written that is held now is held by its writer, paused in the middle.
+        if (foundWhileWritten_ &&
+            (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION)) {
+            statisticsFile_ = kStatisticsLeftUnread;
+            pendingReason_ = "another program is writing it (it holds the file open)";
+            return false;
+        }
         statisticsFile_ = kStatisticsAsideRefused;
         pendingReason_ = damage;
         asideError_ = error;
@@ -274,7 +348,17 @@ bool MonitorItemSettingsImpl::setStatisticsAside(const std::string& name, const 
                         name % folder_ % damage % kept).str());
     statisticsFile_ = kStatisticsPathFree;
     resetWhilePending_ = false;
+    foundWhileWritten_ = false;
+    // Nothing is at the path now: all the item holds is still to be written there.
+    savedChecks_ = 0;
+    savedFailures_ = 0;
+    unsavedEntries_ = history_.size();
     return true;
+}
+
+bool MonitorItemSettingsImpl::pending() const
+{
+    return settingsPending_ || statisticsPending();
 }
 
 bool MonitorItemSettingsImpl::statisticsPending() const
@@ -288,6 +372,11 @@ bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
     try {
         switch (statisticsFile_) {
         case kStatisticsTaken:
+            // Another program's version put in place of the one the item read or wrote is read
+            // before anything is written over it.
+            if (!statistics_.replacedSince())
+                return true;
+            break;
         case kStatisticsProtected:
             return true;
         case kStatisticsPathFree:
@@ -298,13 +387,15 @@ bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
             break;
         case kStatisticsLeftUnread: {
             // A file whose stamp has not moved since it was read holds what that read found: it
-            // is not read through again and again while its writer is at it, and damage found
-            // in it stands once it has stayed so a while.
+            // is not read through again and again while its writer is at it. One found cut,
+            // empty or short a moment after its last write is what a writer paused in the middle
+            // leaves: however long it holds still, it is neither moved aside nor taken while the
+            // wait runs, only judged before a save (read again, once it has stayed so a while).
             const ValueFile::Look look = statistics_.look();
-            const std::string damage = statistics_.damageWhileWritten();
-            if (look == ValueFile::Quiet && !damage.empty())
-                return setStatisticsAside(general_.name, damage, inRounds ? 1 : kMoveTries);
-            if (inRounds && (look == ValueFile::Moved || (look == ValueFile::Still && !damage.empty())))
+            const bool unfinished = !statistics_.unfinished().empty();
+            if (unfinished && (inRounds || look == ValueFile::Still))
+                return false;
+            if (inRounds && look == ValueFile::Moved)
                 return false;
             break;
         }
@@ -314,7 +405,7 @@ bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
                 return setStatisticsAside(general_.name, pendingReason_, inRounds ? 1 : kMoveTries);
             break;
         }
-        return readPendingStatistics(inRounds ? 1 : kMoveTries);
+        return readPendingStatistics(inRounds ? 1 : kMoveTries, inRounds ? 1 : FileIo::kOpens);
     } catch (...) {
         // Short of memory: the file stays as it is, and the next try reads it again.
         statisticsFile_ = kStatisticsLeftUnread;
@@ -323,13 +414,23 @@ bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
     }
 }
 
-bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries)
+void MonitorItemSettingsImpl::leaveStatisticsToWriter()
+{
+    statisticsFile_ = kStatisticsLeftUnread;
+    if (statistics_.held()) {
+        pendingReason_ = "another program holds it open";
+    } else {
+        pendingReason_ = "another program is writing it";
+        foundWhileWritten_ = true;
+    }
+}
+
+bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries, int opens)
 {
     HistoryReader history;
-    statistics_.load(kHistory, history, ValueFile::LeaveUnread);
+    statistics_.load(kHistory, history, ValueFile::LeaveUnread, opens);
     if (statistics_.beingWritten()) {
-        statisticsFile_ = kStatisticsLeftUnread;
-        pendingReason_ = "another program is writing it";
+        leaveStatisticsToWriter();
         return false;
     }
     if (statistics_.unreadable()) {
@@ -355,6 +456,7 @@ bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries)
     reportIncompleteFile(statistics_);
     mergeStatistics(history);
     statisticsFile_ = kStatisticsTaken;
+    foundWhileWritten_ = false;
     if (pendingLogged_)
         logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% is read now: its statistics are taken, and the "
                                          "results recorded meanwhile follow them") %
@@ -365,9 +467,13 @@ bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries)
 
 void MonitorItemSettingsImpl::mergeStatistics(HistoryReader& history)
 {
-    // What the item recorded while the file was pending: counted on top of the file's.
-    const ItemStatus session = status_;
-    const bool recorded = session.totalChecks > 0 || !history_.empty();
+    // What the item recorded since it last read or wrote the file (all of this session's while
+    // the file was pending): counted on top of the file's.
+    const ItemStatus now = status_;
+    const int checks = now.totalChecks - savedChecks_;
+    const int failures = now.failedChecks - savedFailures_;
+    const std::size_t entries = std::min(unsavedEntries_, history_.size());
+    const bool recorded = checks != 0 || entries > 0;
     if (resetWhilePending_) {
         // The user cleared the statistics meanwhile: nothing of the file is taken.
         resetWhilePending_ = false;
@@ -375,22 +481,28 @@ void MonitorItemSettingsImpl::mergeStatistics(HistoryReader& history)
         historySaved_ = false;
         return;
     }
+    // (the older entries are the ones the file held when the item last read or wrote it)
+    while (history_.size() > entries)
+        history_.pop_front();
     History meanwhile;
     meanwhile.swap(history_);
-    // the file's history and totals, as a load takes them, then the session's after them
+    // the file's history and totals, as a load takes them, then the ones recorded since after them
     readStatistics(history);
+    savedChecks_ = status_.totalChecks;
+    savedFailures_ = status_.failedChecks;
+    unsavedEntries_ = meanwhile.size();
     meanwhile.forEach([this](const History::Fields& entry) {
         history_.append(entry.time, entry.code, entry.text, entry.size, entry.responseMs, entry.ok);
     });
-    status_.totalChecks += session.totalChecks;
-    status_.failedChecks += session.failedChecks;
-    if (session.lastFailureTime != 0)
-        status_.lastFailureTime = session.lastFailureTime;
-    if (session.lastSuccessTime != 0)
-        status_.lastSuccessTime = session.lastSuccessTime;
-    if (session.totalChecks > 0) {
-        status_.lastResponseMs = session.lastResponseMs;
-        status_.lastMessage = session.lastMessage;
+    status_.totalChecks += checks;
+    status_.failedChecks += failures;
+    if (failures > 0)
+        status_.lastFailureTime = now.lastFailureTime;
+    if (checks > failures)
+        status_.lastSuccessTime = now.lastSuccessTime;
+    if (checks > 0) {
+        status_.lastResponseMs = now.lastResponseMs;
+        status_.lastMessage = now.lastMessage;
     }
     historyBytesKnown_ = history_.empty();
     historyBytes_ = 0;
@@ -405,6 +517,15 @@ void MonitorItemSettingsImpl::mergeStatistics(HistoryReader& history)
         responsesKnown_ = true;
         status_.averageResponseMs = responseCount_ > 0 ? static_cast<float>(responseSum_ / responseCount_) : 0.0f;
     }
+}
+
+void MonitorItemSettingsImpl::statisticsStored()
+{
+    statisticsFile_ = kStatisticsTaken;
+    foundWhileWritten_ = false;
+    savedChecks_ = status_.totalChecks;
+    savedFailures_ = status_.failedChecks;
+    unsavedEntries_ = 0;
 }
 
 void MonitorItemSettingsImpl::reportPendingStatistics()
@@ -429,21 +550,20 @@ void MonitorItemSettingsImpl::awaitWriters(const std::vector<MonitorItemSettings
 {
     std::vector<MonitorItemSettingsImpl*> pending;
     for (MonitorItemSettingsImpl* item : items) {
-        if (item->statisticsPending())
+        if (item->pending())
             pending.push_back(item);
     }
     const std::vector<std::size_t> left =
-        WriterWait::rounds(pending.size(), [&pending](std::size_t i) { return pending[i]->retryStatistics(true); });
+        WriterWait::rounds(pending.size(), [&pending](std::size_t i) { return pending[i]->settle(true); });
     for (std::size_t i : left)
-        pending[i]->reportPendingStatistics();
+        pending[i]->settleAfterWait();
 }
 
 bool MonitorItemSettingsImpl::statisticsWritable()
 {
     if (statisticsFile_ == kStatisticsProtected)
         return false;
-    if (statisticsFile_ != kStatisticsTaken)
-        retryStatistics(false);
+    retryStatistics(false);
     return statisticsFile_ == kStatisticsTaken || statisticsFile_ == kStatisticsPathFree;
 }
 
@@ -548,14 +668,15 @@ void MonitorItemSettingsImpl::noteSave(const ValueFile& file, bool saved, const 
     ItemFileLimits::RefusedSave& failure = saveFailure_[which];
     try {
         if (saved || (!exception && file.saveError() == 0)) {
-            failure.file.clear();
+            // (nothing of an earlier failure stays for the caller: not its reason either)
+            failure = ItemFileLimits::RefusedSave();
             if (!saved)
                 return;
             if (which == 0)
                 storedName_ = general_.name;
             if (logged)
-                logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% is saved again") % general_.name % folder_ %
-                                   file.path()).str());
+                logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% %4%") % general_.name % folder_ % file.path() %
+                                   (failedUnstored_[which] ? "is stored now" : "is saved again")).str());
             logged = false;
             return;
         }
@@ -568,11 +689,14 @@ void MonitorItemSettingsImpl::noteSave(const ValueFile& file, bool saved, const 
         if (logged)
             return;
         logged = true;
+        // A file that never reached the disk (a new item's) keeps nothing: it is not stored yet.
+        failedUnstored_[which] = !file.everStored();
         logQuietly(kError, (boost::format("Item %1% (%2%): %3% cannot be saved (%4%): %5%") % nameForLog() % folder_ %
                             file.path() % failure.reason %
                             (failure.folderGone ? "there is no file left, the item holds its values only until "
                                                   "the program ends"
-                                                : "it keeps what was last saved"))
+                             : failedUnstored_[which] ? "it is not stored yet"
+                                                      : "it keeps what was last saved"))
                                .str());
     } catch (...) {
         // Short of memory even for the line: the next failure tries again.
@@ -589,6 +713,10 @@ std::string MonitorItemSettingsImpl::causeOfRefusal(const ValueFile& file) const
         return "a folder is in its place";
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return "the file is read-only";
+    // (under Wine a rename over a file held open without sharing its removal is refused as
+    // access denied, which says nothing of the holder)
+    if (FileIo::heldByAnother(file.path()))
+        return "another program holds the file open";
     // the temporary file a save writes first
     if (FileIo::isDirectory(file.path() + ".tmp"))
         return "a folder is in the way: " + file.path() + ".tmp";
@@ -738,6 +866,7 @@ void MonitorItemSettingsImpl::addResult(std::time_t time, int code, const std::s
         const std::size_t bytes = historyBytesKnown_ ? ValueCodec::historyEntryBytes(record) : 0;
         history_.push_back(std::move(record));   // no effect when it throws
         historySaved_ = false;
+        ++unsavedEntries_;
         historyBytes_ += bytes;
         countResponse(responseMs, 1);
     } catch (const std::bad_alloc&) {
@@ -793,24 +922,28 @@ void MonitorItemSettingsImpl::resetStatistics()
     status_.consecutiveSuccesses = 0;
     status_.lastMessage.clear();
     try {
-        // A file still to be taken is read first (and nothing of it kept): one that another
-        // program is writing is not written over.
-        if (statisticsFile_ != kStatisticsTaken && statisticsFile_ != kStatisticsProtected)
+        // A file still to be taken, or another program's version put in place of the one the
+        // item read or wrote, is read first (and nothing of it kept): one that another program
+        // is writing is not written over.
+        if (statisticsFile_ != kStatisticsProtected)
             resetWhilePending_ = true;
         if (!statisticsWritable()) {
             historySaved_ = false;
             noteStatisticsLeftAlone();
             return;
         }
-        const std::vector<std::string> defaults = statisticsDefaults();
-        for (std::size_t i = 0; i < defaults.size(); ++i)
-            statistics_.set(i, defaults[i]);
-        historySaved_ = statistics_.save();
-        if (historySaved_) {
-            statisticsFile_ = kStatisticsTaken;
+        historySaved_ = saveStatisticsFile([this](FileIo::Existing existing) {
+            const std::vector<std::string> defaults = statisticsDefaults();
+            for (std::size_t i = 0; i < defaults.size(); ++i)
+                statistics_.set(i, defaults[i]);
+            return statistics_.save(existing);
+        });
+        if (historySaved_)
             resetWhilePending_ = false;
-        }
-        noteSave(statistics_, historySaved_);
+        if (statisticsPending())
+            noteStatisticsLeftAlone();
+        else
+            noteSave(statistics_, historySaved_);
     } catch (...) {
         historySaved_ = false;
         noteSave(statistics_, false, failureOfCurrentException());
@@ -846,6 +979,7 @@ void MonitorItemSettingsImpl::keepStatisticsWithinCap()
         size -= bytes;
         historyBytes_ -= bytes;
     }
+    unsavedEntries_ = std::min(unsavedEntries_, history_.size());
     if (responsesKnown_)
         status_.averageResponseMs = responseCount_ > 0 ? static_cast<float>(responseSum_ / responseCount_) : 0.0f;
     historySaved_ = false;
@@ -861,15 +995,17 @@ void MonitorItemSettingsImpl::keepStatisticsWithinCap()
 void MonitorItemSettingsImpl::save()
 {
     MonitorItemLock hold(this);
-    // An item left out for its settings writes none of its files.
-    if (!settingsDamage_.empty())
+    // An item left out for its settings (or not read yet) writes none of its files.
+    if (!settingsDamage_.empty() || settingsPending_)
         return;
     // Every save is guarded, the one at the item's end (its destructor) too: a file that cannot
     // be written keeps what was last saved, the item keeps its records, and the program goes on.
     const ValueFile* saving = &options_;
     try {
         writeRecords();
-        noteSave(options_, options_.save());
+        // Another program's version put in place of the one the item read or wrote stays when
+        // the item has nothing of its own to change in it (a periodic save puts nothing back).
+        noteSave(options_, options_.save(FileIo::ReplaceExisting, ValueFile::KeepTheirs));
         saving = &statistics_;
         // (a file still to be taken is read first: its values are the ones the records join)
         if (!statisticsWritable()) {
@@ -877,27 +1013,47 @@ void MonitorItemSettingsImpl::save()
             noteRefusedFiles();
             return;
         }
-        writeStatistics();
-        keepStatisticsWithinCap();
-        // The history goes to the file entry by entry, never built whole as text.
-        historySaved_ = statistics_.save(
-            kHistory, historyBytes(),
-            [this](ValueFile::Pieces& out) {
-                history_.forEach([&out](const History::Fields& entry) {
-                    ValueCodec::appendHistoryEntry(out.text(), entry);
-                    out.ready();
-                });
-            },
-            historySaved_);
-        if (historySaved_)
-            statisticsFile_ = kStatisticsTaken;
-        noteSave(statistics_, historySaved_);
+        historySaved_ = saveStatisticsFile([this](FileIo::Existing existing) {
+            writeStatistics();
+            keepStatisticsWithinCap();
+            // The history goes to the file entry by entry, never built whole as text.
+            return statistics_.save(
+                kHistory, historyBytes(),
+                [this](ValueFile::Pieces& out) {
+                    history_.forEach([&out](const History::Fields& entry) {
+                        ValueCodec::appendHistoryEntry(out.text(), entry);
+                        out.ready();
+                    });
+                },
+                historySaved_, existing);
+        });
+        if (statisticsPending())
+            noteStatisticsLeftAlone();
+        else
+            noteSave(statistics_, historySaved_);
     } catch (...) {
         historySaved_ = false;
         noteSave(*saving, false, failureOfCurrentException());
-        return;
     }
     noteRefusedFiles();
+}
+
+bool MonitorItemSettingsImpl::saveStatisticsFile(const std::function<bool(FileIo::Existing)>& write)
+{
+    for (int attempt = 0;; ++attempt) {
+        // Where the item believes the path free, a file another program puts there while the
+        // save runs is not replaced: it is read first (its statistics taken, the item's after
+        // them), and the save goes over it then.
+        const bool free = statisticsFile_ == kStatisticsPathFree;
+        if (write(free ? FileIo::KeepExisting : FileIo::ReplaceExisting)) {
+            statisticsStored();
+            return true;
+        }
+        const unsigned long error = statistics_.saveError();
+        if (!free || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) || attempt > 0 ||
+            !statisticsWritable())
+            return false;
+    }
 }
 
 void MonitorItemSettingsImpl::noteRefusedFiles() noexcept

@@ -6,6 +6,7 @@
 // Files are read when the item is built and written by save() and when the item is deleted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ public:
     // How many copies of damaged statistics are kept aside at most (the newest).
     static const std::size_t kKeptDamagedCopies = 3;
 
-    // A statistics.cfg that another program is writing as the item is built is read again over
-    // a span (WriterWait): by the item itself, or by its owner for many items at once.
+    // An options.cfg or statistics.cfg that another program is writing (or holds open) as the
+    // item is built is read again over a span (WriterWait): by the item itself, or by its owner
+    // for many items at once.
     enum Writers { AwaitWriters, LeaveWritersToOwner };
     // folder: the item folder; a trailing backslash is added when missing. maxStatisticsBytes:
     // the largest statistics.cfg read and written (the store's limit; tests give a small one).
@@ -42,7 +44,8 @@ public:
     void save() override;
 
     // Why the item's settings cannot be used ("" when they can): options.cfg is unreadable or
-    // damaged. Such an item writes none of its files; its owner leaves it out.
+    // damaged, or another program was still writing it (or held it) when the wait ended. Such an
+    // item writes none of its files; its owner leaves it out.
     const std::string& settingsDamage() const { return settingsDamage_; }
 
     // The file the last save refused as too large ("" when none); read under the item's lock.
@@ -56,15 +59,20 @@ public:
     // item runs without its statistics meanwhile and writes nothing over the file.
     bool statisticsPending() const;
     // Tries statistics.cfg once more when it is still to be taken (and reads a file that has
-    // appeared where the item set one aside or found none): read whole, the results recorded
-    // meanwhile follow its history; damaged and still, set aside. In a wait's rounds a file is
-    // read only when its stamp held still since the last look, and a move aside is tried once.
-    // True once nothing is pending. Never throws.
+    // appeared where the item set one aside or found none, or another program's version put in
+    // place of the one it read or wrote): read whole, the results recorded since it last read or
+    // wrote the file follow its history; damaged and still, set aside. In a wait's rounds a file
+    // is read only when its stamp held still since the last look, and a move aside is tried
+    // once; a file found cut, empty or short a moment after its last write is judged only before
+    // a save, once it has stayed so a while. True once nothing is pending. Never throws.
     bool retryStatistics(bool inRounds);
     // Logs that statistics.cfg is still pending after the wait (once), and why.
     void reportPendingStatistics();
-    // Gives the statistics files of these items that other programs are writing the span to be
-    // finished, all at once, and reports the ones still pending after it.
+    // options.cfg or statistics.cfg is still to be read (see settingsDamage(), statisticsPending()).
+    bool pending() const;
+    // Gives the files of these items that other programs are writing the span to be finished,
+    // all at once: an item whose options.cfg is still being written after it is left out (its
+    // settingsDamage() says why), and the statistics still pending are reported.
     static void awaitWriters(const std::vector<MonitorItemSettingsImpl*>& items);
 
     // The folder name ("Item_" and a number), also the item's internal name.
@@ -72,15 +80,34 @@ public:
     void setName(const std::string& name) { name_ = name; }
 
 private:
+    // Takes the records from options.cfg as the load read it, then reads statistics.cfg.
+    void takeSettings();
+    // Reads options.cfg again while another program was writing it (see retryStatistics for the
+    // rounds); true once it is taken or judged damaged.
+    bool retrySettings(bool inRounds);
+    // One round of the wait for a pending item; true once nothing is pending.
+    bool settle(bool inRounds);
+    // After the wait: options.cfg judged once more, and left out when still being written; the
+    // statistics still pending reported.
+    void settleAfterWait();
     // (history: the entries the load of statistics.cfg took)
     void keepDamagedFilesApart(HistoryReader& history);
     // Moves the damaged statistics.cfg aside (tries times, a moment apart, while the system
     // refuses it for another program's hold) and logs it; pending when it cannot be moved yet.
     bool setStatisticsAside(const std::string& name, const std::string& damage, int tries);
-    // Reads statistics.cfg again (it was pending, or appeared at a free path) and takes it.
-    bool readPendingStatistics(int moveTries);
-    // The file's statistics with the session's after them (see retryStatistics).
+    // Reads statistics.cfg again (it was pending, appeared at a free path, or was replaced) and
+    // takes it.
+    bool readPendingStatistics(int moveTries, int opens);
+    // Notes the file as left to the program that writes or holds it.
+    void leaveStatisticsToWriter();
+    // The file's statistics with the ones recorded since the item last read or wrote it after
+    // them (see retryStatistics).
     void mergeStatistics(HistoryReader& history);
+    // statistics.cfg as the file now holds what the item holds: nothing recorded since.
+    void statisticsStored();
+    // Writes statistics.cfg by write (not over a file that appeared at a free path meanwhile:
+    // that one is read first, and the save goes on over it); false when it is not written.
+    bool saveStatisticsFile(const std::function<bool(FileIo::Existing)>& write);
     // Whether the save may write statistics.cfg now: a pending file (or one found at a free
     // path) is tried first.
     bool statisticsWritable();
@@ -107,7 +134,8 @@ private:
     enum LogLevel { kInfo, kWarn, kError };
     void logQuietly(LogLevel level, const std::string& text) noexcept;
     // Logs a save of file that failed (saved false), with the system's reason or the exception
-    // it failed by, once until a save of the file works again, and then an INFO line.
+    // it failed by, once until a save of the file works again, and then an INFO line (a file
+    // never stored before is said to be not stored yet, then stored).
     void noteSave(const ValueFile& file, bool saved, const char* exception = nullptr) noexcept;
     // What was found where a file could not be written ("" when nothing told): the folder gone,
     // a read-only file, a folder in the way of the temporary file.
@@ -147,6 +175,8 @@ private:
     bool tooLargeLogged_;
     // A save of options.cfg [0] or statistics.cfg [1] failed, and the log said so.
     bool saveFailureLogged_[2];
+    // ... of a file never stored before.
+    bool failedUnstored_[2];
     // The last save of options.cfg [0] or statistics.cfg [1] failed thus (file "" when it did not).
     ItemFileLimits::RefusedSave saveFailure_[2];
     // The name in options.cfg as the load read it or the last save wrote it ("" when none).
@@ -163,4 +193,15 @@ private:
     bool resetWhilePending_;
     // The log said the file is pending after the wait, or that a save left it alone.
     bool pendingLogged_;
+    // The file was left unread for another program's write since it was last taken: a hold
+    // that refuses its move aside is that program's.
+    bool foundWhileWritten_;
+    // options.cfg is still to be read: another program was writing it or held it at load. The
+    // item writes nothing meanwhile; its owner waits for it.
+    bool settingsPending_;
+    // The totals statistics.cfg holds as the item last read or wrote it, and the history entries
+    // recorded since (the newest ones): what follows another program's version of the file.
+    int savedChecks_;
+    int savedFailures_;
+    std::size_t unsavedEntries_;
 };

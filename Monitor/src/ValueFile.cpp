@@ -18,15 +18,16 @@ const DWORD kChangedReadPauseMs = 50;
 void (*g_afterPiece)(const std::string& path, std::size_t bytesRead) = nullptr;
 void (*g_afterRead)(const std::string& path, std::size_t bytesRead) = nullptr;
 void (*g_afterLook)(const std::string& path, std::size_t bytesRead) = nullptr;
+void (*g_afterWritePiece)(const std::string& path) = nullptr;
 
 }  // namespace
 
 ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& defaults,
                      std::size_t maxBytes, Loading loading)
     : path_(path), defaults_(defaults), values_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
-      beingWritten_(false), found_(false), lastLook_(), lastLookFound_(false),
+      beingWritten_(false), held_(false), found_(false), everStored_(false), lastLook_(), lastLookFound_(false),
       valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), saveError_(0), storedSize_(0),
-      storedStamp_(), storedKnown_(false)
+      storedKnown_(false), seen_(), seenKnown_(false)
 {
     if (loading == LoadNow)
         load();
@@ -41,6 +42,11 @@ void ValueFile::setReadingForTests(std::size_t pieceBytes,
     g_afterPiece = afterPiece;
     g_afterRead = afterRead;
     g_afterLook = afterLook;
+}
+
+void ValueFile::setWritingForTests(void (*afterPiece)(const std::string& path))
+{
+    g_afterWritePiece = afterPiece;
 }
 
 std::string ValueFile::damageOf(const std::string& bytes, std::size_t count)
@@ -161,18 +167,6 @@ ValueFile::Digest ValueFile::digestOf(const std::string& bytes)
     return digester.result();
 }
 
-bool ValueFile::stampOnDisk(Stamp& stamp) const
-{
-    WIN32_FILE_ATTRIBUTE_DATA attributes;
-    if (!GetFileAttributesExA(path_.c_str(), GetFileExInfoStandard, &attributes) ||
-        (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-    stamp.size = (static_cast<unsigned long long>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
-    stamp.written = (static_cast<unsigned long long>(attributes.ftLastWriteTime.dwHighDateTime) << 32) |
-                    attributes.ftLastWriteTime.dwLowDateTime;
-    return true;
-}
-
 ValueFile::Parse::Parse(std::size_t streamedPosition, Reader* streamedTo)
     : streamed(streamedTo ? streamedPosition : static_cast<std::size_t>(-1)), reader(streamedTo), separators(0),
       pending(0), bytes(0), nul(false)
@@ -230,12 +224,17 @@ void ValueFile::clearValues()
 
 void ValueFile::load()
 {
-    read(static_cast<std::size_t>(-1), nullptr, ReadAgainBriefly);
+    read(static_cast<std::size_t>(-1), nullptr, ReadAgainBriefly, FileIo::kOpens);
 }
 
-void ValueFile::load(std::size_t position, Reader& reader, WhileWritten whileWritten)
+void ValueFile::load(WhileWritten whileWritten, int opens)
 {
-    read(position, &reader, whileWritten);
+    read(static_cast<std::size_t>(-1), nullptr, whileWritten, opens);
+}
+
+void ValueFile::load(std::size_t position, Reader& reader, WhileWritten whileWritten, int opens)
+{
+    read(position, &reader, whileWritten, opens);
 }
 
 ValueFile::Look ValueFile::look()
@@ -246,7 +245,7 @@ ValueFile::Look ValueFile::look()
     if (found != lastLookFound_ || (found && now != lastLook_)) {
         // Its bytes are no longer the ones read: what that read found in them no longer holds.
         look = Moved;
-        damageWhileWritten_.clear();
+        unfinished_.clear();
     } else if (found && WriterWait::recent(now)) {
         look = Still;
     }
@@ -257,23 +256,34 @@ ValueFile::Look ValueFile::look()
     return look;
 }
 
-void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWritten)
+bool ValueFile::replacedSince() const
+{
+    FileIo::Stamp now = FileIo::Stamp();
+    if (!FileIo::stampOf(path_, now))
+        return false;
+    return !seenKnown_ || now != seen_;
+}
+
+void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWritten, int opens)
 {
     clearValues();
     beingWritten_ = false;
-    damageWhileWritten_.clear();
+    held_ = false;
+    unfinished_.clear();
     found_ = false;
+    seenKnown_ = false;
     // The temporary file of a save that was cut off (the process killed) is of no use to anyone;
-    // one that a save is writing right now is held open without sharing and stays.
-    FileIo::removeStaleTemporary(path_);
+    // one that a save is writing right now is held open without sharing and stays, and so does
+    // one written a moment ago (another program's save under way that lets others remove it).
+    FileIo::removeStaleTemporary(path_, WriterWait::recent);
     bool truncated = false;
     FileIo::ReadResult result = FileIo::Unreadable;
     // Every allocation of the load is guarded: a file larger than this process can hold now is
     // not damage, it stays for a later start, and the item it belongs to still loads.
     try {
-        Stamp stamp = Stamp();
         FileIo::Stamp found = FileIo::Stamp();
         bool stamped = false;
+        DWORD readError = 0;
         const int reads = whileWritten == LeaveUnread ? 1 : kReadsOfAChangingFile;
         Parse parse(streamed, reader);
         // A file that another program writes while it is read is read again once it is still; one
@@ -281,8 +291,8 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
         for (int attempt = 0;; ++attempt) {
             if (attempt > 0)
                 Sleep(kChangedReadPauseMs << (attempt - 1));
-            Stamp onDisk;
-            if (stampOnDisk(onDisk) && onDisk.size > maxBytes_) {
+            FileIo::Stamp onDisk;
+            if (FileIo::stampOf(path_, onDisk) && onDisk.size > maxBytes_) {
                 // Not read at all: what it holds is never taken.
                 result = FileIo::Read;
                 truncated = true;
@@ -294,8 +304,6 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
                     // (an earlier read's values are given back first)
                     clearValues();
                     parse = Parse(streamed, reader);
-                    stamp.size = opened.size;
-                    stamp.written = opened.written;
                     found = opened;
                     stamped = true;
                     if (reader)
@@ -307,7 +315,9 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
                     takePiece(parse, data, size);
                     if (g_afterPiece)
                         g_afterPiece(path_, parse.bytes);
-                });
+                },
+                opens);
+            readError = result == FileIo::Unreadable ? GetLastError() : 0;
             if (g_afterRead)
                 g_afterRead(path_, parse.bytes);
             // A file found the same through the read but damaged may be a moment of a write under
@@ -323,15 +333,29 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
                     : std::string();
             const bool damaged = !damage.empty();
             if (whileWritten == LeaveUnread) {
+                // A file that another program holds without sharing is left to it, as one it
+                // writes is: read again once it lets go.
+                if (result == FileIo::Unreadable &&
+                    (readError == ERROR_SHARING_VIOLATION || readError == ERROR_LOCK_VIOLATION)) {
+                    beingWritten_ = true;
+                    held_ = true;
+                    lastLookFound_ = FileIo::stampOf(path_, lastLook_);
+                    break;
+                }
                 // Whether its writer is still at it: the file as it is now, after the read. A
-                // sound file read whole is taken without a look.
-                if (result == FileIo::Changed || damaged) {
+                // sound file read whole is taken without a look; so is one short of its positions
+                // that nobody wrote a moment ago (the values it holds are all taken).
+                const bool shortOfPositions = result == FileIo::Read && !truncated && !damaged &&
+                                              parse.separators < defaults_.size();
+                if (result == FileIo::Changed || damaged || shortOfPositions) {
                     lastLookFound_ = FileIo::stampOf(path_, lastLook_);
                     if (result == FileIo::Changed || !lastLookFound_ || lastLook_ != found) {
                         beingWritten_ = true;
                     } else if (WriterWait::recent(lastLook_)) {
                         beingWritten_ = true;
-                        damageWhileWritten_ = damage;
+                        unfinished_ = damaged ? damage
+                                              : "it holds " + std::to_string(parse.separators) + " of its " +
+                                                    std::to_string(defaults_.size()) + " values";
                     }
                 }
                 break;
@@ -339,16 +363,17 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
             if (damaged) {
                 if (parse.bytes == 0)
                     Sleep(kChangedReadPauseMs);
-                Stamp now;
-                if (stampOnDisk(now) && !(now == stamp))
+                FileIo::Stamp now;
+                if (FileIo::stampOf(path_, now) && now != found)
                     result = FileIo::Changed;
             }
             if (result != FileIo::Changed || attempt + 1 >= reads)
                 break;
         }
-        unreadable_ = result == FileIo::Unreadable;
-        readError_ = unreadable_ ? GetLastError() : 0;
+        unreadable_ = result == FileIo::Unreadable && !held_;
+        readError_ = result == FileIo::Unreadable ? readError : 0;
         found_ = result != FileIo::Missing;
+        everStored_ = everStored_ || found_;
         if (beingWritten_) {
             // None of it is taken: it is read again once its writer is done.
             clearValues();
@@ -367,10 +392,14 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
             valuesRead_ = parse.separators;
             bytesAfterLast_ = parse.pending;
             damage_ = damageText(parse.bytes, parse.nul, parse.separators < count && parse.pending > 0);
-            storedStamp_ = stamp;
+            seen_ = found;
+            seenKnown_ = stamped;
             storedSize_ = parse.bytes;
             // Only a file that is exactly its values is what a save of the same values writes.
-            storedKnown_ = stamped && stamp.size == parse.bytes && valuesRead_ == count && bytesAfterLast_ == 0;
+            storedKnown_ = stamped && found.size == parse.bytes && valuesRead_ == count && bytesAfterLast_ == 0;
+            // (the positions it lacks hold their defaults: what the list held as it was read)
+            for (std::size_t i = stored_.size(); i < count; ++i)
+                stored_.push_back(digestOf(defaults_[i]));
         } else {
             clearValues();
         }
@@ -391,7 +420,9 @@ void ValueFile::forgetFile()
 {
     clearValues();
     beingWritten_ = false;
-    damageWhileWritten_.clear();
+    held_ = false;
+    unfinished_.clear();
+    seenKnown_ = false;
     std::vector<std::string>(defaults_).swap(values_);
 }
 
@@ -464,24 +495,30 @@ void ValueFile::produce(std::size_t position, const Writer* write, Pieces& out, 
     out.flush();
 }
 
-bool ValueFile::save()
+bool ValueFile::save(FileIo::Existing existing, Theirs theirs)
 {
-    return saveText(static_cast<std::size_t>(-1), 0, nullptr, false);
+    return saveText(static_cast<std::size_t>(-1), 0, nullptr, false, existing, theirs);
 }
 
-bool ValueFile::save(std::size_t position, std::size_t size, const Writer& write, bool unchanged)
+bool ValueFile::save(std::size_t position, std::size_t size, const Writer& write, bool unchanged,
+                     FileIo::Existing existing)
 {
-    return saveText(position, size, &write, unchanged);
+    return saveText(position, size, &write, unchanged, existing, WriteOverTheirs);
 }
 
-bool ValueFile::sameAsStored(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const
+ValueFile::Standing ValueFile::standing(std::size_t position, std::size_t bytes, const Writer* write,
+                                       bool unchanged) const
 {
     // An unchanged text is not written again while the file on disk is still the one that holds
-    // it: a file removed or replaced since (by the user, a clean-up, a restore) is written anew.
-    Stamp stamp;
-    if (!storedKnown_ || bytes != storedSize_ || stored_.size() != defaults_.size() || !stampOnDisk(stamp) ||
-        !(stamp == storedStamp_))
-        return false;
+    // it: a file removed since (by the user, a clean-up) is written anew. One another program put
+    // in its place is that program's version (one look at the path tells both).
+    if (stored_.size() != defaults_.size())
+        return Differs;
+    FileIo::Stamp stamp;
+    const bool there = FileIo::stampOf(path_, stamp);
+    const bool same = there && seenKnown_ && stamp == seen_;
+    if (!(same && storedKnown_ && bytes == storedSize_) && !(there && !same))
+        return Differs;
     for (std::size_t i = 0; i < defaults_.size(); ++i) {
         if (write && i == position) {
             if (unchanged)
@@ -491,15 +528,16 @@ bool ValueFile::sameAsStored(std::size_t position, std::size_t bytes, const Writ
             (*write)(value);
             value.flush();
             if (!(digester.result() == stored_[i]))
-                return false;
+                return Differs;
         } else if (!(digestOf(values_[i]) == stored_[i])) {
-            return false;
+            return Differs;
         }
     }
-    return true;
+    return same ? AsStored : TheirsInPlace;
 }
 
-bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged)
+bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged,
+                         FileIo::Existing existing, Theirs theirs)
 {
     refusedBytes_ = 0;
     saveError_ = 0;
@@ -513,16 +551,25 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
         refusedBytes_ = bytes;
         return false;
     }
-    if (sameAsStored(position, bytes, write, unchanged))
+    const Standing now = standing(position, bytes, write, unchanged);
+    if (now == AsStored || (now == TheirsInPlace && theirs == KeepTheirs))
         return true;
     // Until the new file is in place the disk holds the old bytes or (after a failed move) an
     // unknown state: compare with nothing then, so the next save writes.
     storedKnown_ = false;
     Digester written;
-    if (!FileIo::replaceContents(path_, [&](FileIo::Writer& file) {
-            Pieces out([&](const char* data, std::size_t n) { file.put(data, n); });
-            produce(position, write, out, written);
-        })) {
+    FileIo::Stamp stamp = FileIo::Stamp();
+    if (!FileIo::replaceContents(
+            path_,
+            [&](FileIo::Writer& file) {
+                Pieces out([&](const char* data, std::size_t n) {
+                    file.put(data, n);
+                    if (g_afterWritePiece)
+                        g_afterWritePiece(path_);
+                });
+                produce(position, write, out, written);
+            },
+            existing, &stamp)) {
         // (a failure the system gave no reason for is one of writing)
         const DWORD error = GetLastError();
         saveError_ = error != 0 ? error : ERROR_WRITE_FAULT;
@@ -534,6 +581,9 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
         digests.push_back(write && i == position ? written.result() : digestOf(values_[i]));
     stored_.swap(digests);
     storedSize_ = bytes;
-    storedKnown_ = stampOnDisk(storedStamp_) && storedStamp_.size == bytes;
+    seen_ = stamp;
+    seenKnown_ = stamp.size == bytes;
+    storedKnown_ = seenKnown_;
+    everStored_ = true;
     return true;
 }

@@ -83,17 +83,22 @@ public:
     enum WhileWritten {
         // Read it again a few times within a moment, as load() does; one still changing is damage.
         ReadAgainBriefly,
-        // Read it once: a file that changes while it is read, or is found cut or empty while its
-        // stamp is still moving or was written a moment ago (WriterWait::recent), is a write
-        // under way, not damage: none of it is taken, beingWritten() tells so, and save() leaves
-        // it alone. The owner reads it again later (a load, once look() finds it held still).
+        // Read it once: a file that changes while it is read, or is found cut, empty or short of
+        // its positions while its stamp is still moving or was written a moment ago
+        // (WriterWait::recent), is a write under way, not damage; so is a file another program
+        // holds open without sharing it (a sharing or lock violation): none of it is taken,
+        // beingWritten() tells so, and save() leaves it alone. The owner reads it again later (a
+        // load, once look() finds it held still).
         LeaveUnread
     };
+    // The same, the open of a held file tried opens times (50 ms apart).
+    void load(WhileWritten whileWritten, int opens = FileIo::kOpens);
     // The same, with the bytes of position's value handed to reader as they are read instead of
     // kept in the list (where it holds ""): a history of hundreds of megabytes is taken entry by
     // entry, never held as text. The reader's bytes are the value only when the load ends with
     // the file readable and undamaged and that position's value ended by its '|'.
-    void load(std::size_t position, Reader& reader, WhileWritten whileWritten = ReadAgainBriefly);
+    void load(std::size_t position, Reader& reader, WhileWritten whileWritten = ReadAgainBriefly,
+              int opens = FileIo::kOpens);
     static const std::size_t kReadPieceBytes = std::size_t(1) << 20;
     // For tests: loads read in pieces of pieceBytes (0: kReadPieceBytes) and after each piece
     // call afterPiece (when not null) with the file's path and the bytes read so far, so that a
@@ -105,22 +110,37 @@ public:
                                    void (*afterPiece)(const std::string& path, std::size_t bytesRead),
                                    void (*afterRead)(const std::string& path, std::size_t bytesRead) = nullptr,
                                    void (*afterLook)(const std::string& path, std::size_t bytesRead) = nullptr);
+    // For tests: saves call afterPiece (when not null) with the file's path after each piece
+    // they hand to the temporary file, so that a test can act while a save runs. Set while no
+    // save runs.
+    static void setWritingForTests(void (*afterPiece)(const std::string& path));
     // The last load found the file but could not read it (GetLastError code in readError()).
     bool unreadable() const { return unreadable_; }
-    // The last load (LeaveUnread) found another program writing the file: nothing of it taken.
+    // The last load (LeaveUnread) found another program writing the file, or holding it open
+    // (held()): nothing of it taken.
     bool beingWritten() const { return beingWritten_; }
+    // The last load (LeaveUnread) could not open or read the file for another program's hold.
+    bool held() const { return held_; }
     // The last load found a file at the path (whether it could read it or not).
     bool found() const { return found_; }
-    // The damage the last load (LeaveUnread) found in a file it left as being written ("" when
-    // the file changed while it was read, or has moved since): it stands once the file stays as
-    // it is.
-    const std::string& damageWhileWritten() const { return damageWhileWritten_; }
+    // What the last load (LeaveUnread) found in a file it left as being written though the file
+    // had not moved since the read: its damage, or "it holds N of its M values" ("" when the
+    // file changed while it was read, or has moved since). It stands once the file stays as it
+    // is, and what another program's write paused in the middle leaves looks so too.
+    const std::string& unfinished() const { return unfinished_; }
     // How the file stands against the last look (the end of the last load that left it unread,
     // or the last call), which it then becomes: Moved (its stamp differs, or it appeared or went:
     // its writer is at it), Still (the same, written a moment ago), Quiet (the same, and not).
     // A file whose stamp has not moved holds the bytes the last load read.
     enum Look { Moved, Still, Quiet };
     Look look();
+    // Whether a file is at the path that is not the one the last load read or the last save
+    // wrote (its stamp differs, or none was known): another program's version, which a save
+    // must not write over unread. A file that is gone is not one.
+    bool replacedSince() const;
+    // Whether a file of this path was found by a load or written by a save (a new item's files
+    // are not, until they are saved).
+    bool everStored() const { return everStored_; }
     unsigned long readError() const { return readError_; }
     // Why the bytes the last load read cannot be a file that save() wrote: "" when they can (or
     // the file is missing or unreadable). A saved file is never empty, holds no NUL (the value
@@ -156,14 +176,22 @@ public:
     // the last load could not read it, or when the text is larger than the load reads (then
     // refusedBytes() tells its size). When the text is byte for byte what the last load read or
     // the last save wrote (told by its size and a 128-bit digest of each value: the bytes are not
-    // kept) and the file on disk is still that one (it exists, with the size and last-write time
-    // it had then), nothing is written and the result is true: a file removed or replaced
-    // meanwhile is written again. The text is written in pieces, never built whole.
-    bool save();
+    // kept) and the file on disk is still that one (it exists, with the size, last-write and
+    // change times it had then), nothing is written and the result is true: a file removed or
+    // replaced meanwhile is written again. The text is written in pieces, never built whole.
+    // existing: KeepExisting where the caller believes the path free (a file that appeared there
+    // is not replaced: saveError() is ERROR_ALREADY_EXISTS). theirs: KeepTheirs leaves another
+    // program's version put in place of the file (replacedSince()) as it is while the list holds,
+    // at every position, what the file held as the last load read it (the defaults of the
+    // positions it lacked) or the last save wrote it: the owner has nothing of its own to write
+    // there (true, nothing written).
+    enum Theirs { WriteOverTheirs, KeepTheirs };
+    bool save(FileIo::Existing existing = FileIo::ReplaceExisting, Theirs theirs = WriteOverTheirs);
     // The same, with the value of one position written by write (size bytes, in pieces) in place
     // of the one the list holds there. unchanged: the caller knows it writes the bytes the last
     // load read or the last save wrote there (then they are not produced to be compared).
-    bool save(std::size_t position, std::size_t size, const Writer& write, bool unchanged);
+    bool save(std::size_t position, std::size_t size, const Writer& write, bool unchanged,
+              FileIo::Existing existing = FileIo::ReplaceExisting);
     // The size of the file's text with the value of position size bytes long.
     std::size_t textSize(std::size_t position, std::size_t size) const;
     // The size of the text the last save() refused as larger than the load reads; 0 otherwise.
@@ -187,8 +215,10 @@ private:
     bool unreadable_;
     unsigned long readError_;
     bool beingWritten_;
-    std::string damageWhileWritten_;
+    bool held_;
+    std::string unfinished_;
     bool found_;
+    bool everStored_;
     // The file as the last look found it (see look(); none: lastLookFound_ false).
     FileIo::Stamp lastLook_;
     bool lastLookFound_;
@@ -233,7 +263,7 @@ private:
         Digester digester;      // of the value being read
     };
     // Reads the file (see load()), the value of position streamed handed to reader.
-    void read(std::size_t streamed, Reader* reader, WhileWritten whileWritten);
+    void read(std::size_t streamed, Reader* reader, WhileWritten whileWritten, int opens);
     // Takes the next bytes of the file into the list.
     void takePiece(Parse& parse, const char* data, std::size_t size);
     // The list as no file has filled it: empty, nothing counted, nothing stored known.
@@ -244,22 +274,23 @@ private:
     // Hands the file's text to out, the value of position (when it is one of the file's) written
     // by write, whose digest goes to written.
     void produce(std::size_t position, const Writer* write, Pieces& out, Digester& written) const;
-    // The text is byte for byte the one stored (see save()).
-    bool sameAsStored(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const;
-    bool saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged);
-    // The file on disk as the last load read it or the last save wrote it.
-    struct Stamp {
-        unsigned long long size;
-        unsigned long long written;
-        bool operator==(const Stamp& other) const { return size == other.size && written == other.written; }
-    };
-    // The file's stamp now; false when it does not exist (or is a folder).
-    bool stampOnDisk(Stamp& stamp) const;
-    // The digest of each value of the file as the last load read it or the last save wrote it,
-    // the file's size and stamp; known only for a file that holds exactly its positions' values
-    // (a missing file, a failed save, a file with text beyond them leave it unknown).
+    // How the text and the file on disk stand against what the last load read or the last save
+    // wrote: the text differs (or the file is gone, or not known exactly), the text is byte for
+    // byte the one stored and the file is still that one, or the text is that one's and the file
+    // is another program's version (see save()).
+    enum Standing { Differs, AsStored, TheirsInPlace };
+    Standing standing(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const;
+    bool saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged,
+                  FileIo::Existing existing, Theirs theirs);
+    // The digest of each value of the file as the last load read it (the defaults' for the
+    // positions it lacked) or the last save wrote it, and the file's size; storedKnown_ only for
+    // a file that holds exactly its positions' values (a missing file, a failed save, a file with
+    // text beyond them leave it unknown).
     std::vector<Digest> stored_;
     std::size_t storedSize_;
-    Stamp storedStamp_;
     bool storedKnown_;
+    // The file's stamp as the last load read it or the last save wrote it (seenKnown_ false when
+    // neither did, or the file was moved away since).
+    FileIo::Stamp seen_;
+    bool seenKnown_;
 };

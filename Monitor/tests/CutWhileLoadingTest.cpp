@@ -291,29 +291,6 @@ bool laterThan(const timespec& a, const timespec& b)
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// Waits until the file system's clock has moved past the file's last change (where it keeps
-// its times coarsely, a change made at once could carry the same time): told by a marker file
-// beside it, touched until its change time is later.
-void waitForTheClockToPass(const std::string& unixPath)
-{
-    struct stat file;
-    ASSERT_EQ(0, stat(unixPath.c_str(), &file));
-    const std::string marker = unixPath + ".clock";
-    const int fd = open(marker.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_LE(0, fd);
-    close(fd);
-    const long long until = orvtest::nowMs() + 10000;
-    for (;;) {
-        ASSERT_EQ(0, utimensat(AT_FDCWD, marker.c_str(), nullptr, 0));
-        struct stat now;
-        ASSERT_EQ(0, stat(marker.c_str(), &now));
-        if (laterThan(now.st_ctim, file.st_ctim))
-            break;
-        ASSERT_LT(orvtest::nowMs(), until) << "the file system's clock stands still";
-    }
-    unlink(marker.c_str());
-}
-
 struct RewriteCase {
     const char* name;
     std::size_t pieceBytes;   // 0: the load's own (a megabyte)
@@ -325,7 +302,9 @@ struct RewriteCase {
         RewrittenTimesKept,   // the same size, written anew and its last-write time set back
         CutThenGrown,         // cut after the first piece, half the new text; the rest after the next
         CutBehindTheHistory,  // cut behind the history while a piece past it was read (the read
-                              // finds the bytes of the cut under way as NULs, and then the end)
+                              // finds the bytes of the cut under way as NULs, and then the end):
+                              // short of its positions a moment after its last write, as a
+                              // writer that paused after the history leaves it
         KeepsChanging,        // written anew after the first piece of every read: another
                               // program's write under way, never damage
         CutToNothingThenWritten,  // cut to nothing after the first piece, and written anew only
@@ -369,7 +348,7 @@ TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndL
                 changed = true;
                 struct stat old;
                 ASSERT_EQ(0, stat(unixPath.c_str(), &old));
-                waitForTheClockToPass(unixPath);
+                itemtest::waitForTheClockToPass(path);
                 writeInPlace(unixPath, after.text, 0, false);
                 const timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
                 ASSERT_EQ(0, utimensat(AT_FDCWD, unixPath.c_str(), times, 0));
@@ -416,7 +395,10 @@ TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndL
     {
         ChangeWhileLoading changing(path, c.pieceBytes, change);
         // (a file still written after a short span is left to its writer)
-        itemtest::WriterTiming timing(600000, c.change == RewriteCase::KeepsChanging ? 300 : 20000);
+        itemtest::WriterTiming timing(600000, c.change == RewriteCase::KeepsChanging ||
+                                                      c.change == RewriteCase::CutBehindTheHistory
+                                                  ? 300
+                                                  : 20000);
         MonitorItemSettingsImpl item(folder);
         ASSERT_TRUE(changed) << "the file was changed while it loaded";
         EXPECT_EQ("", item.settingsDamage());
@@ -434,15 +416,10 @@ TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndL
         EXPECT_EQ(0u, others);
         switch (c.change) {
         case RewriteCase::KeepsChanging:
+        case RewriteCase::CutBehindTheHistory:
+            // Not taken while it may still be written (a writer paused behind the history).
             EXPECT_EQ(0u, oldOnes + newOnes);
             EXPECT_EQ(0, item.getStatus().totalChecks);
-            break;
-        case RewriteCase::CutBehindTheHistory:
-            // Read again as the file of two values it is now: the history whole, the rest defaults.
-            EXPECT_EQ(before.entries, oldOnes);
-            EXPECT_EQ(0u, newOnes);
-            EXPECT_EQ(static_cast<int>(before.entries), item.getStatus().totalChecks);
-            EXPECT_EQ(0, item.getStatus().failedChecks);
             break;
         default:
             EXPECT_EQ(0u, oldOnes);
@@ -455,9 +432,10 @@ TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndL
     itemtest::logOff();
     const std::string text = readBytes(log);
     switch (c.change) {
-    case RewriteCase::KeepsChanging: {
+    case RewriteCase::KeepsChanging:
+    case RewriteCase::CutBehindTheHistory: {
         // Left in place, never moved aside nor saved over while it is written (the item's end
-        // came while the writer was still at it), and said so.
+        // came while the writer was still at it, or a moment after its last write), and said so.
         EXPECT_NE(std::string::npos, text.find("WARN monitor.MonitorItemSettings Item Changed (" + folder + "\\): " +
                                                path + " is not read: another program is writing it; it is kept as "
                                                "it is"))
@@ -467,19 +445,16 @@ TEST_P(StatisticsChangedWhileLoading, LoadsOneVersionWholeOrSetsTheFileAsideAndL
             << text;
         EXPECT_FALSE(pathExists(path + ".damaged"));
         const std::string onDisk = readBytes(path);
+        if (c.change == RewriteCase::CutBehindTheHistory) {
+            EXPECT_TRUE(onDisk == before.text.substr(0, before.afterHistory)) << onDisk.size();
+            break;
+        }
         ASSERT_TRUE(onDisk == before.text || onDisk == after.text) << onDisk.size();
         MonitorItemSettingsImpl again(folder);
         EXPECT_EQ(static_cast<int>(onDisk == before.text ? before.entries : after.entries + 7),
                   again.getStatus().totalChecks);
         break;
     }
-    case RewriteCase::CutBehindTheHistory:
-        EXPECT_NE(std::string::npos, text.find("WARN monitor.MonitorItemSettings Item Changed (" + folder + "\\): " +
-                                               path + " holds 2 of its 7 values"))
-            << text;
-        EXPECT_EQ(std::string::npos, text.find("ERROR")) << text;
-        EXPECT_FALSE(pathExists(path + ".damaged"));
-        break;
     default:
         // Nothing to tell: the file as it is now was loaded whole, and the item's end left it so.
         EXPECT_EQ("", text);

@@ -1,6 +1,7 @@
 // Damaged item files through the store's load: each file of one item damaged in turn beside
 // sound items. Every sound item loads; an item whose settings cannot be read is left out and none
 // of its files is written; damaged statistics are kept aside under another name and start anew;
+// statistics another program holds through the load are read once it lets go, before the save;
 // the log names each damage with the item's folder; temporary files of cut-off saves go.
 #include "orv/gtest.h"
 
@@ -12,6 +13,7 @@
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemManager.h"
 #include "MonitorItemSettingsImpl.h"
+#include "WriterTiming.h"
 #include "orv/TestEnv.h"
 
 using itemtest::pathExists;
@@ -128,7 +130,9 @@ TEST_P(DamagedItemFiles, SoundItemsLoadAndTheDamagedFileIsNeitherUsedNorWrittenO
 
     MonitorItemManager* store = MonitorItemManager::instance();
     {
-        // the held file: another program has it open without sharing while the store loads
+        // the held file: another program has it open without sharing while the store loads (a
+        // short wait for it: the hold outlasts the load)
+        itemtest::WriterTiming wait(0, 200);
         HANDLE held = INVALID_HANDLE_VALUE;
         if (c.damage == Held) {
             held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -145,7 +149,7 @@ TEST_P(DamagedItemFiles, SoundItemsLoadAndTheDamagedFileIsNeitherUsedNorWrittenO
         item->addResult(1700000200, 200, "Success", 40, true);   // a session's work
         if (item->getGeneral().name == "Item_2") {
             EXPECT_EQ("http://Item_2.example.org/", item->getGeneral().address) << "its settings were read";
-            EXPECT_EQ(1, item->getStatus().totalChecks) << "the statistics start anew";
+            EXPECT_EQ(1, item->getStatus().totalChecks) << "the statistics start anew, or wait for the file";
         }
     }
     const std::set<std::string> expected =
@@ -166,9 +170,15 @@ TEST_P(DamagedItemFiles, SoundItemsLoadAndTheDamagedFileIsNeitherUsedNorWrittenO
     const std::string log = readBytes(data + "\\store.log");
     if (c.damage == Folder) {
         EXPECT_EQ("not the program's", readBytes(path + "\\kept.txt")) << "the folder is left alone";
-    } else if (!c.statistics || c.damage == Held) {
+    } else if (!c.statistics) {
         EXPECT_EQ(bytes.size(), readBytes(path).size());
         EXPECT_TRUE(readBytes(path) == bytes) << "the file is as it was";
+    } else if (c.damage == Held) {
+        // read at the save, once let go: its history and totals, the session's result after them
+        EXPECT_EQ("3|1700000000^200^Success^312^1^]1700000060^1^Timed out^0^0^]1700000200^200^Success^40^1^]|1|"
+                  "1700000060|1700000200|40|Success|",
+                  readBytes(path));
+        EXPECT_NE(std::string::npos, log.find(path + " is not read: another program holds it open")) << log;
     } else {
         // the damaged statistics are kept aside; the item's new statistics are in their place
         EXPECT_EQ(bytes.size(), readBytes(path + ".damaged").size());

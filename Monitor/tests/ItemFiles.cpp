@@ -28,6 +28,34 @@ bool pathExists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+unsigned long long changeTimeOf(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    FILE_BASIC_INFO times = {};
+    if (file != INVALID_HANDLE_VALUE) {
+        GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times);
+        CloseHandle(file);
+    }
+    return static_cast<unsigned long long>(times.ChangeTime.QuadPart);
+}
+
+}  // namespace
+
+void waitForTheClockToPass(const std::string& path)
+{
+    // Told by a marker file beside it, written until its change time is later.
+    const unsigned long long last = changeTimeOf(path);
+    const std::string marker = path + ".clock";
+    const long long until = orvtest::nowMs() + 10000;
+    do {
+        writeBytes(marker, "tick");
+    } while (changeTimeOf(marker) <= last && orvtest::nowMs() < until);
+    DeleteFileA(marker.c_str());
+}
+
 std::string scratch(const std::string& name)
 {
     return orvtest::makeScratchFolder(name);

@@ -9,6 +9,7 @@
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemManager.h"
 #include "MonitorItemSettingsImpl.h"
+#include "WriterTiming.h"
 #include "orv/TestEnv.h"
 
 using itemtest::pathExists;
@@ -285,7 +286,9 @@ TEST_F(ItemStore, AFileThatCannotBeReadIsNeverSavedOver)
     writeBytes(folder + "\\options.cfg", options);
     writeBytes(folder + "\\statistics.cfg", statistics);
     {
-        // Another program holds the options file (no sharing) while the item loads.
+        // Another program holds the options file (no sharing) while the item loads, and past the
+        // load's wait for it (made short here).
+        itemtest::WriterTiming wait(0, 200);
         HANDLE held = CreateFileA((folder + "\\options.cfg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held);

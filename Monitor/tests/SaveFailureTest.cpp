@@ -87,7 +87,7 @@ TEST(OutOfMemory, ASaveThatFailsIsLoggedWithItsFileAndTheLastFileStays)
     // Whichever allocation fails, the save goes no further than a whole file: the last one, or
     // (when the failure comes after the new one is in place) the new one.
     std::vector<std::string> seen;
-    for (int n : {1, 2, 3, 5, 8, 13, 21, 34, 55}) {
+    for (int n = 1; n <= 60; ++n) {
         failAllocation(n);
         EXPECT_NO_THROW(item->save()) << n;
         failAllocation(0);
@@ -160,22 +160,27 @@ std::string reasonLogged(const std::string& log, const std::string& path)
 }
 
 // A save the system refuses without an exception (a folder where the temporary file goes, a
-// read-only file: as a full disk or a failed move would) is logged once per file, with the item,
-// the file and the system's reason, however many saves fail; the last file stays, the other file
-// is saved all the while, and an INFO line says when the file is saved again. Every failing save
-// tells its caller (who may tell the user each time) the file and the reason with what was found.
+// read-only file, a file another program holds open without sharing: as a full disk or a failed
+// move would) is logged once per file, with the item, the file and the system's reason, however
+// many saves fail; the last file stays, the other file is saved all the while, and an INFO line
+// says when the file is saved again. Every failing save tells its caller (who may tell the user
+// each time) the file and the reason with what was found, and a save that works tells none.
 TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
 {
+    enum Block { FolderInTheWay, ReadOnly, HeldOpen };
     const struct {
         const char* name;
         const char* file;
-        bool readOnly;   // else a folder named as the temporary file is in the way
+        Block block;   // a folder named as the temporary file in the way, a read-only file, or the
+                       // file held open by another program that shares only reading
         const char* found;   // what the reason says was found (the path given after it)
     } cases[] = {
-        {"options_temporary_is_a_folder", "options.cfg", false, "; a folder is in the way: "},
-        {"options_read_only", "options.cfg", true, "; the file is read-only"},
-        {"statistics_temporary_is_a_folder", "statistics.cfg", false, "; a folder is in the way: "},
-        {"statistics_read_only", "statistics.cfg", true, "; the file is read-only"},
+        {"options_temporary_is_a_folder", "options.cfg", FolderInTheWay, "; a folder is in the way: "},
+        {"options_read_only", "options.cfg", ReadOnly, "; the file is read-only"},
+        {"options_held_open", "options.cfg", HeldOpen, "; another program holds the file open"},
+        {"statistics_temporary_is_a_folder", "statistics.cfg", FolderInTheWay, "; a folder is in the way: "},
+        {"statistics_read_only", "statistics.cfg", ReadOnly, "; the file is read-only"},
+        {"statistics_held_open", "statistics.cfg", HeldOpen, "; another program holds the file open"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,10 +196,16 @@ TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
             item.save();
             const std::string last = readBytes(blocked);
             ASSERT_NE("<missing>", last);
-            if (c.readOnly)
+            HANDLE held = INVALID_HANDLE_VALUE;
+            if (c.block == ReadOnly) {
                 ASSERT_TRUE(SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_READONLY));
-            else
+            } else if (c.block == HeldOpen) {
+                held = CreateFileA(blocked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+                ASSERT_NE(INVALID_HANDLE_VALUE, held);
+            } else {
                 ASSERT_TRUE(CreateDirectoryA((blocked + ".tmp").c_str(), nullptr));
+            }
             // Saves of a change to both files: the blocked one keeps what it had.
             for (int i = 1; i <= 3; ++i) {
                 item.getGeneral().address = "host" + std::to_string(i) + ".example.org";
@@ -208,19 +219,23 @@ TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
                 const ItemFileLimits::RefusedSave refused = ItemFileLimits::refusedBySave(&item);
                 EXPECT_EQ(blocked, refused.file) << i;
                 EXPECT_EQ(0u, refused.reason.find("error ")) << refused.reason;
-                const std::string found = c.found + std::string(c.readOnly ? "" : blocked + ".tmp");
+                const std::string found = c.found + std::string(c.block == FolderInTheWay ? blocked + ".tmp" : "");
                 EXPECT_EQ(refused.reason.size() - found.size(), refused.reason.find(found)) << refused.reason;
                 EXPECT_FALSE(refused.tooLarge);
                 EXPECT_FALSE(refused.folderGone);
             }
             // The way clear: the next save writes the file, and says so once.
-            if (c.readOnly)
+            if (c.block == ReadOnly)
                 ASSERT_TRUE(SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_NORMAL));
+            else if (c.block == HeldOpen)
+                CloseHandle(held);
             else
                 ASSERT_TRUE(RemoveDirectoryA((blocked + ".tmp").c_str()));
             item.save();
             EXPECT_NE(std::string::npos, readBytes(blocked).find(options ? "host3.example.org" : "1700000180^200"));
-            EXPECT_EQ("", ItemFileLimits::refusedBySave(&item).file) << "saved: nothing refused";
+            const ItemFileLimits::RefusedSave after = ItemFileLimits::refusedBySave(&item);
+            EXPECT_EQ("", after.file) << "saved: nothing refused";
+            EXPECT_EQ("", after.reason) << "nor a reason left of the refusal";
             item.getGeneral().address = "host4.example.org";
             item.addResult(1700000240, 200, "Success", 5, true);
             item.save();
@@ -277,6 +292,37 @@ TEST(SaveFailure, AFolderGoneIsToldAsSuchAndTheLineNamesTheItemAsStored)
                         "\\): " + folder + "\\options.cfg cannot be saved (error "))
         << text;
     EXPECT_NE(std::string::npos, text.find("; the item's folder is gone): there is no file left")) << text;
+}
+
+
+// A new item whose files never reached the disk: its lines say that it is not stored yet (not
+// that a file keeps what was last saved), and then that it is stored (not that it is saved again).
+TEST(SaveFailure, ANewItemIsToldAsNotStoredYetThenAsStored)
+{
+    const std::string log = itemtest::logToFile("not_stored_yet", "INFO");
+    const std::string folder = itemtest::scratch("not_stored_yet");
+    for (const char* name : {"\\options.cfg.tmp", "\\statistics.cfg.tmp"})
+        ASSERT_TRUE(CreateDirectoryA((folder + name).c_str(), nullptr));
+    {
+        MonitorItemSettingsImpl item(folder);
+        item.getGeneral().name = "New";
+        item.addResult(1700000000, 200, "Success", 5, true);
+        item.save();
+        item.save();
+        for (const char* name : {"\\options.cfg.tmp", "\\statistics.cfg.tmp"})
+            ASSERT_TRUE(RemoveDirectoryA((folder + name).c_str()));
+        item.save();
+    }
+    itemtest::logOff();
+    const std::string text = readBytes(log);
+    for (const char* name : {"\\options.cfg", "\\statistics.cfg"}) {
+        const std::string line = "Item New (" + folder + "\\): " + folder + name;
+        EXPECT_EQ(1u, orvtest::countOf(text, "ERROR monitor.MonitorItemSettings " + line + " cannot be saved (")) << text;
+        EXPECT_NE(std::string::npos, text.find(name + std::string(".tmp): it is not stored yet"))) << text;
+        EXPECT_EQ(1u, orvtest::countOf(text, "INFO monitor.MonitorItemSettings " + line + " is stored now")) << text;
+    }
+    EXPECT_EQ(std::string::npos, text.find("keeps what was last saved")) << text;
+    EXPECT_EQ(std::string::npos, text.find("is saved again")) << text;
 }
 
 }  // namespace

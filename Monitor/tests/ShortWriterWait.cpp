@@ -1,6 +1,7 @@
-// The store's tests write item files and load them at once: a damaged file would count as a write
-// under way for the program's quiet time (seconds) before it is set aside. They run with a short
-// one; the tests of other programs' writes set their own (itemtest::WriterTiming).
+// The store's tests write item files and load them at once: a damaged or short file would count
+// as another program's write under way, never judged while the load waits. They run with no quiet
+// time (what they wrote is judged at once); the tests of other programs' writes set their own
+// (itemtest::WriterTiming).
 #include "orv/gtest.h"
 
 #include "WriterWait.h"
@@ -11,7 +12,7 @@ class ShortWriterWait : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        const WriterWait::Timing timing = {100, 10, 50, 3000};
+        const WriterWait::Timing timing = {0, 10, 50, 3000};
         WriterWait::setTimingForTests(&timing);
     }
 };

@@ -1,6 +1,7 @@
 // A save writes only the files whose bytes changed, whichever way the item was changed: records
 // edited in place through the references the item hands out, results, statistics reset. A file
-// removed or replaced on disk since is written again.
+// removed on disk since is written again; one replaced by another program's version is not
+// written over while the item has nothing of its own to write there.
 #include "orv/gtest.h"
 
 #include <windows.h>
@@ -106,15 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 // The item's values unchanged, but its file on disk removed or replaced since the item read or
-// wrote it (by the user, a clean-up, a restore): the next save writes the file again, whole.
-TEST(UnchangedSave, AFileRemovedOrReplacedOnDiskIsWrittenAgain)
+// wrote it (by the user, a clean-up, a restore): the next save writes a removed file again,
+// whole, and leaves another program's version as that program wrote it (statistics.cfg is read
+// first: the item holds that version's totals then, and had nothing to add).
+TEST(UnchangedSave, AFileRemovedOnDiskIsWrittenAgainAndAReplacedOneStays)
 {
     const struct {
         const char* name;
         std::function<void(const std::string&)> meddle;
+        bool replaced;
     } cases[] = {
-        {"removed", [](const std::string& path) { DeleteFileA(path.c_str()); }},
-        {"replaced", [](const std::string& path) { writeBytes(path, "0|"); }},
+        {"removed", [](const std::string& path) { DeleteFileA(path.c_str()); }, false},
+        {"replaced", [](const std::string& path) { writeBytes(path, "0||0|0|0|0||"); }, true},
         // the same size, another last-write time: the bytes cannot be told apart without reading
         {"same_size_other_time",
          [](const std::string& path) {
@@ -128,7 +132,8 @@ TEST(UnchangedSave, AFileRemovedOrReplacedOnDiskIsWrittenAgain)
              SystemTimeToFileTime(&old, &time);
              SetFileTime(file, nullptr, nullptr, &time);
              CloseHandle(file);
-         }},
+         },
+         true},
     };
     for (const auto& c : cases) {
         for (const char* name : {"options.cfg", "statistics.cfg"}) {
@@ -143,9 +148,16 @@ TEST(UnchangedSave, AFileRemovedOrReplacedOnDiskIsWrittenAgain)
                 item.save();
                 expected = readBytes(path);
                 c.meddle(path);
+                if (c.replaced)
+                    expected = readBytes(path);
                 item.save();
                 EXPECT_EQ(expected, readBytes(path));
+                if (c.replaced && std::string(name) == "statistics.cfg") {
+                    EXPECT_EQ(expected[0] - '0', item.getStatus().totalChecks) << "the version on disk was read";
+                }
                 c.meddle(path);
+                if (c.replaced)
+                    expected = readBytes(path);
             }
             EXPECT_EQ(expected, readBytes(path)) << "the save at the item's end";
         }

@@ -18,86 +18,28 @@
 #include <iterator>
 
 #include "ItemFiles.h"
+#include "ItemVersions.h"
 #include "Monitor/FileIo.h"
 #include "Monitor/ItemFileLimits.h"
 #include "Monitor/MonitorItemManager.h"
 #include "MonitorItemSettingsImpl.h"
 #include "ValueFile.h"
+#include "WriterThread.h"
 #include "WriterTiming.h"
 #include "orv/TestEnv.h"
 
 using itemtest::pathExists;
 using itemtest::readBytes;
 using itemtest::writeBytes;
+using itemtest::WriterThread;
 using itemtest::WriterTiming;
 using orvtest::countOf;
 
 namespace {
 
 const std::size_t kPieceBytes = 64 * 1024;
-// The version on disk as the load begins, the one another program writes, and this session's.
-const std::string kOldEntry = "1700000000^200^Success^312^1^]";
-const std::string kNewEntry = "1800000000^500^Server error^45^0^]";
-const std::time_t kSessionTime = 1900000000;
 // Long enough that any write of a test counts as a moment ago, and that no wait runs out.
 const unsigned kLongMs = 600000;
-
-std::string optionsOf(const std::string& name)
-{
-    std::string text = name + "|127.0.0.1|1|45|1|6|2500|";
-    for (int i = 7; i < 51; ++i)
-        text += "|";
-    return text;
-}
-
-// statistics.cfg of about historyBytes of one kind of entry, its totals and last values true.
-std::string statisticsOf(const std::string& entry, std::size_t historyBytes)
-{
-    const std::size_t entries = historyBytes / entry.size();
-    const bool failures = entry == kNewEntry;
-    std::string text = std::to_string(entries) + "|";
-    text.reserve(historyBytes + 100);
-    for (std::size_t i = 0; i < entries; ++i)
-        text += entry;
-    text += "|" + std::to_string(failures ? entries : 0) + "|" + (failures ? "1800000000|0|45|Server error|"
-                                                                           : "0|1700000000|312|Success|");
-    return text;
-}
-
-std::size_t entriesOf(const std::string& statistics, const std::string& entry)
-{
-    return countOf(statistics, entry);
-}
-
-// An item's history by kind of entry.
-struct Kinds {
-    std::size_t old = 0, fresh = 0, session = 0, other = 0;
-};
-
-Kinds kindsOf(MonitorItemSettings& item)
-{
-    Kinds kinds;
-    for (auto it = item.historyBegin(); it != item.historyEnd(); ++it) {
-        if (it->time == 1700000000 && it->code == 200 && it->message == "Success" && it->responseMs == 312 && it->ok)
-            ++kinds.old;
-        else if (it->time == 1800000000 && it->code == 500 && it->message == "Server error" && it->responseMs == 45 &&
-                 !it->ok)
-            ++kinds.fresh;
-        else if (it->time >= kSessionTime && it->message == "Session")
-            ++kinds.session;
-        else
-            ++kinds.other;
-    }
-    return kinds;
-}
-
-// What the next load of the folder finds (a sound file loads at once).
-Kinds kindsOnDisk(const std::string& folder, int& totalChecks)
-{
-    MonitorItemSettingsImpl again(folder);
-    totalChecks = again.getStatus().totalChecks;
-    return kindsOf(again);
-}
 
 // Z:\dir\file -> /dir/file
 std::string unixPathOf(const std::string& path)
@@ -181,17 +123,6 @@ public:
     }
 };
 
-// A data folder of three items whose statistics hold the old version; folder of Item_2 returned.
-std::string storeOfThree(const std::string& data, const std::string& statistics)
-{
-    for (const char* name : {"Item_1", "Item_2", "Item_3"}) {
-        CreateDirectoryA((data + "\\" + name).c_str(), nullptr);
-        writeBytes(data + "\\" + name + "\\options.cfg", optionsOf(name));
-        writeBytes(data + "\\" + name + "\\statistics.cfg", statistics);
-    }
-    return data + "\\Item_2";
-}
-
 // Counts the bytes of the streamed value, for a load read through ValueFile alone.
 struct HistoryReaderless : ValueFile::Reader {
     std::size_t taken = 0;
@@ -222,11 +153,11 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
     const WriterCase& c = GetParam();
     const std::string log = itemtest::logToFile(std::string("written_") + c.name);
     const std::string data = itemtest::scratch(std::string("written_") + c.name);
-    const std::string before = statisticsOf(kOldEntry, 300 * 1024);
-    const std::string after = statisticsOf(kNewEntry, 400 * 1024);
-    const std::size_t oldEntries = entriesOf(before, kOldEntry);
-    const std::size_t newEntries = entriesOf(after, kNewEntry);
-    const std::string folder = storeOfThree(data, before);
+    const std::string before = itemtest::statisticsOf(itemtest::kOldEntry, 300 * 1024);
+    const std::string after = itemtest::statisticsOf(itemtest::kNewEntry, 400 * 1024);
+    const std::size_t oldEntries = itemtest::entriesOf(before, itemtest::kOldEntry);
+    const std::size_t newEntries = itemtest::entriesOf(after, itemtest::kNewEntry);
+    const std::string folder = itemtest::storeOfThree(data, before);
     const std::string path = folder + "\\statistics.cfg";
     // Every write here is a moment ago; a writer that never stops is given a short span (and one
     // whose file is not read again in time fails, rather than waiting long).
@@ -269,7 +200,7 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
                     continue;
                 }
                 // The other items load whole, whatever the writer does beside them.
-                const Kinds kinds = kindsOf(**it);
+                const itemtest::Kinds kinds = itemtest::kindsOf(**it);
                 EXPECT_EQ(oldEntries, kinds.old) << (*it)->getGeneral().name;
                 EXPECT_EQ(0u, kinds.fresh + kinds.other) << (*it)->getGeneral().name;
             }
@@ -285,7 +216,7 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
     }
     EXPECT_FALSE(pathExists(path + ".damaged")) << "a file being written is never moved aside";
     EXPECT_TRUE(readBytes(path) == last) << "the writer's last version is in place, whole";
-    const Kinds loaded = kindsOf(*item);
+    const itemtest::Kinds loaded = itemtest::kindsOf(*item);
     EXPECT_EQ(0u, loaded.old + loaded.other);
     if (c.kind != WriterCase::WritesBetweenEveryRead) {
         // Its writer done within the span: the new version taken whole.
@@ -298,7 +229,7 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
         EXPECT_TRUE(static_cast<MonitorItemSettingsImpl*>(item)->statisticsPending());
     }
     // The session's results follow the version on disk, whichever it is, at the save.
-    item->addResult(kSessionTime, 200, "Session", 7, true);
+    item->addResult(itemtest::kSessionTime, 200, "Session", 7, true);
     if (c.throughStore) {
         store->unloadAll();
         store->release();
@@ -317,7 +248,7 @@ TEST_P(WrittenWhileLoading, OneWholeVersionIsTakenOrTheFileIsLeftInPlaceNeverSet
     }
     EXPECT_FALSE(pathExists(path + ".damaged"));
     int total = 0;
-    const Kinds saved = kindsOnDisk(folder, total);
+    const itemtest::Kinds saved = itemtest::kindsOnDisk(folder, total);
     const bool lastNew = last == after;
     EXPECT_EQ(lastNew ? newEntries : oldEntries, lastNew ? saved.fresh : saved.old);
     EXPECT_EQ(0u, (lastNew ? saved.old : saved.fresh) + saved.other);
@@ -347,29 +278,29 @@ TEST(LeftUnread, DamageFoundWhileTheFileWasWrittenIsVoidOnceItMoves)
 {
     const std::string folder = itemtest::scratch("left_unread_look");
     const std::string path = folder + "\\statistics.cfg";
-    const std::string whole = statisticsOf(kNewEntry, 4096);
+    const std::string whole = itemtest::statisticsOf(itemtest::kNewEntry, 4096);
     writeBytes(path, whole.substr(0, whole.size() / 2));
     WriterTiming timing(kLongMs, kLongMs);
     ValueFile file(path, {"0", "", "0", "N/A", "N/A", "0", ""}, 1 << 20, ValueFile::LoadLater);
     HistoryReaderless history;
     file.load(1, history, ValueFile::LeaveUnread);
     EXPECT_TRUE(file.beingWritten());
-    EXPECT_EQ("it is cut short", file.damageWhileWritten());
+    EXPECT_EQ("it is cut short", file.unfinished());
     EXPECT_EQ(ValueFile::Still, file.look()) << "untouched since the read";
-    EXPECT_EQ("it is cut short", file.damageWhileWritten());
+    EXPECT_EQ("it is cut short", file.unfinished());
     writeBytes(path, whole);
     EXPECT_EQ(ValueFile::Moved, file.look());
-    EXPECT_EQ("", file.damageWhileWritten());
+    EXPECT_EQ("", file.unfinished());
     file.load(1, history, ValueFile::LeaveUnread);
     EXPECT_FALSE(file.beingWritten());
     EXPECT_EQ("", file.damage());
-    EXPECT_EQ(entriesOf(whole, kNewEntry), history.taken / kNewEntry.size());
+    EXPECT_EQ(itemtest::entriesOf(whole, itemtest::kNewEntry), history.taken / itemtest::kNewEntry.size());
 }
 
 // statistics.cfg cut inside its history, as no save leaves it (the bytes differ by version).
 std::string damagedStatistics(int version)
 {
-    const std::string sound = statisticsOf(kOldEntry, 4096);
+    const std::string sound = itemtest::statisticsOf(itemtest::kOldEntry, 4096);
     return std::to_string(version) + sound.substr(1, sound.size() / 2);
 }
 
@@ -382,7 +313,7 @@ TEST(WrittenAfterTheLoad, AFileThatAppearedIsReadBeforeTheSaveAndKept)
         SCOPED_TRACE(setAside ? "set aside" : "none at load");
         const std::string folder = itemtest::scratch(setAside ? "appeared_after_set_aside" : "appeared_after_none");
         const std::string path = folder + "\\statistics.cfg";
-        writeBytes(folder + "\\options.cfg", optionsOf("Appeared"));
+        writeBytes(folder + "\\options.cfg", itemtest::optionsOf("Appeared"));
         const std::string damaged = damagedStatistics(9);
         if (setAside)
             writeBytes(path, damaged);
@@ -390,18 +321,18 @@ TEST(WrittenAfterTheLoad, AFileThatAppearedIsReadBeforeTheSaveAndKept)
         MonitorItemSettingsImpl* item = new MonitorItemSettingsImpl(folder);
         EXPECT_EQ(0, item->getStatus().totalChecks);
         EXPECT_FALSE(pathExists(path));
-        const std::string whole = statisticsOf(kNewEntry, 8 * 1024);
+        const std::string whole = itemtest::statisticsOf(itemtest::kNewEntry, 8 * 1024);
         writeBytes(path, whole);   // the other program's version
-        item->addResult(kSessionTime, 200, "Session", 7, true);
+        item->addResult(itemtest::kSessionTime, 200, "Session", 7, true);
         item->save();
-        EXPECT_EQ(1 + static_cast<int>(entriesOf(whole, kNewEntry)), item->getStatus().totalChecks);
+        EXPECT_EQ(1 + static_cast<int>(itemtest::entriesOf(whole, itemtest::kNewEntry)), item->getStatus().totalChecks);
         delete item;
         int total = 0;
-        const Kinds saved = kindsOnDisk(folder, total);
-        EXPECT_EQ(entriesOf(whole, kNewEntry), saved.fresh);
+        const itemtest::Kinds saved = itemtest::kindsOnDisk(folder, total);
+        EXPECT_EQ(itemtest::entriesOf(whole, itemtest::kNewEntry), saved.fresh);
         EXPECT_EQ(1u, saved.session);
         EXPECT_EQ(0u, saved.old + saved.other);
-        EXPECT_EQ(static_cast<int>(entriesOf(whole, kNewEntry)) + 1, total);
+        EXPECT_EQ(static_cast<int>(itemtest::entriesOf(whole, itemtest::kNewEntry)) + 1, total);
         if (setAside) {
             EXPECT_TRUE(readBytes(path + ".damaged") == damaged);
         } else {
@@ -419,7 +350,7 @@ TEST(HeldWhileSetAside, TheMoveIsTriedAgainAndASkippedSaveIsLoggedOnce)
     const std::string log = itemtest::logToFile("held_aside");
     const std::string folder = itemtest::scratch("held_aside");
     const std::string path = folder + "\\statistics.cfg";
-    writeBytes(folder + "\\options.cfg", optionsOf("Held"));
+    writeBytes(folder + "\\options.cfg", itemtest::optionsOf("Held"));
     const std::string damaged = damagedStatistics(1);
     writeBytes(path, damaged);
     WriterTiming timing(0, 200);
@@ -429,7 +360,7 @@ TEST(HeldWhileSetAside, TheMoveIsTriedAgainAndASkippedSaveIsLoggedOnce)
     MonitorItemSettingsImpl* item = new MonitorItemSettingsImpl(folder);
     EXPECT_EQ(0, item->getStatus().totalChecks);
     for (int i = 0; i < 5; ++i)
-        item->addResult(kSessionTime + i, 200, "Session", 7, true);
+        item->addResult(itemtest::kSessionTime + i, 200, "Session", 7, true);
     item->save();
     item->save();
     EXPECT_TRUE(readBytes(path) == damaged) << "never written over";
@@ -444,7 +375,7 @@ TEST(HeldWhileSetAside, TheMoveIsTriedAgainAndASkippedSaveIsLoggedOnce)
     EXPECT_TRUE(readBytes(path + ".damaged") == damaged);
     delete item;
     int total = 0;
-    const Kinds saved = kindsOnDisk(folder, total);
+    const itemtest::Kinds saved = itemtest::kindsOnDisk(folder, total);
     EXPECT_EQ(5u, saved.session);
     EXPECT_EQ(5, total);
     itemtest::logOff();
@@ -468,7 +399,7 @@ TEST(DamagedCopies, TheNewestThreeAreKeptNoneTwice)
     const std::string log = itemtest::logToFile("copies");
     const std::string folder = itemtest::scratch("copies");
     const std::string path = folder + "\\statistics.cfg";
-    writeBytes(folder + "\\options.cfg", optionsOf("Copies"));
+    writeBytes(folder + "\\options.cfg", itemtest::optionsOf("Copies"));
     WriterTiming timing(0, kLongMs);
     for (int version = 1; version <= 5; ++version) {
         writeBytes(path, damagedStatistics(version));
@@ -495,77 +426,6 @@ TEST(DamagedCopies, TheNewestThreeAreKeptNoneTwice)
 
 // ---- without hooks: another program's thread writes the file through the system's calls ----
 
-// Writes versions of the file as a copy over it does (cut to nothing, then written in pieces of
-// 64 KiB, pausing between them) until told to stop, or once.
-class WriterThread {
-public:
-    // holdMs: how long the file stays cut to nothing before the first piece is written.
-    WriterThread(const std::string& path, std::vector<std::string> versions, DWORD pauseMs, bool forever,
-                 DWORD holdMs = 0)
-        : path_(path), versions_(std::move(versions)), pauseMs_(pauseMs), holdMs_(holdMs), forever_(forever), stop_(0),
-          written_(0),
-          cut_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
-    {
-        thread_ = CreateThread(nullptr, 0, &WriterThread::main, this, 0, nullptr);
-    }
-    ~WriterThread() { join(); CloseHandle(cut_); }
-    // Returns once the writer has cut the file the first time.
-    bool waitForTheCut() { return WaitForSingleObject(cut_, 30000) == WAIT_OBJECT_0; }
-    void join()
-    {
-        if (!thread_)
-            return;
-        InterlockedExchange(&stop_, 1);
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
-        thread_ = nullptr;
-    }
-    // The version written last (whole), once joined.
-    const std::string& last() const { return versions_[(written_ - 1) % versions_.size()]; }
-    long written() const { return written_; }
-
-private:
-    static DWORD WINAPI main(void* self)
-    {
-        static_cast<WriterThread*>(self)->run();
-        return 0;
-    }
-    void run()
-    {
-        for (;;) {
-            const std::string& bytes = versions_[written_ % versions_.size()];
-            HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-            SetEvent(cut_);
-            if (file == INVALID_HANDLE_VALUE)
-                return;
-            if (holdMs_)
-                Sleep(holdMs_);
-            for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
-                DWORD done = 0;
-                const DWORD size = static_cast<DWORD>(std::min(kPieceBytes, bytes.size() - at));
-                WriteFile(file, bytes.data() + at, size, &done, nullptr);
-                if (pauseMs_)
-                    Sleep(pauseMs_);
-            }
-            CloseHandle(file);
-            ++written_;
-            if (!forever_ || stop_)
-                return;
-        }
-    }
-
-    std::string path_;
-    std::vector<std::string> versions_;
-    DWORD pauseMs_;
-    DWORD holdMs_;
-    bool forever_;
-    volatile LONG stop_;
-    long written_;
-    HANDLE cut_;
-    HANDLE thread_;
-};
-
 // A copy of a whole new version over the file while the store loads it, at a few speeds (one
 // that holds the file cut 300 ms before it writes): the
 // load takes that version whole, or (a machine too busy for the copy to end within the span)
@@ -574,8 +434,8 @@ private:
 TEST(WrittenWhileLoadingByAThread, ACopyOverTheFileIsTakenWholeOrLeftToIt)
 {
     WriterTiming programs;   // the program's own quiet time and span
-    const std::string before = statisticsOf(kOldEntry, 512 << 10);
-    const std::string after = statisticsOf(kNewEntry, 4 << 20);
+    const std::string before = itemtest::statisticsOf(itemtest::kOldEntry, 512 << 10);
+    const std::string after = itemtest::statisticsOf(itemtest::kNewEntry, 4 << 20);
     // (the pause between its pieces, and how long it holds the file cut first)
     const std::pair<DWORD, DWORD> copies[] = {{0, 0}, {6, 0}, {0, 300}};
     for (const auto& speed : copies) {
@@ -584,7 +444,7 @@ TEST(WrittenWhileLoadingByAThread, ACopyOverTheFileIsTakenWholeOrLeftToIt)
         SCOPED_TRACE(name);
         const std::string log = itemtest::logToFile("copy_thread_" + name);
         const std::string data = itemtest::scratch("copy_thread_" + name);
-        const std::string folder = storeOfThree(data, before);
+        const std::string folder = itemtest::storeOfThree(data, before);
         const std::string path = folder + "\\statistics.cfg";
         MonitorItemManager* store = MonitorItemManager::instance();
         bool pending = false;
@@ -593,15 +453,15 @@ TEST(WrittenWhileLoadingByAThread, ACopyOverTheFileIsTakenWholeOrLeftToIt)
             ASSERT_TRUE(copy.waitForTheCut());
             store->load(data);
             for (auto it = store->begin(); it != store->end(); ++it) {
-                const Kinds kinds = kindsOf(**it);
+                const itemtest::Kinds kinds = itemtest::kindsOf(**it);
                 if ((*it)->getGeneral().name != "Item_2") {
-                    EXPECT_EQ(entriesOf(before, kOldEntry), kinds.old);
+                    EXPECT_EQ(itemtest::entriesOf(before, itemtest::kOldEntry), kinds.old);
                     continue;
                 }
                 pending = static_cast<MonitorItemSettingsImpl*>(*it)->statisticsPending();
                 EXPECT_EQ(0u, kinds.old + kinds.other);
-                EXPECT_EQ(pending ? 0u : entriesOf(after, kNewEntry), kinds.fresh);
-                (*it)->addResult(kSessionTime, 200, "Session", 7, true);
+                EXPECT_EQ(pending ? 0u : itemtest::entriesOf(after, itemtest::kNewEntry), kinds.fresh);
+                (*it)->addResult(itemtest::kSessionTime, 200, "Session", 7, true);
             }
             copy.join();
             EXPECT_EQ(1, copy.written());
@@ -615,8 +475,8 @@ TEST(WrittenWhileLoadingByAThread, ACopyOverTheFileIsTakenWholeOrLeftToIt)
         EXPECT_EQ(0u, countOf(readBytes(log), "ERROR")) << readBytes(log);
         EXPECT_FALSE(pathExists(path + ".damaged"));
         int total = 0;
-        const Kinds saved = kindsOnDisk(folder, total);
-        EXPECT_EQ(entriesOf(after, kNewEntry), saved.fresh);
+        const itemtest::Kinds saved = itemtest::kindsOnDisk(folder, total);
+        EXPECT_EQ(itemtest::entriesOf(after, itemtest::kNewEntry), saved.fresh);
         EXPECT_EQ(1u, saved.session);
         EXPECT_EQ(0u, saved.old + saved.other);
     }
@@ -630,12 +490,12 @@ TEST(WrittenWhileLoadingByAThread, ProgramSavingBackToBack)
     WriterTiming timing(1000, 1500, 50, 500);
     const std::string log = itemtest::logToFile("back_to_back");
     const std::string data = itemtest::scratch("back_to_back");
-    const std::string first = statisticsOf(kOldEntry, 1 << 20);
-    const std::string second = statisticsOf(kNewEntry, 1 << 20);
-    const std::string folder = storeOfThree(data, first);
+    const std::string first = itemtest::statisticsOf(itemtest::kOldEntry, 1 << 20);
+    const std::string second = itemtest::statisticsOf(itemtest::kNewEntry, 1 << 20);
+    const std::string folder = itemtest::storeOfThree(data, first);
     const std::string path = folder + "\\statistics.cfg";
     MonitorItemManager* store = MonitorItemManager::instance();
-    Kinds loaded;
+    itemtest::Kinds loaded;
     bool pending = false;
     std::string last;
     {
@@ -645,9 +505,9 @@ TEST(WrittenWhileLoadingByAThread, ProgramSavingBackToBack)
         for (auto it = store->begin(); it != store->end(); ++it) {
             if ((*it)->getGeneral().name != "Item_2")
                 continue;
-            loaded = kindsOf(**it);
+            loaded = itemtest::kindsOf(**it);
             pending = static_cast<MonitorItemSettingsImpl*>(*it)->statisticsPending();
-            (*it)->addResult(kSessionTime, 200, "Session", 7, true);
+            (*it)->addResult(itemtest::kSessionTime, 200, "Session", 7, true);
         }
         saving.join();
         last = saving.last();
@@ -656,8 +516,8 @@ TEST(WrittenWhileLoadingByAThread, ProgramSavingBackToBack)
     }
     EXPECT_EQ(0u, loaded.other);
     EXPECT_TRUE(pending ? loaded.old + loaded.fresh == 0
-                        : (loaded.old == entriesOf(first, kOldEntry) && loaded.fresh == 0) ||
-                              (loaded.fresh == entriesOf(second, kNewEntry) && loaded.old == 0))
+                        : (loaded.old == itemtest::entriesOf(first, itemtest::kOldEntry) && loaded.fresh == 0) ||
+                              (loaded.fresh == itemtest::entriesOf(second, itemtest::kNewEntry) && loaded.old == 0))
         << loaded.old << " " << loaded.fresh;
     store->unloadAll();
     store->release();
@@ -665,13 +525,13 @@ TEST(WrittenWhileLoadingByAThread, ProgramSavingBackToBack)
     EXPECT_EQ(0u, countOf(readBytes(log), "ERROR")) << readBytes(log);
     EXPECT_FALSE(pathExists(path + ".damaged"));
     int total = 0;
-    const Kinds saved = kindsOnDisk(folder, total);
+    const itemtest::Kinds saved = itemtest::kindsOnDisk(folder, total);
     EXPECT_EQ(1u, saved.session);
     EXPECT_EQ(0u, saved.other);
     if (pending) {
         // The other program's last version whole, the session's result after it.
         const bool lastNew = last == second;
-        EXPECT_EQ(lastNew ? entriesOf(second, kNewEntry) : entriesOf(first, kOldEntry), lastNew ? saved.fresh : saved.old);
+        EXPECT_EQ(lastNew ? itemtest::entriesOf(second, itemtest::kNewEntry) : itemtest::entriesOf(first, itemtest::kOldEntry), lastNew ? saved.fresh : saved.old);
         EXPECT_EQ(0u, lastNew ? saved.old : saved.fresh);
     } else {
         EXPECT_EQ(loaded.old, saved.old);

@@ -24,9 +24,13 @@ public:
         }
         bool operator!=(const Stamp& other) const { return !(*this == other); }
     };
-    // The file's stamp now, looked at through a handle of its own; false when it does not exist,
-    // is a folder or cannot be looked at.
+    // The file's stamp now, asked of the system by its path (no handle is opened: a writer that
+    // holds the file is not disturbed, and a look costs what a look at its attributes does);
+    // false when it does not exist, is a folder or cannot be looked at.
     static bool stampOf(const std::string& path, Stamp& stamp);
+    // Whether another program holds the file open without letting it be removed or replaced (a
+    // rename over it is refused then, with ERROR_ACCESS_DENIED under Wine).
+    static bool heldByAnother(const std::string& path);
     // Reads the whole file. Missing only when the file (or its folder) does not exist; a file
     // that exists but cannot be opened or read (held by another program, a read error) is
     // Unreadable after a few tries spread over about half a second. contents is empty unless Read.
@@ -54,7 +58,9 @@ public:
     // tick of the file system's clock, where it keeps its stamps that coarsely.
     static ReadResult readPieces(const std::string& path, std::size_t limit, std::size_t pieceBytes,
                                  bool& truncated, const std::function<void(const Stamp&)>& begin,
-                                 const std::function<void(const char*, std::size_t)>& take);
+                                 const std::function<void(const char*, std::size_t)>& take, int opens = kOpens);
+    // How often a read opens a file that another program holds a moment (50 ms apart).
+    static const int kOpens = 10;
 
     // Writes path + ".tmp", flushes it and moves it over path in one step, so a crash at any
     // moment leaves either the old or the new file. False when any step fails; the old file is
@@ -70,21 +76,32 @@ public:
     protected:
         ~Writer() {}
     };
+    // Whether the final step may replace a file at path: KeepExisting for a path the caller
+    // believes free, where a file another program put there meanwhile is not its to replace (the
+    // step fails then with ERROR_ALREADY_EXISTS, the file as that program left it).
+    enum Existing { ReplaceExisting, KeepExisting };
     // The same crash-safe replacement, with the text given in pieces by produce (which calls put
     // for each, in order): a file of hundreds of megabytes is never held whole in memory. An
     // exception out of produce deletes the temporary file, leaves path as it was and is passed on.
-    static bool replaceContents(const std::string& path, const std::function<void(Writer&)>& produce);
+    // written (when not null) gets the stamp of the file put in place, as it was put there.
+    static bool replaceContents(const std::string& path, const std::function<void(Writer&)>& produce,
+                                Existing existing = ReplaceExisting, Stamp* written = nullptr);
     // Deletes path + ".tmp" when a save of path left it behind (the process was killed while
     // saving). One that a save is writing is held open without sharing: it is left alone.
     static void removeStaleTemporary(const std::string& path);
+    // The same, leaving alone a temporary file whose stamp says it is still being written
+    // (another program's save under way that shares its removal, or a Linux one).
+    static void removeStaleTemporary(const std::string& path, const std::function<bool(const Stamp&)>& stillWritten);
 
     // Keeps the damaged file at path aside, with at most `copies` copies of it beside it: path +
     // ".damaged", then ".damaged-2", "-3" and on up to the bound, the higher the number the newer
     // the copy (asideName's order). At the bound the oldest copy gives way and the others move
-    // down a number, so the newest always has the highest. A file whose bytes are those of the
-    // newest copy already is not kept twice: it is removed, and keptAs names that copy. False
-    // (GetLastError tells why; nothing changed) when the file cannot be moved or removed, for
-    // example while another program holds it open.
+    // down a number, so the newest always has the highest. A copy is never written over: one that
+    // another program holds (so that it can neither go nor move) stays, and the file goes to the
+    // number after the highest there is. A file whose bytes are those of one of the copies
+    // already is not kept twice: it is removed, and keptAs names that copy. False (GetLastError
+    // tells why; nothing changed) when the file cannot be moved or removed, for example while
+    // another program holds it open.
     static bool setAside(const std::string& path, std::size_t copies, std::string& keptAs);
     // Whether the two files hold the same bytes (false when either cannot be read).
     static bool sameBytes(const std::string& a, const std::string& b);
