@@ -1,9 +1,9 @@
 // Item store benchmark: saves every item of a data folder of many items with a long history each
 // one by one from one thread (as periodic saving does), saves them again without a change (which
-// should write nothing), unloads them all changed (the store saving every file), loads them, and
-// measures a plain Win32 read and write of the same files (the same bytes written back in place:
-// as they are, flushed file by file, and flushed by 8 threads at once) as the floors to compare
-// with.
+// should write nothing), unloads them all changed (the store saving every file), measures a plain
+// Win32 read and write of the same files (the same bytes written back in place: as they are,
+// flushed file by file, and flushed by 8 threads at once) as the floors to compare with, and
+// loads them.
 //
 // First, on its own while the process is still small: one item whose statistics.cfg holds a long
 // history (written straight to the file), loaded by the store: the load's time and the memory it
@@ -307,7 +307,23 @@ static int run(int argc, char** argv)
     bench::result("store_unchanged_files_watched", static_cast<double>(watched.size()));
     bench::result("store_unchanged_files_rewritten", static_cast<double>(rewritten));
 
-    // The floor: the same files read and written once more with plain Win32 calls.
+    // Every item changed in both of its files (a new name, one new result): the unload then has
+    // every file to write again, the store's own save of everything.
+    std::time_t changed = std::time(nullptr);
+    for (MonitorItemSettings* item : all) {
+        {
+            MonitorItemLock lock(item);
+            item->getGeneral().name += " (changed)";
+        }
+        item->addResult(changed, 200, "Success", 1, true);
+    }
+    report("store_unload", timed([&] { store->unloadAll(); }));
+    store->release();
+    all.clear();
+
+    // The floor: the same files read and written once more with plain Win32 calls. (Only once the
+    // store let its items go: a file written over in place is another program's version to a store
+    // that still holds the item, read before its next save, and the unload would measure that.)
     std::vector<FileBytes> files;
     report("store_raw_read", timed([&] {
         for (const std::string& dir : itemFolders(folder)) {
@@ -354,20 +370,6 @@ static int run(int argc, char** argv)
     files.clear();
     if (rawFailures)
         bench::note("store: " + std::to_string(rawFailures) + " copies could not be written");
-
-    // Every item changed in both of its files (a new name, one new result): the unload then has
-    // every file to write again, the store's own save of everything.
-    std::time_t changed = std::time(nullptr);
-    for (MonitorItemSettings* item : all) {
-        {
-            MonitorItemLock lock(item);
-            item->getGeneral().name += " (changed)";
-        }
-        item->addResult(changed, 200, "Success", 1, true);
-    }
-    report("store_unload", timed([&] { store->unloadAll(); }));
-    store->release();
-    all.clear();
 
     size_t loaded = 0;
     report("store_load", timed([&] {
