@@ -483,8 +483,8 @@ TEST(WrittenWhileLoadingByAThread, ACopyOverTheFileIsTakenWholeOrLeftToIt)
 }
 
 // Another program saving the file in place back to back through the load: one whole version is
-// taken, or the file is left to it; after it stops, the save keeps its last version whole (or
-// the one taken), the session's result after it.
+// taken, or the file is left to it; after it stops, the save keeps its last version whole, the
+// session's result after it (a version it saved after the one the load took is read first).
 TEST(WrittenWhileLoadingByAThread, ProgramSavingBackToBack)
 {
     WriterTiming timing(1000, 1500, 50, 500);
@@ -528,15 +528,11 @@ TEST(WrittenWhileLoadingByAThread, ProgramSavingBackToBack)
     const itemtest::Kinds saved = itemtest::kindsOnDisk(folder, total);
     EXPECT_EQ(1u, saved.session);
     EXPECT_EQ(0u, saved.other);
-    if (pending) {
-        // The other program's last version whole, the session's result after it.
-        const bool lastNew = last == second;
-        EXPECT_EQ(lastNew ? itemtest::entriesOf(second, itemtest::kNewEntry) : itemtest::entriesOf(first, itemtest::kOldEntry), lastNew ? saved.fresh : saved.old);
-        EXPECT_EQ(0u, lastNew ? saved.old : saved.fresh);
-    } else {
-        EXPECT_EQ(loaded.old, saved.old);
-        EXPECT_EQ(loaded.fresh, saved.fresh);
-    }
+    // The other program's last version whole, the session's result after it.
+    const bool lastNew = last == second;
+    EXPECT_EQ(lastNew ? itemtest::entriesOf(second, itemtest::kNewEntry) : itemtest::entriesOf(first, itemtest::kOldEntry),
+              lastNew ? saved.fresh : saved.old);
+    EXPECT_EQ(0u, lastNew ? saved.old : saved.fresh);
     EXPECT_EQ(static_cast<int>(saved.old + saved.fresh + 1), total);
 }
 
