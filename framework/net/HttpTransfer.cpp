@@ -14,6 +14,8 @@
 
 #include <curl/curl.h>
 #include <errno.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -61,18 +63,95 @@ void initialiseOnce()
     (void)done;
 }
 
+// With gTrustLock held: the trust source's certificates, once.
+void loadTrustLocked()
+{
+    if (!gTrustLoaded && gTrustSource) {
+        gTrusted = storeOf(gTrustSource());
+        gTrustLoaded = gTrusted != nullptr;
+    }
+}
+
 // The library loads no authority of its own (the system bundle is not the set this program trusts):
 // every TLS context gets the certificates of the trust source, loaded on the first one.
 CURLcode onSslContext(CURL*, void* context, void*)
 {
     std::lock_guard<std::mutex> lock(gTrustLock);
-    if (!gTrustLoaded && gTrustSource) {
-        gTrusted = storeOf(gTrustSource());
-        gTrustLoaded = gTrusted != nullptr;
-    }
+    loadTrustLocked();
     if (gTrusted)
         SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(context), gTrusted);
     return CURLE_OK;
+}
+
+// A certificate of its own for key, for one handshake in memory; null when it cannot be made.
+X509* certificateFor(EVP_PKEY* key)
+{
+    X509* x = X509_new();
+    if (!x)
+        return nullptr;
+    X509_NAME* name = X509_get_subject_name(x);
+    bool made = X509_set_version(x, 2) && ASN1_INTEGER_set(X509_get_serialNumber(x), 1) &&
+                X509_gmtime_adj(X509_getm_notBefore(x), -60) && X509_gmtime_adj(X509_getm_notAfter(x), 3600) &&
+                X509_set_pubkey(x, key) &&
+                X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                           reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0) &&
+                X509_set_issuer_name(x, name) && X509_sign(x, key, EVP_sha256()) > 0;
+    if (!made) {
+        X509_free(x);
+        return nullptr;
+    }
+    return x;
+}
+
+// One TLS handshake between two ends in memory, client checking the chain against the trusted
+// store as a transfer does: the first handshake of a process loads the TLS library's
+// configuration, its algorithms and their tables, which each later one finds ready. Whatever
+// fails here only leaves that to the first transfer.
+void handshakeInMemory()
+{
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = key ? certificateFor(key) : nullptr;
+    SSL_CTX* serverContext = SSL_CTX_new(TLS_server_method());
+    SSL_CTX* clientContext = SSL_CTX_new(TLS_client_method());
+    SSL* server = nullptr;
+    SSL* client = nullptr;
+    if (certificate && serverContext && clientContext && SSL_CTX_use_certificate(serverContext, certificate) == 1 &&
+        SSL_CTX_use_PrivateKey(serverContext, key) == 1) {
+        {
+            std::lock_guard<std::mutex> lock(gTrustLock);
+            if (gTrusted)
+                SSL_CTX_set1_cert_store(clientContext, gTrusted);
+        }
+        // The chain is judged as a transfer's is; only its verdict (not trusted) is not acted on.
+        SSL_CTX_set_verify(clientContext, SSL_VERIFY_NONE, nullptr);
+        server = SSL_new(serverContext);
+        client = SSL_new(clientContext);
+    }
+    BIO* clientEnd = nullptr;
+    BIO* serverEnd = nullptr;
+    if (server && client && BIO_new_bio_pair(&clientEnd, 0, &serverEnd, 0) == 1) {
+        SSL_set_bio(client, clientEnd, clientEnd);
+        SSL_set_bio(server, serverEnd, serverEnd);
+        SSL_set_tlsext_host_name(client, "localhost");
+        SSL_set_connect_state(client);
+        SSL_set_accept_state(server);
+        bool clientDone = false, serverDone = false;
+        for (int round = 0; round < 16 && !(clientDone && serverDone); ++round) {
+            int c = SSL_do_handshake(client);
+            int v = SSL_do_handshake(server);
+            clientDone = c == 1;
+            serverDone = v == 1;
+            if ((c <= 0 && SSL_get_error(client, c) != SSL_ERROR_WANT_READ) ||
+                (v <= 0 && SSL_get_error(server, v) != SSL_ERROR_WANT_READ))
+                break;
+        }
+    }
+    SSL_free(client);   // frees its end of the pair
+    SSL_free(server);
+    SSL_CTX_free(clientContext);
+    SSL_CTX_free(serverContext);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
 }
 
 // Handles left by transfers that ended, for the next ones: making a pair costs more than the GET
@@ -355,4 +434,17 @@ void HttpTransfer::setTrustSource(TrustSource source)
 {
     std::lock_guard<std::mutex> lock(gTrustLock);
     gTrustSource = source;
+}
+
+void HttpTransfer::prepareSecure()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        initialiseOnce();
+        {
+            std::lock_guard<std::mutex> lock(gTrustLock);
+            loadTrustLocked();
+        }
+        handshakeInMemory();
+    });
 }

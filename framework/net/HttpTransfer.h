@@ -76,6 +76,12 @@ public:
     using TrustSource = std::vector<std::string> (*)();
     static void setTrustSource(TrustSource source);
 
+    // Does now, once per process, what the first HTTPS transfer would otherwise pay inside its
+    // own time: the libraries' set-up, the trusted certificates (from the trust source set by
+    // then), the TLS library's tables and what its first handshake loads. Later calls return at
+    // once (a call while another runs waits for it). Safe from any thread.
+    static void prepareSecure();
+
 private:
     void* easy_;
     void* multi_;

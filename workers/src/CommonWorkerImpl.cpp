@@ -144,6 +144,9 @@ bool CommonWorkerImpl::runCycle()
     bool ok = result.ok;
     if (result.applyLimit && ok && result.elapsedMs > general.timeoutMs) {
         ok = false;
+        // The check's own message is a success's ("Success", a server's "250 ..."): the history
+        // and the reports would show a failed row that reads as a success.
+        result.message = kSlowResponseText;
         if (testMode_)
             notifyAll(NotifyFailure, kSlowResponseText);
         else
@@ -163,8 +166,9 @@ bool CommonWorkerImpl::runCycle()
     notifyAll(ok ? NotifyCycleSucceeded : NotifyCycleFailed);
     cycleRecorded(ok, checkTime);
     setBusy(false);
-    return finishCycle(general, result.sleepLessCycleTime ? static_cast<int>(SteadyClock::sinceMs(cycleStarted))
-                                                          : result.elapsedMs);
+    // The next cycle is due an interval after this one began, whatever the check recorded as its
+    // response time (a failed send or log-in records none, yet took up to the limit).
+    return finishCycle(general, static_cast<int>(SteadyClock::sinceMs(cycleStarted)));
 }
 
 ItemGeneralSettings CommonWorkerImpl::readGeneral()

@@ -198,6 +198,12 @@ bool HttpDownloader::Initialize()
     return true;
 }
 
+void HttpDownloader::prepareSecureDownloads()
+{
+    HttpTransfer::setTrustSource(systemRoots);
+    HttpTransfer::prepareSecure();
+}
+
 void HttpDownloader::Cleanup()
 {
     delete sessionOf(session_);

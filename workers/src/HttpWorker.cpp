@@ -88,6 +88,9 @@ void HttpWorker::setLastPage(std::string page)
 void HttpWorker::threadStarting()
 {
     comInitialised_ = SUCCEEDED(CoInitialize(NULL));
+    // The program's own one-time TLS set-up is no part of any check's time. An HTTP item is
+    // prepared too: its server may redirect it to HTTPS.
+    HttpDownloader::prepareSecureDownloads();
 }
 
 void HttpWorker::threadEnding()
@@ -121,9 +124,8 @@ void HttpWorker::check(const ItemGeneralSettings& general, CheckResult& result)
     result.recordInTest = false;
     result.hasTestEnded = true;
     result.testEnded = "Test finished.";
-    // A failed download records no response time, yet it took the cycle's time all the same.
+    // A failed download records no response time.
     result.elapsedMs = 0;
-    result.sleepLessCycleTime = true;
 
     std::unique_ptr<HttpDownloader> downloader(new HttpDownloader(general.name.c_str()));
     downloader->setSecureMode(secureMode_);

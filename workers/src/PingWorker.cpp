@@ -19,7 +19,7 @@ PingWorker::PingWorker(MonitorItemSettings* item)
 {
 }
 
-// One echo: ok only for an answer within the limit. The slow case keeps "Success" as message.
+// One echo: ok only for an answer within the limit (the cycle judges a slow one).
 void PingWorker::check(const ItemGeneralSettings& general, CheckResult& result)
 {
     Pinger pinger;
@@ -75,6 +75,8 @@ bool PingWorker::runCycle()
             if (isTestMode())
                 notifyAll(NotifyFailure, text);
             writeLog((boost::format("The designated timeout was %1% miliseconds") % general.timeoutMs).str());
+            // The echo's own message reads "Success": a failed row must say why it failed.
+            result.message = kSlowResponseText;
         }
         setFailed(true);
     }

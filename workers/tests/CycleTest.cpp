@@ -221,13 +221,18 @@ TEST(RunCycle, NormalModeEventsResultsAndLog)
         int expectedEvent;
         bool expectedOk;
         bool slowLine;
+        const char* recorded;   // the message recorded
     };
+    const char* const slow = CommonWorkerImpl::kSlowResponseText;
     const Case cases[] = {
-        {"success", true, 10, 5000, "Success", NotifyCycleSucceeded, true, false},
+        {"success", true, 10, 5000, "Success", NotifyCycleSucceeded, true, false, "Success"},
         {"failure", false, 10, 5000, "Connection failed with error code: 10061", NotifyCycleFailed,
-         false, false},
-        {"success in exactly the limit", true, 100, 100, "Success", NotifyCycleSucceeded, true, false},
-        {"success one ms over the limit", true, 101, 100, "Success", NotifyCycleFailed, false, true},
+         false, false, "Connection failed with error code: 10061"},
+        {"success in exactly the limit", true, 100, 100, "Success", NotifyCycleSucceeded, true, false, "Success"},
+        // a failed row that read "Success" (or a server's "250 OK") would pass for a success
+        {"success one ms over the limit", true, 101, 100, "Success", NotifyCycleFailed, false, true, slow},
+        {"a server's acceptance over the limit", true, 101, 100, "250 2.0.0 Ok: queued", NotifyCycleFailed, false,
+         true, slow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +273,7 @@ TEST(RunCycle, NormalModeEventsResultsAndLog)
         std::vector<ResultRecord> history = historyOf(item);
         ASSERT_EQ(1u, history.size());
         EXPECT_EQ(200, history[0].code);
-        EXPECT_EQ(c.message, history[0].message);
+        EXPECT_EQ(c.recorded, history[0].message);
         EXPECT_EQ(c.elapsedMs, history[0].responseMs);
         EXPECT_EQ(c.expectedOk, history[0].ok);
         EXPECT_GE(history[0].time, before);

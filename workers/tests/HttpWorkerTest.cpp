@@ -26,6 +26,10 @@ namespace {
 const char* const kSearchFailed =
     "Page Search Failed - Page was downloaded, however, the search string specified was not found.";
 
+// The limit of a fresh process's first HTTPS cycle against a server on loopback that answers at
+// once.
+const int kFirstCycleLimitMs = 250;
+
 // The default response-time limit is far above what a loopback fixture needs: a test that is not
 // about the limit must not fail because a loaded machine was slow through a TLS handshake.
 MonitorItemSettings* httpItem(int type, const std::string& address, int port, int limitMs = 30000)
@@ -275,6 +279,8 @@ TEST_F(HttpWorkerNet, APageSlowerThanTheItemsLimitFailsTheCycle)
     EXPECT_FALSE(history[0].ok);
     EXPECT_EQ(200, history[0].code);
     EXPECT_GE(history[0].responseMs, 600);
+    // a failed row that read "Success" would pass for a success in the history and the reports
+    EXPECT_EQ("Test failed because the response time was higher than the designated time", history[0].message);
     EXPECT_EQ(1, statusOf(item).failed);
     EXPECT_EQ(NotifyCycleFailed, notifier->codes().at(1));
     std::vector<std::string> lines = readLines(item->getLogPath());
@@ -612,3 +618,27 @@ TEST(HttpWorkerUnit, NoSessionIsAFailedCheckAndTheWorkerGoesOn)
 }
 
 }  // namespace
+
+// What the program pays once for TLS (the library's set-up, the certificate store it trusts, what
+// the first handshake loads) is its start-up, not the first check's time: the first HTTPS cycle of
+// a fresh process, against a server that answers at once, is recorded as the server's time. This
+// test runs alone in its process (its own ctest entry) and nothing before it speaks TLS.
+TEST(HttpsFirstCycle, OfAFreshProcessIsNotChargedWithTheProgramsTlsSetUp)
+{
+    const int limitMs = kFirstCycleLimitMs;
+    std::string certs = orvtest::env("ORV_BINARY_DIR") + "/wine/certs/";
+    orvtest::FixtureServer https("http_srv", {"127.0.0.1", "8443", "--tls", certs + "localhost.pem",
+                                              certs + "localhost.key"});
+    ASSERT_TRUE(https.running()) << https.error();
+    MonitorItemSettings* item = httpItem(ItemHttps, "localhost/status/200", 8443, limitMs);
+    RecordingNotifier* notifier = new RecordingNotifier;
+    runOneCycle(item, notifier, [] {});
+    std::vector<ResultRecord> history = historyOf(item);
+    ASSERT_EQ(1u, history.size());
+    std::printf("[ figure   ] first HTTPS cycle of the process: %d ms (%s)\n", history[0].responseMs,
+                history[0].message.c_str());
+    EXPECT_TRUE(history[0].ok) << history[0].message;
+    EXPECT_EQ(200, history[0].code);
+    EXPECT_LT(history[0].responseMs, limitMs);
+    delete notifier;
+}

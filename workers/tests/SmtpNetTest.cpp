@@ -694,7 +694,8 @@ TEST(SmtpWorkerTest, TestRunsSendTheItemsMail)
          {started, Event(2, "Failed to send the email. Error message: 554 rejected as spam\r\n\n"), ended},
          "554 rejected as spam\r\n", false, plain},
         {"slower than the limit", session("sleep 500\nline 250 OK late\n") + kQuit, 300, "", "",
-         {started, sent, Event(1, CommonWorkerImpl::kSlowResponseText), ended}, "250 OK late\r\n", false, plain},
+         {started, sent, Event(1, CommonWorkerImpl::kSlowResponseText), ended}, CommonWorkerImpl::kSlowResponseText,
+         false, plain},
         {"with a login", std::string(kGreet) + kEhloAuth + "recv\n" + kPrompts + "recv\nline 235 ok\n" + kMailOk +
          kRcptOk + kDataOk + "line 250 OK queued\n" + kQuit, 5000, "orv", "secret", {started, sent, ended},
          "250 OK queued\r\n", true,
@@ -711,9 +712,10 @@ TEST(SmtpWorkerTest, TestRunsSendTheItemsMail)
         EXPECT_EQ(200, history[0].code) << c.what;
         EXPECT_EQ(c.ok, history[0].ok) << c.what;
         EXPECT_EQ(c.message, history[0].message) << c.what;
-        if (c.message.compare(0, 3, "250") != 0) {
+        if (c.message.compare(0, 3, "250") != 0 && c.limitMs != 300) {
             EXPECT_EQ(0, history[0].responseMs) << c.what;
         }
+        // the server accepted, too late: the row fails and says so, with the time it took
         if (c.limitMs == 300) {
             EXPECT_GE(history[0].responseMs, 490) << c.what;
         }

@@ -171,21 +171,27 @@ TEST(PingCheck, EchoToLoopbackAndAnUnknownHost)
     struct Case {
         const char* name;
         std::string address;
+        int limitMs;
         bool ok;
         const char* message;
         const char* logPattern;
     };
     const Case cases[] = {
-        {"loopback", "127.0.0.1", true, "Success",
+        {"loopback", "127.0.0.1", 5000, true, "Success",
          "Ping SUCCEDED with the response time: [0-9]+ miliseconds"},
-        {"prefix stripped, shown as stored", "https://127.0.0.1", true, "Success",
+        {"prefix stripped, shown as stored", "https://127.0.0.1", 5000, true, "Success",
          "Ping SUCCEDED with the response time: [0-9]+ miliseconds"},
-        {"unknown host", "no-such-host.invalid", false, "Unknown host",
+        {"unknown host", "no-such-host.invalid", 5000, false, "Unknown host",
          "Ping FAILED with the error: Unknown host"},
+        // the round trip plus one is more than no time at all: an echo over the limit, whose
+        // failed row must not read "Success"
+        {"an echo over a limit of 0 ms", "127.0.0.1", 0, false, CommonWorkerImpl::kSlowResponseText,
+         "Ping FAILED with the response time:[0-9]+ miliseconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MonitorItemSettings* item = newStoredItem(ItemPing, c.address, 0, 1, UnitHours, 5000);
+        const bool slow = c.limitMs == 0;
+        MonitorItemSettings* item = newStoredItem(ItemPing, c.address, 0, 1, UnitHours, c.limitMs);
         Started s = startFor(item);
         ASSERT_NE(nullptr, dynamic_cast<PingWorker*>(s.worker));
         ASSERT_TRUE(s.notifier->waitForCode(NotifyStatusRefresh, 2, 10000));
@@ -198,18 +204,22 @@ TEST(PingCheck, EchoToLoopbackAndAnUnknownHost)
         EXPECT_EQ(1, history[0].code);
         EXPECT_EQ(c.ok, history[0].ok);
         EXPECT_EQ(c.message, history[0].message);
-        if (c.ok)
+        if (c.ok || slow) {
             EXPECT_GE(history[0].responseMs, 1);   // the round trip plus one
-        else
+        } else {
             EXPECT_EQ(0, history[0].responseMs);
+        }
         EXPECT_EQ(c.ok ? 0 : 1, statusOf(item).failed);
 
         std::vector<std::string> lines = readLines(item->getLogPath());
-        ASSERT_EQ(8u, lines.size());
+        ASSERT_EQ(slow ? 9u : 8u, lines.size());
         EXPECT_EQ("Pinging " + c.address, lines[4]);
         EXPECT_TRUE(std::regex_match(lines[5], std::regex(c.logPattern))) << lines[5];
-        EXPECT_EQ("Ending run cycle", lines[6]);
-        EXPECT_EQ("Sleeping for 3600 seconds", lines[7]);
+        if (slow) {
+            EXPECT_EQ("The designated timeout was 0 miliseconds", lines[6]);
+        }
+        EXPECT_EQ("Ending run cycle", lines[slow ? 7 : 6]);
+        EXPECT_EQ("Sleeping for 3600 seconds", lines[slow ? 8 : 7]);
         stopAndJoin(item, s);
     }
 }
@@ -264,7 +274,7 @@ TEST(PortCheck, ALookupWithoutAnAnswerFailsAtTheItemsLimit)
 
 // How the server is held for a worker's check (HeldCheckWorker), and whether it could be.
 struct CheckHold {
-    long long releaseAfterMs = 0;   // 0: for the whole check
+    long long releaseAfterMs = 0;   // 0: for the whole check; -1: not held at all
     bool held = false;
     std::string error;
 };
@@ -280,6 +290,11 @@ public:
 protected:
     void check(const ItemGeneralSettings& general, CheckResult& result) override
     {
+        if (hold_.releaseAfterMs < 0) {
+            hold_.held = true;   // as asked
+            W::check(general, result);
+            return;
+        }
         std::unique_ptr<orvtest::StalledServer> stall(hold_.releaseAfterMs > 0
                                                           ? new orvtest::StalledServer(hold_.releaseAfterMs)
                                                           : new orvtest::StalledServer);
@@ -317,7 +332,9 @@ CheckHold runOneHeldCycle(MonitorItemSettings* item, long long releaseAfterMs = 
 // a check timed on it while the server stood still was recorded as taking no time (a slow answer
 // passing the item's limit), and the worker then slept its whole interval again. Timed on the
 // program's own clock, the record holds at least the check's true time, and the next sleep is
-// the interval (3 s here) less its whole seconds.
+// the interval (3 s here) less the whole seconds of the cycle (of a failed one too, which records
+// no time; and with a held server, the time it was held: the next cycle is due an interval after
+// this one began).
 //
 // And what the program does for itself through the server (the thread a host name is looked up
 // on, the computer's name an SMTP greeting gives) is not the target's time: with the server held
@@ -346,7 +363,8 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineser
     orvtest::FixtureServer dns("dns_srv", {"127.0.0.3", "53",
                                            mailtest::writeScratchFile("zone.txt",
                                                                       "named.test. 60 IN MX 10 localhost.\n"
-                                                                      "dotted.test. 60 IN MX 10 127.0.0.4.\n")});
+                                                                      "dotted.test. 60 IN MX 10 127.0.0.4.\n"
+                                                                      "silent.test. 60 IN MX 10 127.0.0.5.\n")});
     ASSERT_TRUE(dns.running()) << dns.error();
     const std::string exchange = "line 220 scripted ESMTP\nrecv\nline 250-scripted\nline 250 SIZE 100000\n"
                                  "recv\nline 250 sender ok\nrecv\nline 250 recipient ok\nrecv\nline 354 go ahead\n"
@@ -355,8 +373,14 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineser
     ASSERT_TRUE(namedSmtp.running()) << namedSmtp.error();
     mailtest::ScriptServer dottedSmtp("127.0.0.4", smtpPort, exchange);
     ASSERT_TRUE(dottedSmtp.running()) << dottedSmtp.error();
-    auto smtpItem = [&](const char* to) {
-        MonitorItemSettings* item = newStoredItem(ItemSmtp, "127.0.0.3", smtpPort, 3, UnitSeconds, 1500);
+    // a failed send or log-in records no response time, yet took the limit: the sleep is the
+    // interval less that all the same
+    mailtest::ScriptServer silentSmtp("127.0.0.5", smtpPort, "silent\n");
+    ASSERT_TRUE(silentSmtp.running()) << silentSmtp.error();
+    mailtest::ScriptServer silentPop3("127.0.0.6", 110, "silent\n");
+    ASSERT_TRUE(silentPop3.running()) << silentPop3.error();
+    auto smtpItem = [&](const char* to, int limitMs = 1500) {
+        MonitorItemSettings* item = newStoredItem(ItemSmtp, "127.0.0.3", smtpPort, 3, UnitSeconds, limitMs);
         MonitorItemLock lock(item);
         SmtpSettings& mail = item->getSmtp();
         mail.to = to;
@@ -393,7 +417,7 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineser
         {"a port by host name, the server held 2 s as the check starts",
          [&] { return newStoredItem(ItemPort, "localhost", open.port(), 3, UnitSeconds, 1500); },
          [&](MonitorItemSettings* item) { return runOneHeldCycle<PortWorker>(item, heldMs); }, true, 0, 600,
-         "Sleeping for 3 seconds"},
+         "Sleeping for 1 seconds"},
         {"a POP3 mailbox by host name, the server held 2 s as the check starts",
          [&] {
              MonitorItemSettings* item = newStoredItem(ItemPop3, "localhost", 110, 3, UnitSeconds, 1500);
@@ -403,15 +427,29 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineser
              return item;
          },
          [&](MonitorItemSettings* item) { return runOneHeldCycle<Pop3Worker>(item, heldMs); }, true, 0, 600,
-         "Sleeping for 3 seconds"},
+         "Sleeping for 1 seconds"},
         {"an SMTP exchange of 0.3 s with an exchanger by host name, the server held 2 s as the check starts",
          [&] { return smtpItem("ops@named.test"); },
          [&](MonitorItemSettings* item) { return runOneHeldCycle<SmtpWorker>(item, heldMs); }, true, 300, 900,
-         "Sleeping for 3 seconds"},
+         "Sleeping for 1 seconds"},
+        {"an SMTP send that fails at the item's 1 s limit (an exchanger that never greets)",
+         [&] { return smtpItem("ops@silent.test", 1000); },
+         [](MonitorItemSettings* item) { return runOneHeldCycle<SmtpWorker>(item, -1); }, false, 0, 1,
+         "Sleeping for 2 seconds"},
+        {"a POP3 log-in that fails at the item's 1 s limit (a server that never greets)",
+         [&] {
+             MonitorItemSettings* item = newStoredItem(ItemPop3, "127.0.0.6", 110, 3, UnitSeconds, 1000);
+             MonitorItemLock lock(item);
+             item->getPop3().userName = "orv";
+             item->getPop3().password = "secret";
+             return item;
+         },
+         [](MonitorItemSettings* item) { return runOneHeldCycle<Pop3Worker>(item, -1); }, false, 0, 1,
+         "Sleeping for 2 seconds"},
         {"an SMTP exchange of 0.3 s with a dotted exchanger, the server held 2 s as the check starts",
          [&] { return smtpItem("ops@dotted.test"); },
          [&](MonitorItemSettings* item) { return runOneHeldCycle<SmtpWorker>(item, heldMs); }, true, 300, 900,
-         "Sleeping for 3 seconds"},
+         "Sleeping for 1 seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

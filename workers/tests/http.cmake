@@ -16,6 +16,8 @@ target_include_directories(http_worker_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/
 target_link_libraries(http_worker_test PRIVATE workers_test_support workers Monitor orv_gtest)
 orv_add_gtest(http_worker_test NAME http_worker_unit LABEL unit FILTER HttpWorkerUnit*)
 orv_add_gtest(http_worker_test NAME http_worker_net LABEL net FILTER HttpWorkerNet* TIMEOUT 240)
+# the first HTTPS cycle of a fresh process, before anything else in it spoke TLS
+orv_add_gtest(http_worker_test NAME http_worker_net_first_https LABEL net FILTER HttpsFirstCycle.*)
 
 add_executable(ftp_test ${_ht}/FtpTest.cpp)
 target_include_directories(ftp_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${_ht})

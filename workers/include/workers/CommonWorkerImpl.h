@@ -86,9 +86,6 @@ struct CheckResult {
     bool applyLimit = true;
     // A test run records the result too (the HTTP and FTP test runs record nothing).
     bool recordInTest = true;
-    // The sleep after the cycle is the interval less the whole cycle's time, not less the
-    // recorded response time (the HTTP check, which records 0 for a download that failed).
-    bool sleepLessCycleTime = false;
     // Test mode: an event 4 sent after the outcome, ending the test cycle (HTTP, FTP).
     bool hasTestEnded = false;
     std::string testEnded;

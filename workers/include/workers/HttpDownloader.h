@@ -43,6 +43,12 @@ public:
     // Closes the session (nothing when none is open).
     void Cleanup();
 
+    // What the process pays once for HTTPS (the TLS library's set-up, the system's trusted
+    // certificates, what a first handshake loads), done now rather than inside the first
+    // download's time. Once per process; later calls return at once. The HTTP(S) worker calls it
+    // before its first cycle.
+    static void prepareSecureDownloads();
+
     // Deadline of later downloads on the open session, in milliseconds (a value below 1 means the
     // default). Call after Initialize.
     void setTimeout(int milliseconds);
