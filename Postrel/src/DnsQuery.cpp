@@ -45,6 +45,7 @@ void CDnsQuery::ParseResponse(const std::string& message)
 bool CDnsQuery::Run(CDnsTransport& transport, const std::string& server, const std::string& name,
                     const std::string& typeName)
 {
+    m_failure = CSocketException::Other;
     try {
         int type = TypeCodeFromName(typeName);
         if (type < 0) throw new CSocketException("Unknown record type " + typeName);
@@ -58,13 +59,21 @@ bool CDnsQuery::Run(CDnsTransport& transport, const std::string& server, const s
         const std::string response = transport.Exchange(server, request, [&request](const std::string& r) {
             return DnsMessage::match(request, r.data(), r.size()) == DnsMessage::Matches;
         });
-        ParseResponse(response);
+        try {
+            ParseResponse(response);
+        } catch (CSocketException* e) {
+            // its records end before its counts do, or make no sense: no whole answer
+            e->SetKind(CSocketException::CutShort);
+            throw;
+        }
         // what a transport lets through that is no answer to this query is not taken either
         if (DnsMessage::match(request, response.data(), response.size()) != DnsMessage::Matches)
-            throw new CSocketException("The response from " + server + " answers another query");
+            throw new CSocketException("The response from " + server + " answers another query", NULL,
+                                       CSocketException::OtherAnswers);
         return true;
     } catch (CSocketException* e) {
         m_error += e->Text() + "\n";
+        m_failure = e->GetKind();
         e->Delete();
         m_answers.RemoveAll();
         m_authority.RemoveAll();

@@ -4,6 +4,7 @@
 #pragma once
 #include "DnsBuffer.h"
 #include "DnsRRPtrList.h"
+#include "SocketException.h"
 #include <stdint.h>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     void ParseResponse(const std::string& message);
 
     const std::string& ErrorText() const { return m_error; }
+    // What the server did when Run failed.
+    CSocketException::Kind Failure() const { return m_failure; }
     const DnsHeader& Header() const { return m_header; }
     CDnsRRPtrList& Answers() { return m_answers; }
     CDnsRRPtrList& Authority() { return m_authority; }
@@ -45,6 +48,7 @@ public:
 
 private:
     std::string m_error;
+    CSocketException::Kind m_failure = CSocketException::Other;
     CDnsBuffer m_buffer;
     uint16_t m_type = 0;
     DnsHeader m_header;

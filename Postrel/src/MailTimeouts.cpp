@@ -1,4 +1,5 @@
 #include "MailTimeouts.h"
+#include <stdio.h>
 
 namespace {
 
@@ -33,4 +34,14 @@ void CMailTimeouts::Set(const CMailTimeouts& timeouts)
     EnterCriticalSection(lockOfTimeouts());
     currentTimeouts() = timeouts;
     LeaveCriticalSection(lockOfTimeouts());
+}
+
+std::string CMailTimeouts::Text(DWORD ms)
+{
+    char text[32];
+    if (ms % 1000 == 0)
+        snprintf(text, sizeof text, "%lu s", static_cast<unsigned long>(ms / 1000));
+    else
+        snprintf(text, sizeof text, "%.1f s", ms / 1000.0);
+    return text;
 }

@@ -4,6 +4,8 @@
 #include "DnsRRMX.h"
 #include "DnsRRNS.h"
 #include "DnsTcpTransport.h"
+#include "MailTimeouts.h"
+#include "SteadyClock.h"
 #include <algorithm>
 #include <strings.h>
 
@@ -36,11 +38,17 @@ std::string CMxLookup::LookupMX(const std::string& domain, std::vector<std::stri
 {
     hosts.clear();
     m_asked.clear();
+    m_outcomes.clear();
+    m_domain = domain;
+    m_started = SteadyClock::nowMs();
+    m_boundMs = CMailTimeouts::Get().lookupMs;
+    m_timedOut = m_budgetSpent = m_answered = m_gaveHosts = false;
     CDnsRRPtrList answers, additional;
     std::vector<std::string> visited;
     std::string text;
     int budget = kBudget;
     if (!ResolveIterative(NULL, domain, "MX", answers, additional, visited, text, budget)) return std::string();
+    m_answered = true;
     text.clear();
 
     // Mail goes to the most preferred exchanger first (RFC 5321 5.1); the answer order decides
@@ -70,7 +78,57 @@ std::string CMxLookup::LookupMX(const std::string& domain, std::vector<std::stri
         }
         if (!matched) hosts.push_back(mx->m_exchange);
     }
+    m_gaveHosts = !hosts.empty();
     return text + others;
+}
+
+unsigned long CMxLookup::TimeLeft()
+{
+    unsigned long left = static_cast<unsigned long>(SteadyClock::remainingMs(m_started, m_boundMs));
+    if (left == 0) m_timedOut = true;
+    return left;
+}
+
+std::string CMxLookup::Problem() const
+{
+    if (m_gaveHosts) return std::string();
+    std::string text;
+    if (m_timedOut)
+        text = "the lookup of the exchangers of " + m_domain + " was given up after " + CMailTimeouts::Text(m_boundMs);
+    else if (m_budgetSpent)
+        text = "the lookup of the exchangers of " + m_domain + " ended after " + std::to_string(kBudget) +
+               " queries without an answer";
+    else if (m_answered)
+        return "the name servers of " + m_domain + " name no exchanger for it";
+    else if (std::any_of(m_outcomes.begin(), m_outcomes.end(),
+                         [](const std::pair<std::string, Outcome>& o) { return o.second == NoSuchDomain; }))
+        text = "the name servers say " + m_domain + " does not exist";
+    else
+        text = "no name server gave a usable answer for the exchangers of " + m_domain;
+
+    // What the servers did, in the order first seen: "ns1, ns2: silent; a, b, c and 6 more: not
+    // reachable".
+    static const char* const kDid[] = {"", "", "no such domain", "neither answer nor referral", "not reachable",
+                                       "silent", "answers to other queries only", "answer cut short", "failed"};
+    std::vector<Outcome> order;
+    for (const auto& o : m_outcomes)
+        if (o.second != Answered && o.second != Referred && std::find(order.begin(), order.end(), o.second) == order.end())
+            order.push_back(o.second);
+    std::string details;
+    for (Outcome kind : order) {
+        std::vector<std::string> servers;
+        for (const auto& o : m_outcomes)
+            if (o.second == kind) servers.push_back(o.first);
+        std::string names;
+        const size_t shown = servers.size() > 4 ? 3 : servers.size();
+        for (size_t i = 0; i < shown; ++i) {
+            if (i > 0) names += ", ";
+            names += servers[i];
+        }
+        if (shown < servers.size()) names += " and " + std::to_string(servers.size() - shown) + " more";
+        details += (details.empty() ? "" : "; ") + names + ": " + kDid[kind];
+    }
+    return details.empty() ? text : text + " (" + details + ")";
 }
 
 bool CMxLookup::ResolveIterative(const std::string* server, const std::string& name, const std::string& typeName,
@@ -78,7 +136,7 @@ bool CMxLookup::ResolveIterative(const std::string* server, const std::string& n
                                  std::vector<std::string>& visited, std::string& text, int& budget)
 {
     if (server == NULL) {
-        for (size_t i = 0; i < m_startServers.size(); ++i) {
+        for (size_t i = 0; i < m_startServers.size() && !m_timedOut; ++i) {
             if (i > 0) {
                 if (budget == 0) return false;
                 budget = kBudget;
@@ -89,13 +147,27 @@ bool CMxLookup::ResolveIterative(const std::string* server, const std::string& n
         return false;
     }
     if (budget <= 0) {
+        m_budgetSpent = true;
         text += name + " Domain Does not exist Probably\n";
         return true;
     }
+    const unsigned long left = TimeLeft();
+    if (left == 0) return false;
     --budget;
     m_asked.push_back(*server);
     CDnsQuery query;
-    if (!query.Run(*m_transport, *server, name, typeName)) return false;
+    m_transport->LimitTo(left);
+    if (!query.Run(*m_transport, *server, name, typeName)) {
+        static const Outcome kOf[] = {Failed, Unreachable, Silent, OtherAnswers, CutShort};
+        m_outcomes.emplace_back(*server, kOf[query.Failure()]);
+        return false;
+    }
+    bool referral = false;
+    for (size_t i = 0; i < query.Authority().GetCount(); ++i) referral = referral || query.Authority()[i].m_type == 2;
+    m_outcomes.emplace_back(*server, !query.Answers().IsEmpty()           ? Answered
+                                     : referral                           ? Referred
+                                     : (query.Header().flags & 0xF) == 3 ? NoSuchDomain
+                                                                          : Nothing);
     if (!query.Answers().IsEmpty()) {
         answers.TakeAll(query.Answers());
         CDnsRRPtrList& more = query.Additional();
@@ -114,6 +186,7 @@ bool CMxLookup::ResolveIterative(const std::string* server, const std::string& n
         visited.push_back(host);
         if (ResolveIterative(&host, name, typeName, answers, additional, visited, text, budget)) return true;
         if (!answers.IsEmpty()) return true;
+        if (m_timedOut) return false;
     }
     return false;
 }

@@ -1,6 +1,8 @@
 // Finds a domain's mail exchangers without the system's DNS client: starting from built-in name
 // servers it asks each server without recursion and follows referrals itself, one query per
-// server, within a budget of queries per start server.
+// server, within a budget of queries per start server and a bound on the whole lookup's time
+// (CMailTimeouts::lookupMs), so that one domain whose name servers stay silent cannot hold every
+// mail queued behind it for long.
 #pragma once
 #include "DnsRRPtrList.h"
 #include <string>
@@ -36,9 +38,27 @@ public:
     // Servers asked so far, in order (for diagnostics and tests).
     const std::vector<std::string>& ServersAsked() const { return m_asked; }
 
+    // Why the last LookupMX gave no host, naming the step that failed and what each name server
+    // did (silent, answers to other queries only, cut short, not reachable); "" when it gave one.
+    std::string Problem() const;
+
 private:
+    enum Outcome { Answered, Referred, NoSuchDomain, Nothing, Unreachable, Silent, OtherAnswers, CutShort, Failed };
+
+    // Milliseconds left of the lookup's bound; 0 once it has passed (and the walk is given up).
+    unsigned long TimeLeft();
+
     CDnsTransport* m_transport;
     CDnsTransport* m_ownTransport;
     std::vector<std::string> m_startServers;
     std::vector<std::string> m_asked;
+    // the last lookup: its domain, its bound, what each server asked did, how it ended
+    std::string m_domain;
+    long long m_started = 0;
+    unsigned long m_boundMs = 0;
+    bool m_timedOut = false;
+    bool m_budgetSpent = false;
+    bool m_answered = false;
+    bool m_gaveHosts = false;
+    std::vector<std::pair<std::string, Outcome>> m_outcomes;
 };

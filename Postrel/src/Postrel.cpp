@@ -21,41 +21,27 @@ thread_local std::string tLastError;
 
 const char kNoExchanger[] = "no exchanger reachable";
 
-// The reply as one line: its lines joined by blanks, without line ends.
-std::string oneLine(const std::string& reply)
-{
-    std::string line;
-    for (char c : reply) {
-        if (c == '\r') continue;
-        if (c == '\n') {
-            if (!line.empty() && line.back() != ' ') line += ' ';
-            continue;
-        }
-        line += c;
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
-
 // Composes the message at the first host that gets as far as receiving it, unless composed.
-// Keeps the last SMTP reply of a failed delivery (or kNoExchanger) in tLastError.
+// Keeps why the mail could not be delivered in tLastError: the last refusal (or unfinished reply)
+// of an exchanger, kNoExchanger when the exchangers found said nothing at all, or, when the
+// lookup found none, what became of it and of the bare domain.
 long deliver(CMIMEMessage& message, const std::string& domain, bool composed)
 {
     std::vector<std::string> hosts;
     CMxLookup lookup;
     lookup.LookupMX(domain, hosts);
+    const bool exchangersFound = !hosts.empty();
     hosts.push_back(domain);
     std::string reason;
     for (const std::string& host : hosts) {
         CSMTP smtp(CString(host), 25);
         if (!smtp.Open()) {
-            if (!smtp.LastReply().empty()) reason = oneLine(smtp.LastReply());
+            if (!smtp.FailureReason().empty()) reason = smtp.FailureReason();
             continue;
         }
         BOOL accepted = smtp.Deliver(message, composed);
         composed = true;
-        if (!accepted)
-            reason = smtp.LastReply().empty() ? std::string(smtp.GetLastError().str()) : oneLine(smtp.LastReply());
+        if (!accepted) reason = smtp.FailureReason().empty() ? std::string(smtp.GetLastError().str()) : smtp.FailureReason();
         const bool final = !accepted && smtp.RecipientsRefusedPermanently();
         smtp.Close();
         if (accepted) return 0;
@@ -63,7 +49,12 @@ long deliver(CMIMEMessage& message, const std::string& domain, bool composed)
         // it would give the same, so it is not asked again and again.
         if (final) break;
     }
-    tLastError = reason.empty() ? kNoExchanger : reason;
+    if (exchangersFound)
+        tLastError = reason.empty() ? kNoExchanger : reason;
+    else
+        // No exchanger was looked up: the lookup's own failure is the news, then the domain's.
+        tLastError = lookup.Problem() + "; " + domain + " itself " +
+                     (reason.empty() ? std::string("could not be reached") : "did not take it: " + reason);
     return E_FAIL;
 }
 

@@ -4,6 +4,7 @@
 #include "SocketMailConnection.h"
 #include "SteadyClock.h"
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -30,6 +31,23 @@ std::string envelopeAddress(const CString& address)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A reply as one line: its lines joined by blanks, without line ends.
+std::string oneLine(const std::string& reply)
+{
+    std::string line;
+    for (char c : reply) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+            continue;
+        }
+        line += c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+
 }  // namespace
 
 CSMTP::CSMTP(const CString& host, UINT port, CMailConnection* connection) : m_error("OK"), m_port(port), m_host(host)
@@ -47,6 +65,7 @@ BOOL CSMTP::Open()
     if (m_connected) return TRUE;
     m_pending.clear();
     m_broken = false;
+    m_command = "greeting";
     if (!m_connection->Connect(m_host.str(), m_port)) {
         m_error = "Unable to connect to server";
         return FALSE;
@@ -127,7 +146,7 @@ BOOL CSMTP::Transmit(CMailMessage& message)
     // the terminator's own CR LF ends the last line when the text does not end with one
     const size_t n = text.size();
     text += n >= 2 && text[n - 2] == '\r' && text[n - 1] == '\n' ? ".\r\n" : "\r\n.\r\n";
-    if (!SendText(text)) return FALSE;
+    if (!SendText(text, "the message text")) return FALSE;
     BOOL accepted = ReadReply(Ok250, m_dataReplyMs);
     if (accepted && !refused.IsEmpty()) m_error = refused;
     return accepted;
@@ -153,8 +172,9 @@ void CSMTP::Drop()
     m_pending.clear();
 }
 
-BOOL CSMTP::SendText(const std::string& text)
+BOOL CSMTP::SendText(const std::string& text, const char* command)
 {
+    m_command = command != NULL ? command : text.substr(0, text.find_first_of(" \r\n"));
     if (m_connection->Send(text, m_replyMs)) return TRUE;
     m_error = "Socket Error";
     m_broken = true;
@@ -166,8 +186,10 @@ BOOL CSMTP::ReadReply(Row row, DWORD timeoutMs)
     // A reply is one or more lines "ddd-text" ending with the line "ddd text" (RFC 5321 4.2.1);
     // what follows the final line stays for the next reply.
     m_reply.clear();
+    m_unfinished.clear();
     m_replyCode = 0;
     const long long start = SteadyClock::nowMs();
+    const char* how = "too long";
     for (;;) {
         size_t lf = m_pending.find('\n');
         if (lf != std::string::npos) {
@@ -189,15 +211,46 @@ BOOL CSMTP::ReadReply(Row row, DWORD timeoutMs)
         // Counted on the program's clock: the tick count stands still while the wineserver does,
         // and the reads here go on meanwhile.
         const DWORD left = DWORD(SteadyClock::remainingMs(start, timeoutMs));
-        if (left == 0) break;
+        if (left == 0) {
+            how = "late";
+            break;
+        }
         char buffer[1024];
         int n = m_connection->Receive(buffer, sizeof buffer, left);
-        if (n <= 0) break;
+        if (n <= 0) {
+            how = n == 0 ? "closed" : SteadyClock::remainingMs(start, timeoutMs) == 0 ? "late" : "failed";
+            break;
+        }
         m_pending.append(buffer, size_t(n));
     }
+    NoteUnfinished(m_reply + m_pending, how, timeoutMs);
     m_error = "Socket Error";
     m_broken = true;
     return FALSE;
+}
+
+void CSMTP::NoteUnfinished(const std::string& part, const char* how, DWORD timeoutMs)
+{
+    if (part.empty()) return;
+    const std::string what = m_command == "greeting" ? "the greeting" : "the reply to " + m_command;
+    std::string text;
+    if (strcmp(how, "late") == 0)
+        text = what + " was not finished within " + CMailTimeouts::Text(timeoutMs);
+    else if (strcmp(how, "closed") == 0)
+        text = "the connection was closed before " + what + " was finished";
+    else if (strcmp(how, "too long") == 0)
+        text = what + " went on past " + std::to_string(kMaxReply) + " bytes";
+    else
+        text = "the connection failed before " + what + " was finished";
+    std::string received = oneLine(part);
+    if (received.size() > 200) received = received.substr(0, 200) + "...";
+    m_unfinished = text + " (received: \"" + received + "\")";
+}
+
+std::string CSMTP::FailureReason() const
+{
+    if (!m_unfinished.empty()) return m_unfinished;
+    return oneLine(m_reply);
 }
 
 std::string CSMTP::DotStuff(const std::string& text)

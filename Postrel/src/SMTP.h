@@ -38,6 +38,10 @@ public:
     // The last reply's code and text (all its lines).
     int LastReplyCode() const { return m_replyCode; }
     const std::string& LastReply() const { return m_reply; }
+    // Why this server did not take the mail, as the mail's failure tells it: its refusal as one
+    // line, or what became of a reply it left unfinished, with the part received (a "250-" line
+    // alone reads as a success). Empty when the server said nothing (never connected, silent).
+    std::string FailureReason() const;
 
     // The message text as it must go on the wire: a dot is doubled at the start of every line
     // and bare LF line ends become CR LF.
@@ -49,7 +53,10 @@ protected:
 
 private:
     BOOL ReadReply(Row row, DWORD timeoutMs);
-    BOOL SendText(const std::string& text);
+    // command names what the reply to the text will answer (by default the text's first word).
+    BOOL SendText(const std::string& text, const char* command = NULL);
+    // What the last ReadReply left unfinished; "" when it read a whole reply or nothing at all.
+    void NoteUnfinished(const std::string& part, const char* how, DWORD timeoutMs);
     // Closes the connection without a word (after a failure of the connection itself).
     void Drop();
 
@@ -64,6 +71,8 @@ private:
     int m_replyCode = 0;
     bool m_refusedPermanently = false;
     std::string m_reply;
+    std::string m_unfinished;
+    std::string m_command;   // what the awaited reply answers: "greeting", "HELO", ...
     DWORD m_replyMs;
     DWORD m_dataReplyMs;
 };

@@ -1,7 +1,8 @@
 #include "SocketException.h"
 #include <string.h>
 
-CSocketException::CSocketException(const std::string& message, const char* detail) : m_text(message + "\n")
+CSocketException::CSocketException(const std::string& message, const char* detail, Kind kind)
+    : m_text(message + "\n"), m_kind(kind)
 {
     if (detail != NULL) m_text += std::string("System Error Detail:") + detail;
 }

@@ -2,7 +2,8 @@
 // the root servers, the referred name servers and one bare domain on 127.0.0.x, where fake name
 // servers answer over TCP and fake exchangers listen on port 25.
 //   a.root-servers.net 127.0.0.11  refers test.             to ns.tld.test  127.0.0.31
-//   ns.tld.test        127.0.0.31  refers mail.test. and fallback.test. to ns.mail.test 127.0.0.32
+//   ns.tld.test        127.0.0.31  refers mail.test. and fallback.test. to ns.mail.test 127.0.0.32,
+//                                  broken.test. to ns.broken.test 127.0.0.51 (a test's own server)
 //   ns.mail.test       127.0.0.32  answers the MX records below (the other roots are not there)
 #include "orv/gtest.h"
 #include "orv/FixtureServer.h"
@@ -76,7 +77,8 @@ struct NameServers {
         const std::string dir = orvtest::fixtureDir();
         writeFile(dir + "/root.zone", ";REFER test. ns.tld.test. 127.0.0.31\n");
         writeFile(dir + "/tld.zone",
-                  ";REFER mail.test. ns.mail.test. 127.0.0.32\n;REFER fallback.test. ns.mail.test. 127.0.0.32\n");
+                  ";REFER mail.test. ns.mail.test. 127.0.0.32\n;REFER fallback.test. ns.mail.test. 127.0.0.32\n"
+                  ";REFER broken.test. ns.broken.test. 127.0.0.51\n");
         writeFile(dir + "/domain.zone", kDomainZone);
         root.reset(new orvtest::FixtureServer("dns_srv", {"127.0.0.11", "53", dir + "/root.zone"}));
         tld.reset(new orvtest::FixtureServer("dns_srv", {"127.0.0.31", "53", dir + "/tld.zone"}));
@@ -382,9 +384,13 @@ TEST(PostrelNet, NoReachableHostFails)
     ASSERT_TRUE(dns.running()) << dns.error();
     long long start = orvtest::nowMs();
     EXPECT_EQ(E_FAIL, SendMail(kFrom, "ops@nowhere.test", "Lost", "Text\r\n", {}));
-    EXPECT_EQ("no exchanger reachable", GetLastMailError());
+    EXPECT_EQ("the name servers say nowhere.test does not exist (ns.tld.test: no such domain; "
+              "b.root-servers.net, c.root-servers.net, d.root-servers.net and 5 more: not reachable); "
+              "nowhere.test itself could not be reached",
+              GetLastMailError());
     EXPECT_EQ(E_FAIL, SendHtmlMail(kFrom, "ops@mail.test", "Lost", "t", "<p>h</p>", {}, {}))
         << "the exchanger of mail.test is not running";
+    EXPECT_EQ("no exchanger reachable", GetLastMailError());
     EXPECT_LT(orvtest::nowMs() - start, 30000u);
 }
 
@@ -488,5 +494,67 @@ TEST(PostrelNet, OnlyTheAnswerToItsOwnQuestionIsTaken)
     }
     ASSERT_EQ(3u, ids.size());
     EXPECT_FALSE(ids[0] == ids[1] && ids[1] == ids[2]) << "three queries under one identifier";
+    CMailTimeouts::Set(CMailTimeouts());
+}
+
+// A mail that cannot be delivered says which step failed: what each name server did when none gave
+// a usable answer (never "no exchanger reachable" when no exchanger was looked up), or what the
+// exchanger said, an unfinished reply told as unfinished with the part that came (a "250-" line
+// alone reads as a success).
+TEST(PostrelNet, AFailedMailSaysWhichStepFailed)
+{
+    NameServers dns;
+    ASSERT_TRUE(dns.running()) << dns.error();
+    CMailTimeouts timeouts;
+    timeouts.dnsIoMs = 1500;
+    timeouts.replyMs = 1500;
+    CMailTimeouts::Set(timeouts);
+    typedef DnsMessageWriter W;
+    const std::string answer = hex(W("broken.test").Mx(W::Answer, "broken.test", 10, "mx.broken.test").Bytes());
+    const std::string roots = "b.root-servers.net, c.root-servers.net, d.root-servers.net and 5 more: not reachable";
+    struct Case {
+        const char* what;
+        const char* to;
+        std::string nameServer;   // the replies of ns.broken.test (dns_raw); "" none started
+        std::string exchanger;    // the script of mx1.mail.test (tcp_script); "" none started
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"name server silent", "ops@broken.test", "silent\n", "",
+         "no name server gave a usable answer for the exchangers of broken.test (ns.broken.test: silent; " +
+             roots + "); broken.test itself could not be reached"},
+        {"name server answering under other identifiers", "ops@broken.test", "other " + answer + "\n", "",
+         "no name server gave a usable answer for the exchangers of broken.test (ns.broken.test: answers to "
+         "other queries only; " + roots + "); broken.test itself could not be reached"},
+        {"name server cutting its answer short", "ops@broken.test",
+         "hex " + answer.substr(0, answer.size() - 8) + "\n", "",
+         "no name server gave a usable answer for the exchangers of broken.test (ns.broken.test: answer cut "
+         "short; " + roots + "); broken.test itself could not be reached"},
+        {"exchanger stopping in the middle of its HELO reply", "ops@mail.test", "",
+         "line 220 mx ready\nrecv\nline 250-hello\nsilent\n",
+         "the reply to HELO was not finished within 1.5 s (received: \"250-hello\")"},
+        {"exchanger closing in the middle of its reply to MAIL", "ops@mail.test", "",
+         "line 220 mx ready\nrecv\nline 250 hello\nrecv\nline 250-sender\nclose\n",
+         "the connection was closed before the reply to MAIL was finished (received: \"250-sender\")"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<orvtest::FixtureServer> nameServer, exchanger;
+        if (!c.nameServer.empty()) {
+            const std::string path = orvtest::fixtureDir() + "/broken" + std::to_string(++n) + ".txt";
+            writeFile(path, c.nameServer);
+            nameServer.reset(new orvtest::FixtureServer("dns_raw", {"127.0.0.51", "53", path, "--tcp"}));
+            ASSERT_TRUE(nameServer->running()) << nameServer->error();
+        }
+        if (!c.exchanger.empty()) {
+            const std::string path = orvtest::fixtureDir() + "/mx" + std::to_string(++n) + ".txt";
+            writeFile(path, c.exchanger);
+            exchanger.reset(new orvtest::FixtureServer("tcp_script", {"127.0.0.21", "25", path}));
+            ASSERT_TRUE(exchanger->running()) << exchanger->error();
+        }
+        EXPECT_EQ(E_FAIL, SendMail(kFrom, c.to, "Lost", "Text\r\n", {}));
+        EXPECT_EQ(c.reason, GetLastMailError());
+    }
     CMailTimeouts::Set(CMailTimeouts());
 }
