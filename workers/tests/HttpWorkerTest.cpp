@@ -15,6 +15,7 @@
 #include "Monitor/MonitorItemLock.h"
 #include "WorkerTestSupport.h"
 #include "orv/FixtureServer.h"
+#include "orv/StalledServer.h"
 #include "orv/TestEnv.h"
 #include "workers/HttpDownloader.h"
 #include "workers/WorkerManager.h"
@@ -25,10 +26,6 @@ namespace {
 
 const char* const kSearchFailed =
     "Page Search Failed - Page was downloaded, however, the search string specified was not found.";
-
-// The limit of a fresh process's first HTTPS cycle against a server on loopback that answers at
-// once.
-const int kFirstCycleLimitMs = 250;
 
 // The default response-time limit is far above what a loopback fixture needs: a test that is not
 // about the limit must not fail because a loaded machine was slow through a TLS handshake.
@@ -620,25 +617,55 @@ TEST(HttpWorkerUnit, NoSessionIsAFailedCheckAndTheWorkerGoesOn)
 }  // namespace
 
 // What the program pays once for TLS (the library's set-up, the certificate store it trusts, what
-// the first handshake loads) is its start-up, not the first check's time: the first HTTPS cycle of
-// a fresh process, against a server that answers at once, is recorded as the server's time. This
-// test runs alone in its process (its own ctest entry) and nothing before it speaks TLS.
+// the first handshake loads) is its start-up, not the first check's time. Part of it goes through
+// the wineserver (the system's store of trusted certificates), which on a loaded machine stands
+// still now and then: held still here for 3 s from the start of the check, as a busy server is. A
+// check whose first download still loaded the store waited for the server and failed its 1.5 s
+// limit ("error 12002"); one that finds it all done beforehand is recorded as the server's time.
+// This test runs alone in its process (its own ctest entry) and nothing before it speaks TLS.
+class ServerHeldHttpWorker : public HttpWorker {
+public:
+    explicit ServerHeldHttpWorker(MonitorItemSettings* item) : HttpWorker(item) { setSecureMode(true); }
+    std::string holdError;
+
+protected:
+    void check(const ItemGeneralSettings& general, CheckResult& result) override
+    {
+        orvtest::StalledServer stall(3000);
+        if (!stall.held())
+            holdError = "the wineserver could not be held: " + stall.error();
+        HttpWorker::check(general, result);
+    }
+};
+
 TEST(HttpsFirstCycle, OfAFreshProcessIsNotChargedWithTheProgramsTlsSetUp)
 {
-    const int limitMs = kFirstCycleLimitMs;
+    const int limitMs = 1500;
     std::string certs = orvtest::env("ORV_BINARY_DIR") + "/wine/certs/";
     orvtest::FixtureServer https("http_srv", {"127.0.0.1", "8443", "--tls", certs + "localhost.pem",
                                               certs + "localhost.key"});
     ASSERT_TRUE(https.running()) << https.error();
     MonitorItemSettings* item = httpItem(ItemHttps, "localhost/status/200", 8443, limitMs);
-    RecordingNotifier* notifier = new RecordingNotifier;
-    runOneCycle(item, notifier, [] {});
+    RecordingNotifier* notifier = new RecordingNotifier;   // released (not freed) by the worker
+    ServerHeldHttpWorker* worker = new ServerHeldHttpWorker(item);
+    worker->attach(notifier);
+    notifier->hold();
+    worker->start();
+    HANDLE thread = worker->duplicateHandle();
+    notifier->letGo();
+    ASSERT_TRUE(notifier->waitForCode(NotifyStatusRefresh, 2, 30000));   // busy, then done
+    const std::string holdError = worker->holdError;
+    worker->stop();
+    ASSERT_TRUE(waitEnded(thread, 10000));
+    CloseHandle(thread);
+    delete notifier;
+    ASSERT_EQ("", holdError);
+
     std::vector<ResultRecord> history = historyOf(item);
     ASSERT_EQ(1u, history.size());
-    std::printf("[ figure   ] first HTTPS cycle of the process: %d ms (%s)\n", history[0].responseMs,
-                history[0].message.c_str());
+    std::printf("[ figure   ] first HTTPS cycle of the process, the wineserver held: %d ms (%s)\n",
+                history[0].responseMs, history[0].message.c_str());
     EXPECT_TRUE(history[0].ok) << history[0].message;
     EXPECT_EQ(200, history[0].code);
     EXPECT_LT(history[0].responseMs, limitMs);
-    delete notifier;
 }
