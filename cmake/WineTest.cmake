@@ -103,14 +103,39 @@ function(orv_add_test)
   endif()
 endfunction()
 
-# orv_add_gtest(target [LABEL unit|net|gui] [NAME name] [FILTER gtest-filter] [TIMEOUT s] [HOSTS file] [TMPFS size] [DEPTH bits] [COST s] [SERIAL] [NET])
+# orv_add_gtest(target [LABEL unit|net|gui] [NAME name] [FILTER gtest-filter] [TIMEOUT s] [HOSTS file] [TMPFS size] [DEPTH bits] [COST s] [SHARDS n] [SERIAL] [NET])
+#   SHARDS n: the program's test cases are run as n ctest entries, name.1ofn ... name.nofn, each
+#   with a share of the cases (GoogleTest's own sharding: the k-th case of the program, in its
+#   order, runs in entry k mod n), each on its own prefix, display and namespace as the label
+#   gives, and each with the whole TIMEOUT as its limit: a long program's entries run side by
+#   side, and each needs a fraction of the limit. Every case runs in exactly one entry, cases
+#   added later too. COST is the whole program's; each entry is given its share.
 function(orv_add_gtest target)
-  cmake_parse_arguments(G "SERIAL;NET" "LABEL;NAME;FILTER;TIMEOUT;HOSTS;TMPFS;DEPTH;COST" "" ${ARGN})
+  cmake_parse_arguments(G "SERIAL;NET" "LABEL;NAME;FILTER;TIMEOUT;HOSTS;TMPFS;DEPTH;COST;SHARDS" "" ${ARGN})
   if(NOT G_LABEL)
     set(G_LABEL unit)
   endif()
   if(NOT G_NAME)
     set(G_NAME ${target})
+  endif()
+  if(G_SHARDS AND G_SHARDS GREATER 1)
+    set(_pass ${ARGN})
+    # the same arguments but SHARDS (and NAME and COST, given per entry)
+    cmake_parse_arguments(_S "" "SHARDS;NAME;COST" "" ${_pass})
+    set(_pass ${_S_UNPARSED_ARGUMENTS})
+    math(EXPR _last "${G_SHARDS} - 1")
+    foreach(_i RANGE ${_last})
+      math(EXPR _n "${_i} + 1")
+      set(_name ${G_NAME}.${_n}of${G_SHARDS})
+      set(_cost)
+      if(G_COST)
+        math(EXPR _share "(${G_COST} + ${G_SHARDS} - 1) / ${G_SHARDS}")
+        set(_cost COST ${_share})
+      endif()
+      orv_add_gtest(${target} ${_pass} NAME ${_name} ${_cost})
+      set_property(TEST ${_name} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${G_SHARDS} GTEST_SHARD_INDEX=${_i})
+    endforeach()
+    return()
   endif()
   set(_args --gtest_brief=1)
   # gtest's summary comes last, also in brief mode; a failed case fails the test by its own line

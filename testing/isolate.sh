@@ -252,7 +252,11 @@ clear_scratch() {   # the test's prefix (its layer unmounted first: the template
 start_fixture_manager() {   # inside the namespace: the manager that starts fixture servers for the test
   export ORV_FIXTURE_PORT=7999
   /usr/bin/python3 -u "$ORV_TESTING/fixtures/manager.py" "$ORV_FIXTURE_PORT" >"$SCRATCH/manager.log" 2>&1 &
-  wait_for "the fixture manager" 10 has_line "$SCRATCH/manager.log" ready ||
+  local manager=$!
+  # for as long as the set-up may take: beside heavy work Python's start alone took more than 10 s;
+  # a manager that ended is not waited for
+  manager_ready() { has_line "$SCRATCH/manager.log" ready || ! kill -0 $manager 2>/dev/null; }
+  wait_for "the fixture manager" $SETUP_BUDGET manager_ready && has_line "$SCRATCH/manager.log" ready ||
     { echo "isolate.sh: the fixture manager did not start" >&2; cat "$SCRATCH/manager.log" >&2; exit 1; }
 }
 

@@ -854,23 +854,29 @@ TEST_F(MenuBarTest, DockedAtTheTopOfAFrameMadeNarrowWrapsIntoRowsAtOnce) {
 // reaches the bar, which moves the menu there. Kept as
 // menubar_owner_shadow_<side>_<look>_<depth>.png (the screen before it opened:
 // menubar_owner_behind_..., after it closed: menubar_owner_closed_...).
-TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
+// (one case per place of the bar: each takes three pictures per look, and as one case the four
+// were the longest of the program)
+struct JoinedPullDownSide {
+    const char* name;
+    UINT nDockBar;     // 0: floating at ptFloat
+    POINT ptFloat;     // in the frame's client (over its view) or beside the frame
+    int nState;
+};
+const JoinedPullDownSide kJoinedPullDownSides[] = {{"top", AFX_IDW_DOCKBAR_TOP, {0, 0}, CExtPaintManager::CombineTop},
+                                                   {"left", AFX_IDW_DOCKBAR_LEFT, {0, 0}, CExtPaintManager::CombineLeft},
+                                                   {"floating_over", 0, {60, 110}, CExtPaintManager::CombineTop},
+                                                   {"floating_beside", 0, {580, 20}, CExtPaintManager::CombineTop}};
+struct JoinedPullDownTest : MenuBarTest, ::testing::WithParamInterface<JoinedPullDownSide> {};
+
+TEST_P(JoinedPullDownTest, CastsItsButtonsShadowAndPassesItsClicksOn) {
     Open(true);
     CExtPopupMenuWnd::g_bMenuExpanding = false;
-    const struct {
-        const char* name;
-        UINT nDockBar;     // 0: floating at ptFloat
-        POINT ptFloat;     // in the frame's client (over its view) or beside the frame
-        int nState;
-    } sides[] = {{"top", AFX_IDW_DOCKBAR_TOP, {0, 0}, CExtPaintManager::CombineTop},
-                 {"left", AFX_IDW_DOCKBAR_LEFT, {0, 0}, CExtPaintManager::CombineLeft},
-                 {"floating_over", 0, {60, 110}, CExtPaintManager::CombineTop},
-                 {"floating_beside", 0, {580, 20}, CExtPaintManager::CombineTop}};
     const std::string depth = Is24() ? "_24" : "_8";
     const POINT ptAway = orvtest::screenPoint(pFrame->m_view.m_hWnd, {330, 160});
     auto sum = [](COLORREF cr) { return GetRValue(cr) + GetGValue(cr) + GetBValue(cr); };
     int dx = 0;
-    for (const auto& side : sides) {
+    {
+        const JoinedPullDownSide& side = GetParam();
         if (side.nDockBar != 0) {
             pFrame->DockControlBar(&Bar(), side.nDockBar);
         } else {
@@ -1010,6 +1016,8 @@ TEST_F(MenuBarTest, JoinedPullDownCastsItsButtonsShadowAndPassesItsClicksOn) {
     Quieten();
     CExtPopupMenuWnd::g_bMenuExpanding = true;
 }
+INSTANTIATE_TEST_SUITE_P(MenuBarTest, JoinedPullDownTest, ::testing::ValuesIn(kJoinedPullDownSides),
+                         [](const ::testing::TestParamInfo<JoinedPullDownSide>& info) { return std::string(info.param.name); });
 
 // 15. The release of the press that opened a pull-down: over the pressed button (where a joined
 // menu's window lies over it) or over the button the menu moved to while the mouse button was
