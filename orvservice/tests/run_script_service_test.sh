@@ -203,14 +203,20 @@ second_run_case() {
   finish "a second run left the first one's service alone; a TERM stopped the first in order"
 }
 
-killed_case() {
+# A service run killed (kill -9) once its job runs: its pid in $gone, its server's in $gone_server.
+kill_service_run() {
   start_run gone --service
-  local gone=$started_pid
+  gone=$started_pid
   wait_log "Starting job" 120 1 "$gone" || { show gone; finish x; }
-  local server
-  server="$(wine_server_pid "$prefix")"
+  gone_server="$(wine_server_pid "$prefix")"
   kill -KILL "$gone"
   wait "$gone" 2>/dev/null
+}
+
+killed_case() {
+  local gone gone_server
+  kill_service_run
+  local server="$gone_server"
   echo "-- the first run killed (pid $gone); its server: ${server:-none}"
   # its log follower ends with it
   local waited=$SECONDS
@@ -243,11 +249,8 @@ killed_case() {
 }
 
 killed_gui_case() {
-  start_run gone --service
-  local gone=$started_pid
-  wait_log "Starting job" 120 1 "$gone" || { show gone; finish x; }
-  kill -KILL "$gone"
-  wait "$gone" 2>/dev/null
+  local gone gone_server
+  kill_service_run
   # as the README says for a killed run
   WINEPREFIX="$prefix" wineserver -k
   echo "-- the service run killed (pid $gone), then wineserver -k"
