@@ -19,7 +19,7 @@
 
 #include "BenchSupport.h"
 #include "CChildView.h"
-#include "FlusherThread.h"
+#include "workers/FlusherThread.h"
 #include "ItemNotifier.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"

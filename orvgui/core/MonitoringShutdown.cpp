@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "AlarmNotifierRegistry.h"
-#include "FlusherThread.h"
+#include "workers/FlusherThread.h"
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemManager.h"
 #include "mailqueue/MailSender.h"

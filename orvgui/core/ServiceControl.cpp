@@ -26,7 +26,7 @@ ServiceControl::Result ServiceControl::stop(ServiceManager& manager, DWORD bound
                 result = Result::StillRunning;
                 break;
             }
-            manager.sleep(pollInterval(status.dwWaitHint));
+            manager.sleep(kStopPollMs);
             if (!manager.query(status)) {
                 result = Result::QueryFailed;
                 break;

@@ -19,7 +19,7 @@
 #include "CReportManagerDlg.h"
 #include "ColumnIdSequence.h"
 #include "ContextHelpMap.h"
-#include "FlusherThread.h"
+#include "workers/FlusherThread.h"
 #include "GuiStrings.h"
 #include "ItemPropertiesSheet.h"
 #include "LastPageFile.h"

@@ -15,7 +15,7 @@
 #include "CSplashScreen.h"
 #include "CWaitDlg.h"
 #include "FatalFaults.h"
-#include "FlusherThread.h"
+#include "workers/FlusherThread.h"
 #include "MonitoringShutdown.h"
 #include "Monitor/FileIo.h"
 #include "Monitor/LogSetup.h"

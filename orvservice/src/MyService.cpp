@@ -10,6 +10,7 @@
 #include "Monitor/MonitorItemManager.h"
 #include "ServiceHelperFile.h"
 #include "reports/ResourceInitializer.h"
+#include "workers/FlusherThread.h"
 #include "workers/ScopedLock.h"
 #include "workers/Worker.h"
 #include "workers/WorkerManager.h"
@@ -20,6 +21,7 @@ MyService::MyService(const std::string& name, ServiceMainEntry serviceMain,
       items_(MonitorItemManager::instance()),
       workers_(WorkerManager::instance()),
       stopEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      saver_(nullptr),
       stopping_(false),
       released_(false)
 {
@@ -30,29 +32,47 @@ MyService::MyService(const std::string& name, ServiceMainEntry serviceMain,
 
 MyService::~MyService()
 {
+    delete saver_;   // stopped already by onStop (its destructor stops it otherwise)
     DeleteCriticalSection(&jobLock_);
     if (stopEvent_)
         CloseHandle(stopEvent_);
     serviceLogger_ = log4cxx::LoggerPtr();
 }
 
-DWORD MyService::startDelayMs()
+bool MyService::parameter(const char* name, DWORD& value)
 {
     const std::string key = "SYSTEM\\CurrentControlSet\\Services\\" + getName() + "\\Parameters";
-    DWORD delay = kStartDelayMs;
-    DWORD value = 0;
-    DWORD size = sizeof value;
+    DWORD stored = 0;
+    DWORD size = sizeof stored;
     DWORD type = 0;
     HKEY parameters;
+    bool found = false;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &parameters) ==
         ERROR_SUCCESS) {
-        if (RegQueryValueExA(parameters, "StartDelay", nullptr, &type,
-                             reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-            type == REG_DWORD && size == sizeof value)
-            delay = value;
+        if (RegQueryValueExA(parameters, name, nullptr, &type, reinterpret_cast<BYTE*>(&stored),
+                             &size) == ERROR_SUCCESS &&
+            type == REG_DWORD && size == sizeof stored) {
+            value = stored;
+            found = true;
+        }
         RegCloseKey(parameters);
     }
+    return found;
+}
+
+DWORD MyService::startDelayMs()
+{
+    DWORD delay = kStartDelayMs;
+    parameter("StartDelay", delay);
     return delay;
+}
+
+int MyService::saveIntervalSeconds()
+{
+    DWORD seconds = 0;
+    if (parameter("SaveInterval", seconds) && seconds >= 1 && seconds <= FlusherThread::kPeriodSeconds)
+        return static_cast<int>(seconds);
+    return FlusherThread::kPeriodSeconds;
 }
 
 int MyService::run()
@@ -80,6 +100,7 @@ int MyService::run()
             return 0;
         }
         items_->load(dataFolder);
+        saver_ = new FlusherThread(saveIntervalSeconds());
         for (MonitorItemManager::ItemIterator it = items_->begin(); it != items_->end(); ++it) {
             // The stored flag is the item's suspension, set by the user in the GUI.
             if (!(*it)->getGeneral().enabled) {
@@ -92,7 +113,10 @@ int MyService::run()
                 continue;   // a type with no check
             worker->attach(new MailAlarmNotifier(*it, dataFolder));
             workers_->startWorker(worker);
+            saver_->add(*it);
         }
+        if (!saver_->start())
+            LOG4CXX_ERROR(serviceLogger_, "The items' periodic saving could not start: they are saved at the stop only");
     }
 
     LOG4CXX_INFO(serviceLogger_, "Ending job");
@@ -108,6 +132,9 @@ void MyService::onStop()
         stopping_ = true;
         if (!released_) {
             released_ = true;
+            // A save under way ends first: the items it touches are about to go.
+            if (saver_)
+                saver_->stopAndWait();
             // stopAll waits for the worker threads, within a bound: an item whose worker has not
             // ended by then is saved but never freed, since that worker may still write to it.
             workers_->stopAll();

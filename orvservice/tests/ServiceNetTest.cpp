@@ -282,14 +282,19 @@ private:
     SC_HANDLE manager_;
 };
 
-void setStartDelay(DWORD milliseconds)
+// A DWORD value of the service's Parameters key, read by the service at its start.
+void setParameter(const char* name, DWORD value)
 {
     HKEY key;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kParametersKey, 0, nullptr, 0,
                                              KEY_SET_VALUE, nullptr, &key, nullptr));
-    RegSetValueExA(key, "StartDelay", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&milliseconds),
-                   sizeof milliseconds);
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     RegCloseKey(key);
+}
+
+void setStartDelay(DWORD milliseconds)
+{
+    setParameter("StartDelay", milliseconds);
 }
 
 bool mutexExists()
@@ -420,10 +425,10 @@ protected:
     {
         // Never leave an automatic service behind: it would start with the next wineserver.
         ServiceManager scm;
-        if (scm.state() != 0 && scm.state() != SERVICE_STOPPED) {
-            scm.stop();
+        // (Wine's service manager goes on reporting a killed service's process running, and
+        // refuses to send it a stop: there is nothing to wait for then.)
+        if (scm.state() != 0 && scm.state() != SERVICE_STOPPED && scm.stop() == 0)
             scm.waitForState(SERVICE_STOPPED, 60000);
-        }
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kParametersKey);
         if (!program_.exe.empty())
             runProgram(program_, "-u");
@@ -469,6 +474,28 @@ protected:
 
     ProgramFolder program_;
 };
+
+// The checks an item's statistics.cfg on disk counts (its first value), -1 while there is none.
+int savedChecks(const std::string& itemFolder)
+{
+    const std::string text = readFile(itemFolder + "statistics.cfg");
+    return text.empty() ? -1 : atoi(text.c_str());
+}
+
+// Polls until the item's statistics on disk count more than `above` checks; what they count then,
+// or -1 when they did not within the time.
+int waitForSavedChecksAbove(const std::string& itemFolder, int above, DWORD timeoutMs)
+{
+    const DWORD started = GetTickCount();
+    for (;;) {
+        const int checks = savedChecks(itemFolder);
+        if (checks > above)
+            return checks;
+        if (GetTickCount() - started > timeoutMs)
+            return -1;
+        Sleep(100);
+    }
+}
 
 }  // namespace
 
@@ -772,4 +799,51 @@ TEST_F(ServiceNetTest, AStopWhileEveryItemIsMidCheckEndsInTimeAndLosesNoMailAndN
            "| %d | %ld | %ld / %lu ms | %d | %zu | %zu | %zu | %zu | %zu | %zu |\n",
            count, open, stopMs, static_cast<unsigned long>(endMs), checks, files, queued, delivered, replaced,
            unsent, lost);
+}
+
+TEST_F(ServiceNetTest, AServiceKilledAfterTwoOfItsPeriodicSavesKeepsTheFirstOnesResults)
+{
+    const std::string dataFolder = orvtest::makeScratchFolder("data");
+    // checked every second against a port where nothing listens; no alarm within the test
+    const std::vector<std::string> folders =
+        createItems(dataFolder, {{"Closed port", "127.0.0.1", ItemPort, 9, 1000, {}}});
+    ASSERT_EQ(0, savedChecks(folders[0]));
+    program_ = makeProgramFolder("Orvane", dataFolder);
+    ServiceManager scm;
+    ASSERT_EQ(0, runProgram(program_, "-i"));
+    setStartDelay(0);
+    // the product saves every two minutes; this set-up every two seconds
+    setParameter("SaveInterval", 2);
+    ASSERT_EQ(0u, scm.start());
+    ASSERT_GE(scm.waitForState(SERVICE_RUNNING, 10000), 0);
+
+    // Two saves while the service runs, none of them its stop's.
+    const int first = waitForSavedChecksAbove(folders[0], 0, 60000);
+    ASSERT_GT(first, 0) << "no save of the item's checks within a minute of the service's start\n"
+                        << program_.logText();
+    ASSERT_GT(waitForSavedChecksAbove(folders[0], first, 60000), first) << "no second save";
+
+    // Killed as a crash or kill -9 ends it: no stop, no save of its own.
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    SC_HANDLE service = OpenServiceA(manager, kServiceName, SERVICE_QUERY_STATUS);
+    SERVICE_STATUS_PROCESS process = {};
+    DWORD needed = 0;
+    ASSERT_TRUE(QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&process),
+                                     sizeof process, &needed));
+    CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    HANDLE running = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process.dwProcessId);
+    ASSERT_NE(nullptr, running) << "the service's process " << process.dwProcessId;
+    ASSERT_TRUE(TerminateProcess(running, 9));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(running, 30000));
+    CloseHandle(running);
+    ASSERT_TRUE(waitForProcessEnd(10000));
+
+    // What the first periodic save wrote, at least, is on disk, whole: statistics and history agree.
+    const StoredItem kept = readItems(dataFolder)["Closed port"];
+    EXPECT_GE(kept.totalChecks, first);
+    EXPECT_EQ(kept.totalChecks, kept.failedChecks);
+    EXPECT_EQ(size_t(kept.totalChecks), kept.historyEntries);
+    // (the install's end alone: the service itself never got to its own)
+    EXPECT_EQ(1u, countOf(program_.logText(), "Exiting ORV service"));
 }

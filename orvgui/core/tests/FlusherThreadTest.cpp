@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "FlusherThread.h"
+#include "workers/FlusherThread.h"
 #include "Monitor/MonitorItemManager.h"
 
 namespace {

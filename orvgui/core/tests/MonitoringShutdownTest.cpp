@@ -20,7 +20,7 @@
 #include "AlarmNotifier.h"
 #include "AlarmNotifierRegistry.h"
 #include "FakeMail.h"
-#include "FlusherThread.h"
+#include "workers/FlusherThread.h"
 #include "GuiTestSupport.h"
 #include "Monitor/MonitorItemManager.h"
 #include "MonitorItemWrapper.h"

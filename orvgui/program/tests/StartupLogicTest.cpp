@@ -174,11 +174,12 @@ TEST(ServiceControl, ThePauseIsTheWaitHintHeldToOneToTenSeconds)
         EXPECT_EQ(c.pause, ServiceControl::pollInterval(c.hint)) << c.hint;
 }
 
-TEST(ServiceControl, TheStopWaitEndsWhenStoppedOnAFailingQueryOrAtItsBound)
+TEST(ServiceControl, TheStopWaitEndsSoonAfterTheStopOnAFailingQueryOrAtItsBound)
 {
     typedef ServiceControl::Result R;
     const SERVICE_STATUS pending0 = Status(SERVICE_STOP_PENDING, 0), pending30 = Status(SERVICE_STOP_PENDING, 30000),
-                         stopped = Status(SERVICE_STOPPED);
+                         pending60 = Status(SERVICE_STOP_PENDING, 60000), stopped = Status(SERVICE_STOPPED);
+    const DWORD poll = ServiceControl::kStopPollMs;
     const struct {
         const char* name;
         bool opens, accepted;
@@ -191,12 +192,15 @@ TEST(ServiceControl, TheStopWaitEndsWhenStoppedOnAFailingQueryOrAtItsBound)
         {"not installed", false, true, pending0, {}, 0, R::NotInstalled, {}},
         {"stop refused", true, false, pending0, {}, 0, R::Refused, {}},
         {"stopped at once", true, true, stopped, {}, 0, R::Done, {}},
-        {"hint 0 then 30 s", true, true, pending0, {pending30, stopped}, 0, R::Done, {1000, 10000}},
-        {"the first query fails", true, true, pending30, {}, 1, R::QueryFailed, {10000}},
-        {"a later query fails", true, true, pending0, {pending0, pending0}, 3, R::QueryFailed, {1000, 1000, 1000}},
+        {"hint 0 then 30 s", true, true, pending0, {pending30, stopped}, 0, R::Done, {poll, poll}},
+        // the service's own hint is a minute; its stop takes a quarter of a second
+        {"stopped after 0.25 s, hint 60 s", true, true, pending60, {pending60, pending60, stopped}, 0, R::Done,
+         {poll, poll, poll}},
+        {"the first query fails", true, true, pending30, {}, 1, R::QueryFailed, {poll}},
+        {"a later query fails", true, true, pending0, {pending0, pending0}, 3, R::QueryFailed, {poll, poll, poll}},
         // the service never says stopped: the wait ends at 60 s
-        {"never stopped", true, true, pending30, {pending30}, 0, R::StillRunning,
-         {10000, 10000, 10000, 10000, 10000, 10000}},
+        {"never stopped", true, true, pending60, {pending60}, 0, R::StillRunning,
+         std::vector<DWORD>(ServiceControl::kStopBoundMs / poll, poll)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,7 +8,7 @@
 #include "AlarmNotifier.h"
 #include "AlarmNotifierRegistry.h"
 #include "ColumnIdSequence.h"
-#include "FlusherThread.h"
+#include "workers/FlusherThread.h"
 #include "GuiStrings.h"
 #include "ItemNotifier.h"
 #include "SteadyClock.h"

@@ -1,4 +1,4 @@
-#include "FlusherThread.h"
+#include "workers/FlusherThread.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-// The GUI's periodic saving: every period (120 seconds) each registered item writes its files, so
-// that statistics gathered by the workers survive a crash. The list is touched by the GUI thread
-// (add, remove) and this thread, always under the lock; remove therefore waits for a running pass,
-// so a removed item is never saved afterwards.
+// A host's periodic saving (the GUI's and the service's): every period (120 seconds) each
+// registered item writes its files, so that statistics gathered by the workers survive a crash or
+// a kill. The list is touched by the host's thread (add, remove) and this thread, always under the
+// lock; remove therefore waits for a running pass, so a removed item is never saved afterwards.
 //
 // Shut-down calls stopAndWait before the workers are stopped and the items unloaded: a save still
 // running then would touch freed items.
@@ -19,7 +19,7 @@ class FlusherThread : public Thread {
 public:
     static constexpr int kPeriodSeconds = 120;
 
-    // The process-wide thread (not started); never destroyed (shut-down stops it).
+    // The GUI's process-wide thread (not started); never destroyed (shut-down stops it).
     static FlusherThread* instance();
 
     explicit FlusherThread(int periodSeconds = kPeriodSeconds);
