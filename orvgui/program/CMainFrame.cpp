@@ -628,6 +628,11 @@ void CMainFrame::OnSetFocus(CWnd* /*pOldWnd*/)
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
+    // A part of the frame is repainted: under Wine also when the display reports the area a
+    // floating bar covered as uncovered, having raised the frame over it, and Wine then takes the
+    // display's order for the windows' own with no message to the frame. The bars go back over it.
+    if (pMsg->message == WM_PAINT && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+        AskFloatingBarsOver();
     if (m_menuBar.m_hWnd != NULL && m_menuBar.TranslateKeyboardMessage(pMsg))
         return TRUE;
     return CDialogMinTrayBtn<CFrameWnd>::PreTranslateMessage(pMsg);
