@@ -116,7 +116,7 @@ int MonitorItemManagerImpl::load(const std::string& dataFolder)
         if (!failures[i].empty()) {
             LOG4CXX_ERROR(logger_, (boost::format("Item %1% (%2%): its files cannot be loaded (%3%): the item is "
                                                   "not loaded and its files are left as they are") %
-                                    names[i] % folders[i] % failures[i]).str());
+                                    MonitorItemSettingsImpl::readableName(names[i]) % folders[i] % failures[i]).str());
             continue;
         }
         if (!built[i])
@@ -124,7 +124,7 @@ int MonitorItemManagerImpl::load(const std::string& dataFolder)
         if (!built[i]->settingsDamage().empty()) {
             LOG4CXX_ERROR(logger_, (boost::format("Item %1% (%2%): %3%: the item is not loaded and its files "
                                                   "are left as they are") %
-                                    names[i] % folders[i] % built[i]->settingsDamage()).str());
+                                    MonitorItemSettingsImpl::readableName(names[i]) % folders[i] % built[i]->settingsDamage()).str());
             delete built[i];   // writes nothing
             continue;
         }

@@ -460,7 +460,7 @@ bool MonitorItemSettingsImpl::readPendingStatistics(int moveTries, int opens)
     if (pendingLogged_)
         logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% is read now: its statistics are taken, and the "
                                          "results recorded meanwhile follow them") %
-                           general_.name % folder_ % statistics_.path()).str());
+                           readableName(general_.name) % folder_ % statistics_.path()).str());
     pendingLogged_ = false;
     return true;
 }
@@ -538,12 +538,12 @@ void MonitorItemSettingsImpl::reportPendingStatistics()
         logQuietly(kWarn, (boost::format("Item %1% (%2%): %3% is not read: %4%; it is kept as it is, and the item "
                                          "runs without its statistics until the file can be read (before a save "
                                          "at the latest)") %
-                           general_.name % folder_ % statistics_.path() % pendingReason_).str());
+                           readableName(general_.name) % folder_ % statistics_.path() % pendingReason_).str());
     else
         logQuietly(kError, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%) and cannot be moved aside "
                                           "(%4%): it is kept as it is, and the item runs without its statistics "
                                           "until it can be (it is tried again before each save)") %
-                            general_.name % folder_ % pendingReason_ % systemReason(asideError_)).str());
+                            readableName(general_.name) % folder_ % pendingReason_ % systemReason(asideError_)).str());
 }
 
 void MonitorItemSettingsImpl::awaitWriters(const std::vector<MonitorItemSettingsImpl*>& items)
@@ -611,23 +611,26 @@ void MonitorItemSettingsImpl::reportIncompleteFile(const ValueFile& file)
     if (file.valuesRead() > 0 && file.valuesRead() < file.positions()) {
         LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% of its %5% values: the other "
                                                   "values take their defaults") %
-                                    name % folder_ % file.path() % file.valuesRead() % file.positions()).str());
+                                    readableName(name) % folder_ % file.path() % file.valuesRead() % file.positions()).str());
     } else if (file.valuesBeyondLast() > 0) {
         // The next save writes the file's positions only: what follows them is gone then.
         LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% values after its last position "
                                                   "(%5%) and %6% bytes after them: they are not taken, every "
                                                   "value is") %
-                                    name % folder_ % file.path() % file.valuesBeyondLast() % file.positions() %
+                                    readableName(name) % folder_ % file.path() % file.valuesBeyondLast() % file.positions() %
                                     file.bytesAfterLastValue()).str());
     } else if (file.bytesAfterLastValue() > 0) {
         LOG4CXX_WARN(itemLogger(), (boost::format("Item %1% (%2%): %3% holds %4% bytes after its last value: "
                                                   "they are not taken, every value is") %
-                                    name % folder_ % file.path() % file.bytesAfterLastValue()).str());
+                                    readableName(name) % folder_ % file.path() % file.bytesAfterLastValue()).str());
     }
 }
 
 MonitorItemSettingsImpl::~MonitorItemSettingsImpl()
 {
+    // The item's last save (the program's end): a file it cannot write is said again, whatever an
+    // earlier save said, since what the item held for it is lost now.
+    saveFailureLogged_[0] = saveFailureLogged_[1] = false;
     save();   // never throws
 }
 
@@ -675,7 +678,7 @@ void MonitorItemSettingsImpl::noteSave(const ValueFile& file, bool saved, const 
             if (which == 0)
                 storedName_ = general_.name;
             if (logged)
-                logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% %4%") % general_.name % folder_ % file.path() %
+                logQuietly(kInfo, (boost::format("Item %1% (%2%): %3% %4%") % readableName(general_.name) % folder_ % file.path() %
                                    (failedUnstored_[which] ? "is stored now" : "is saved again")).str());
             logged = false;
             return;
@@ -726,8 +729,13 @@ std::string MonitorItemSettingsImpl::causeOfRefusal(const ValueFile& file) const
 std::string MonitorItemSettingsImpl::nameForLog() const
 {
     if (storedName_.empty() || storedName_ == general_.name)
-        return general_.name;
-    return general_.name + " (stored as " + storedName_ + ")";
+        return readableName(general_.name);
+    return readableName(general_.name) + " (stored as " + readableName(storedName_) + ")";
+}
+
+std::string MonitorItemSettingsImpl::readableName(const std::string& name)
+{
+    return name.empty() ? "(no name)" : name;
 }
 
 ItemFileLimits::RefusedSave MonitorItemSettingsImpl::refusedSave() const
@@ -770,7 +778,7 @@ void MonitorItemSettingsImpl::readStatistics(HistoryReader& history)
     if (skipped > 0)
         logQuietly(kWarn, (boost::format("Item %1% (%2%): %3% holds %4% history entries without their fields: they "
                                          "are not taken") %
-                           general_.name % folder_ % statistics_.path() % skipped).str());
+                           readableName(general_.name) % folder_ % statistics_.path() % skipped).str());
     status_.totalChecks = ValueCodec::readInt(statistics_.get(kTotalChecks));
     status_.failedChecks = ValueCodec::readInt(statistics_.get(kFailedChecks));
     status_.lastFailureTime =
@@ -873,7 +881,7 @@ void MonitorItemSettingsImpl::addResult(std::time_t time, int code, const std::s
         try {
             logQuietly(kError, (boost::format("Item %1% (%2%): the result of the check at %3% cannot be kept in "
                                               "the history (out of memory): the totals count it") %
-                                general_.name % folder_ % time).str());
+                                readableName(general_.name) % folder_ % time).str());
         } catch (...) {
         }
     }
@@ -987,7 +995,7 @@ void MonitorItemSettingsImpl::keepStatisticsWithinCap()
     const std::string text = (boost::format("Item %1% (%2%): %3% would hold more than %4% bytes: its %5% oldest "
                                             "history entries are dropped (%6% kept; the totals and last times "
                                             "are kept whole)") %
-                              general_.name % folder_ % statistics_.path() % cap % dropped % history_.size()).str();
+                              readableName(general_.name) % folder_ % statistics_.path() % cap % dropped % history_.size()).str();
     logQuietly(trimLogged_ ? kInfo : kWarn, text);
     trimLogged_ = true;
 }
@@ -1070,7 +1078,7 @@ void MonitorItemSettingsImpl::noteRefusedFiles() noexcept
             if (!tooLargeLogged_)
                 logQuietly(kError, (boost::format("Item %1% (%2%): %3% would hold %4% bytes, more than a load "
                                                   "reads (%5%): the file keeps what was last saved") %
-                                    general_.name % folder_ % file->path() % file->refusedBytes() %
+                                    readableName(general_.name) % folder_ % file->path() % file->refusedBytes() %
                                     file->maxBytes()).str());
             tooLargeLogged_ = true;
             return;

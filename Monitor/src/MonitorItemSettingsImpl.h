@@ -74,6 +74,8 @@ public:
     // all at once: an item whose options.cfg is still being written after it is left out (its
     // settingsDamage() says why), and the statistics still pending are reported.
     static void awaitWriters(const std::vector<MonitorItemSettingsImpl*>& items);
+    // An item's name as log lines give it: a placeholder for an item without one.
+    static std::string readableName(const std::string& name);
 
     // The folder name ("Item_" and a number), also the item's internal name.
     std::string getName() const { return name_; }

@@ -286,7 +286,7 @@ TEST(SaveFailure, AFolderGoneIsToldAsSuchAndTheLineNamesTheItemAsStored)
     itemtest::logOff();
     const std::string text = readBytes(log);
     EXPECT_EQ(std::string::npos, text.find("it keeps what was last saved")) << text;
-    EXPECT_EQ(2u, orvtest::countOf(text, "ERROR ")) << "one line per file: " << text;
+    EXPECT_EQ(4u, orvtest::countOf(text, "ERROR ")) << "one line per file, and again at the item's end: " << text;
     EXPECT_NE(std::string::npos,
               text.find("ERROR monitor.MonitorItemSettings Item Back door (stored as Front door) (" + folder +
                         "\\): " + folder + "\\options.cfg cannot be saved (error "))
@@ -323,6 +323,45 @@ TEST(SaveFailure, ANewItemIsToldAsNotStoredYetThenAsStored)
     }
     EXPECT_EQ(std::string::npos, text.find("keeps what was last saved")) << text;
     EXPECT_EQ(std::string::npos, text.find("is saved again")) << text;
+}
+
+// The item's last save (at the program's end) says each file it cannot write, with the system's
+// reason, also when an earlier save said it already: what the item held for the file since is lost
+// now. Before, the end's save of a read-only statistics file said nothing after the line of an
+// earlier save, and that session's results went unsaid. An item without a name is named by a
+// placeholder in its lines (before: "Item  (").
+TEST(SaveFailure, TheLastSaveAtTheItemsEndSaysAgainWhatItCannotWrite)
+{
+    const struct {
+        const char* name;
+        const char* logged;   // how the lines name the item
+    } cases[] = {{"Blocked", "Blocked"}, {"", "(no name)"}};
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        const std::string tag = "end_save_" + std::to_string(++row);
+        const std::string log = itemtest::logToFile(tag, "INFO");
+        const std::string folder = itemtest::scratch(tag);
+        const std::string statistics = folder + "\\statistics.cfg";
+        {
+            MonitorItemSettingsImpl item(folder);
+            item.getGeneral().name = c.name;
+            item.save();
+            ASSERT_TRUE(SetFileAttributesA(statistics.c_str(), FILE_ATTRIBUTE_READONLY));
+            item.addResult(1700000000, 200, "Success", 5, true);
+            item.save();   // said
+            item.addResult(1700000060, 200, "Success", 5, true);
+            item.save();   // not said again: the periodic saves must not fill the log
+        }
+        ASSERT_TRUE(SetFileAttributesA(statistics.c_str(), FILE_ATTRIBUTE_NORMAL));
+        itemtest::logOff();
+        const std::string text = readBytes(log);
+        const std::string line = std::string("ERROR monitor.MonitorItemSettings Item ") + c.logged + " (" + folder +
+                                 "\\): " + statistics + " cannot be saved (error ";
+        EXPECT_EQ(2u, orvtest::countOf(text, line)) << "at the first failure and at the item's end: " << text;
+        EXPECT_EQ(2u, orvtest::countOf(text, "ERROR ")) << text;
+        EXPECT_EQ(std::string::npos, text.find("Item  (")) << text;
+    }
 }
 
 }  // namespace

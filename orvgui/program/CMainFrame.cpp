@@ -31,6 +31,31 @@ const char CMainFrame::kTestFaultsVariable[] = "ORV_TEST_FAULTS";
 
 namespace {
 
+// A window of the program as a log line names it: its kind and its caption. A message box's
+// caption is the program's name, which is the frame's too: "Orvane" alone read as the frame.
+std::string WindowForLog(HWND hWnd, HWND hFrame)
+{
+    char szCaption[128] = "";
+    ::GetWindowTextA(hWnd, szCaption, sizeof szCaption);
+    char szClass[16] = "";
+    ::GetClassNameA(hWnd, szClass, sizeof szClass);
+    const char* kind = "The window";
+    if (AfxNormalizeHandle(hWnd) == AfxNormalizeHandle(hFrame)) {
+        kind = "The main window";
+    } else if (::lstrcmpA(szClass, "#32770") == 0) {
+        // the program's own dialogs are its objects; a system's dialog with a text and no edit
+        // field is a message box (the file chooser has its name field)
+        if (CWnd::FromHandlePermanent(hWnd) != NULL)
+            kind = "The dialog";
+        else if (::GetDlgItem(hWnd, 0xFFFF) != NULL && ::FindWindowExA(hWnd, NULL, "Edit", NULL) == NULL &&
+                 ::FindWindowExA(hWnd, NULL, "ComboBox", NULL) == NULL)
+            kind = "The message box";
+        else
+            kind = "The system's dialog";
+    }
+    return std::string(kind) + " \"" + szCaption + "\"";
+}
+
 // The frame's help topic: the item list's form (window id 130).
 const unsigned kFrameHelpId = 130;
 
@@ -52,6 +77,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
     ON_WM_SYSCOMMAND()
     ON_WM_SHOWWINDOW()
     ON_MESSAGE(CMainFrame::WM_SHOW_FLOATING_BARS, OnShowFloatingBars)
+    ON_MESSAGE(CMainFrame::WM_KEEP_FLOATING_BARS_OVER, OnKeepFloatingBarsOver)
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_ACTIVATE()
     ON_WM_HELPINFO()
     ON_MESSAGE(CMainFrame::WM_TRAY_NOTIFY, OnTrayNotify)
     ON_MESSAGE(CMainFrame::WM_START_WIZARD, OnStartWizard)
@@ -60,6 +88,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
     ON_UPDATE_COMMAND_UI(ID_VIEW_MENUBAR, OnUpdateBarCommand)
     ON_COMMAND_EX(ID_VIEW_STATUS_BAR_ITEM, OnBarCommand)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR_ITEM, OnUpdateBarCommand)
+    // the tool bar's item of the bars menu (its window id): without a handler it was greyed, and
+    // a tool bar hidden by its floating frame's close button had no way back
+    ON_COMMAND_EX(AFX_IDW_TOOLBAR, OnBarCommand)
+    ON_UPDATE_COMMAND_UI(AFX_IDW_TOOLBAR, OnUpdateBarCommand)
     ON_COMMAND_EX(32775, OnBarCommand)
     ON_UPDATE_COMMAND_UI(32775, OnUpdateBarCommand)
     ON_COMMAND_EX(32776, OnBarCommand)
@@ -120,7 +152,7 @@ CMainFrame::CMainFrame()
       m_bLayoutUnreadable(false), m_bClosePending(false), m_nCloseRequestMsg(0), m_bCloseRequested(false),
       m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_nMenuTicks(0), m_nMoveSizeTicks(0),
       m_bInCloseStep(false), m_nMenuLoops(0), m_bCloseAfterMenu(false), m_bTestFaults(false), m_nNotChecked(0),
-      m_nFloatingBarTicks(0),
+      m_bFloatingBarsAsked(false),
       m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
@@ -520,9 +552,7 @@ bool CMainFrame::EndMoveOrSize()
         return true;
     m_nMoveSizeTicks = 1;
     const HWND hWnd = thread.hwndMoveSize != NULL ? thread.hwndMoveSize : m_hWnd;
-    char szCaption[128] = "";
-    ::GetWindowTextA(hWnd, szCaption, sizeof szCaption);
-    LOG4CXX_INFO(m_logger, "\"" << szCaption << "\" is being moved or sized: ended for the close");
+    LOG4CXX_INFO(m_logger, WindowForLog(hWnd, m_hWnd) << " is being moved or sized: ended for the close");
     // The loop reads every message of the thread, whichever window it is for, and a key Esc
     // ends it; a release of the button held for it may never come (the user walked away).
     ::PostMessageA(hWnd, WM_KEYDOWN, VK_ESCAPE, MAKELPARAM(1, ::MapVirtualKeyA(VK_ESCAPE, MAPVK_VK_TO_VSC)));
@@ -564,9 +594,7 @@ void CMainFrame::CloseOrCancelFrontDialog()
     m_nCancelTicks = 0;
     if (AnswerQuestionNo())
         return;
-    char szCaption[128] = "";
-    ::GetWindowTextA(hPopup, szCaption, sizeof szCaption);
-    LOG4CXX_INFO(m_logger, "\"" << szCaption << "\" is open: cancelled for the close");
+    LOG4CXX_INFO(m_logger, WindowForLog(hPopup, m_hWnd) << " is open: cancelled for the close");
     // as Esc does: the dialog's Cancel, with its button when it has one
     ::PostMessageA(hPopup, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(hPopup, IDCANCEL)));
@@ -576,10 +604,6 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kCloseRequestTimer) {
         ContinueCloseRequest();
-        return;
-    }
-    if (nIDEvent == kFloatingBarsTimer) {
-        KeepFloatingBarsOver();
         return;
     }
     CDialogMinTrayBtn<CFrameWnd>::OnTimer(nIDEvent);
@@ -604,6 +628,11 @@ void CMainFrame::OnSetFocus(CWnd* /*pOldWnd*/)
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
+    // A part of the frame is repainted: under Wine also when the display reports the area a
+    // floating bar covered as uncovered, having raised the frame over it, and Wine then takes the
+    // display's order for the windows' own with no message to the frame. The bars go back over it.
+    if (pMsg->message == WM_PAINT && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+        AskFloatingBarsOver();
     if (m_menuBar.m_hWnd != NULL && m_menuBar.TranslateKeyboardMessage(pMsg))
         return TRUE;
     return CDialogMinTrayBtn<CFrameWnd>::PreTranslateMessage(pMsg);

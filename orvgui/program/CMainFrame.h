@@ -38,6 +38,8 @@ public:
     enum : UINT { WM_START_WIZARD = 0x2B10 };
     // Posted when the frame is shown: its floating bars come back over it.
     enum : UINT { WM_SHOW_FLOATING_BARS = WM_APP + 1 };
+    // Posted when the frame moved in the z-order or was activated: its floating bars go back over it.
+    enum : UINT { WM_KEEP_FLOATING_BARS_OVER = WM_APP + 2 };
     // Test-only commands, carried out only when the program was started with the environment
     // variable ORV_TEST_FAULTS set to 1: a fault raised in the window thread, or in a new thread.
     enum : UINT { kTestFaultCommand = 0x7F10, kTestThreadFaultCommand = 0x7F11 };
@@ -219,11 +221,14 @@ protected:
     bool RunMenuLoop(CExtPopupMenuWnd* pPopup);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     // The floating bars go with the frame: hidden as it hides (into the tray), shown over it once
-    // it is shown, and kept over it for a while after (CMainFrameTray.cpp).
+    // it is shown, and put back over it after each move of the frame in the z-order and each
+    // activation (CMainFrameTray.cpp).
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg LRESULT OnShowFloatingBars(WPARAM wParam, LPARAM lParam);
-    void KeepFloatingBarsOver();
-    enum : UINT_PTR { kFloatingBarsTimer = 0x4642 };
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    void AskFloatingBarsOver();
+    afx_msg LRESULT OnKeepFloatingBarsOver(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartWizard(WPARAM wParam, LPARAM lParam);
@@ -282,7 +287,7 @@ protected:
     bool m_bCloseAfterMenu;     // a close came while one ran: carried out once the outermost returned
     bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
-    int m_nFloatingBarTicks;    // the steps the floating bars are kept over the frame after a show
+    bool m_bFloatingBarsAsked;  // WM_KEEP_FLOATING_BARS_OVER is posted and not yet taken
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;
 

@@ -169,29 +169,13 @@ void CMainFrame::OnTrayRestore()
     ShowWindow(SW_SHOW);
 }
 
-namespace {
-
-// After a show the floating bars are looked at every 50 ms for 2 s.
-const UINT kFloatingBarsStepMs = 50;
-const int kFloatingBarsSteps = 40;
-
-}  // namespace
-
 void CMainFrame::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CDialogMinTrayBtn<CFrameWnd>::OnShowWindow(bShow, nStatus);
-    if (nStatus != 0)
-        return;
     // Hidden first: a floating bar left shown would stay on the desktop alone, and would take the
     // activation the frame gives up as it hides.
-    if (!bShow) {
-        KillTimer(kFloatingBarsTimer);
+    if (!bShow && nStatus == 0)
         CExtControlBar::ShowFloatingFrames(this, false);
-        return;
-    }
-    // Shown once the frame is up and activated (the show and the activation that follows it raise
-    // the frame): a posted message comes after them.
-    PostMessage(WM_SHOW_FLOATING_BARS);
 }
 
 LRESULT CMainFrame::OnShowFloatingBars(WPARAM, LPARAM)
@@ -200,20 +184,48 @@ LRESULT CMainFrame::OnShowFloatingBars(WPARAM, LPARAM)
     if (!IsWindowVisible() || IsIconic())
         return 0;
     CExtControlBar::ShowFloatingFrames(this, true);
-    // Under Wine the display raises the frame once more when the program takes the news of its
-    // showing from the display, a moment later and with no message of its own; Wine then takes
-    // the display's order, the frame over its bars, for the windows' own. For a while the frame
-    // puts a floating bar found under it back on top.
-    m_nFloatingBarTicks = 0;
-    SetTimer(kFloatingBarsTimer, kFloatingBarsStepMs, NULL);
     return 0;
 }
 
-void CMainFrame::KeepFloatingBarsOver()
+void CMainFrame::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
-    if (!IsWindowVisible() || ++m_nFloatingBarTicks > kFloatingBarsSteps) {
-        KillTimer(kFloatingBarsTimer);
+    CDialogMinTrayBtn<CFrameWnd>::OnWindowPosChanged(lpwndpos);
+    // Shown, however it was (a show maximised, as at a start with the frame shown, sends no
+    // WM_SHOWWINDOW): the floating bars come once the frame is up and activated, after the show
+    // and the activation that follows it, which raise the frame.
+    if ((lpwndpos->flags & SWP_SHOWWINDOW) != 0) {
+        PostMessage(WM_SHOW_FLOATING_BARS);
         return;
     }
-    CExtControlBar::KeepFloatingFramesOver(this);
+    // Under Wine the frame comes over the floating bars it owns when it is raised on the display
+    // (as the program takes the news of its showing from the display, or of the focus), a moment
+    // after the show or the click and whenever the machine gets to it: Wine takes the display's
+    // order for the windows' own and moves the frame up. Each such move of the frame in the
+    // z-order puts the bars back over it, after the move has ended (not inside it).
+    if ((lpwndpos->flags & SWP_NOZORDER) == 0)
+        AskFloatingBarsOver();
+}
+
+void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CDialogMinTrayBtn<CFrameWnd>::OnActivate(nState, pWndOther, bMinimized);
+    // an activation raises the frame too
+    if (nState != WA_INACTIVE)
+        AskFloatingBarsOver();
+}
+
+void CMainFrame::AskFloatingBarsOver()
+{
+    if (m_bFloatingBarsAsked || !IsWindowVisible())
+        return;
+    m_bFloatingBarsAsked = true;
+    PostMessage(WM_KEEP_FLOATING_BARS_OVER);
+}
+
+LRESULT CMainFrame::OnKeepFloatingBarsOver(WPARAM, LPARAM)
+{
+    m_bFloatingBarsAsked = false;
+    if (IsWindowVisible() && !IsIconic())
+        CExtControlBar::KeepFloatingFramesOver(this);
+    return 0;
 }

@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CExtMiniDockFrameWnd, CMiniDockFrameWnd)
     ON_WM_NCMOUSEMOVE()
     ON_WM_TIMER()
     ON_WM_CLOSE()
+    ON_WM_SYSCOMMAND()
     ON_WM_NCPAINT()
     ON_WM_NCACTIVATE()
     ON_WM_NCLBUTTONDOWN()
@@ -707,6 +708,18 @@ void CExtMiniDockFrameWnd::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CExtMiniDockFrameWnd::OnClose() {
+    // A close that reaches the frame as a message of its own is the program's: the system's end of
+    // a program (a task kill, the end of a session) sends it to every top-level window, this one
+    // too, and may reach it before the dock site. Taken as the user's close it hid the bars, and
+    // the layout saved at the end lost them. The user closes the frame through its caption's close
+    // button or the close command (OnSysCommand).
+}
+
+void CExtMiniDockFrameWnd::OnSysCommand(UINT nID, LPARAM lParam) {
+    if ((nID & 0xFFF0) != SC_CLOSE) {
+        CMiniDockFrameWnd::OnSysCommand(nID, lParam);
+        return;
+    }
     // the bars are hidden, not destroyed; a frame that holds no bar only hides itself
     if (GetHostedBar() == NULL) {
         ShowWindow(SW_HIDE);

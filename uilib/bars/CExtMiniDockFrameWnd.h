@@ -82,7 +82,10 @@ protected:
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    // a close message (the program's, sent to every top-level window) changes nothing
     afx_msg void OnClose();
+    // the close command (the user's) hides the bars, as the caption's close button does
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnNcPaint();
     afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);

@@ -42,9 +42,10 @@ const char kCloseTaken[] = "Close asked at the end of an unattended run";
 const char kProgramMenuClosed[] = "A menu of the program is open: closed for the close";
 const char kSystemMenuClosed[] = "A menu of the system is open: closed for the close";
 
-std::string cancelled(const char* caption)
+// The line of a window cancelled, named by its kind and caption ("The dialog \"Item Properties\"").
+std::string cancelled(const char* window)
 {
-    return std::string("\"") + caption + "\" is open: cancelled for the close";
+    return std::string(window) + " is open: cancelled for the close";
 }
 
 struct CaptionSearch {
@@ -210,19 +211,23 @@ TEST(MenuCloseProgram, AnOpenMenuIsClosedFirstThenTheDialogsAndTheProgramEndsInO
         Over over;
         Menu menu;
         bool systemMenu;                    // the system's menu, else the UI library's
-        std::vector<const char*> dialogs;   // the captions cancelled, innermost first
+        std::vector<const char*> dialogs;   // the windows cancelled (kind and caption), innermost first
     } cases[] = {
         {"tray menu over the frame", Over::Frame, Menu::Tray, false, {}},
-        {"tray menu over Item Properties", Over::ItemProperties, Menu::Tray, false, {"Item Properties"}},
-        {"Name edit's menu in Item Properties", Over::ItemProperties, Menu::NameByClick, false, {"Item Properties"}},
-        {"address edit's menu in the wizard", Over::Wizard, Menu::EditByKeys, false, {"Add New Watch Item"}},
+        {"tray menu over Item Properties", Over::ItemProperties, Menu::Tray, false,
+         {R"(The dialog "Item Properties")"}},
+        {"Name edit's menu in Item Properties", Over::ItemProperties, Menu::NameByClick, false,
+         {R"(The dialog "Item Properties")"}},
+        {"address edit's menu in the wizard", Over::Wizard, Menu::EditByKeys, false,
+         {R"(The dialog "Add New Watch Item")"}},
         {"system menu of a box over the wizard", Over::WizardBox, Menu::System, true,
-         {"Orvane", "Add New Watch Item"}},
-        {"tray menu over Preferences", Over::Preferences, Menu::Tray, false, {"Preferences"}},
+         {R"(The message box "Orvane")", R"(The dialog "Add New Watch Item")"}},
+        {"tray menu over Preferences", Over::Preferences, Menu::Tray, false, {R"(The dialog "Preferences")"}},
         {"tray menu over the report sheet", Over::ReportSheet, Menu::Tray, false,
-         {"New watch item report", "Report Manager"}},
+         {R"(The dialog "New watch item report")", R"(The dialog "Report Manager")"}},
         {"file name's menu in the file chooser", Over::ReportSaveAs, Menu::EditByKeys, true,
-         {"Save As", "New watch item report", "Report Manager"}},
+         {R"(The system's dialog "Save As")", R"(The dialog "New watch item report")",
+          R"(The dialog "Report Manager")"}},
     };
     int row = 0;
     for (const auto& c : cases) {

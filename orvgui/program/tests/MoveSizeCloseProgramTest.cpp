@@ -280,13 +280,15 @@ TEST(MoveSizeCloseProgram, AMoveOrSizeIsEndedFirstThenTheDialogsAndTheProgramEnd
         std::printf("[ %s: ended %lld ms after the close ]\n", c.name, orvtest::nowMs() - asked);
         EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
         // in order: the request, the loop ended, each dialog (each asked once), the shut-down
-        const std::string ended_loop = std::string("\"") + caption + "\" is being moved or sized: ended for the close";
+        // the window named by its kind: the frame's caption is the program's name, as a message box's is
+        const std::string named = std::string(window == frame ? "The main window \"" : "The dialog \"") + caption + "\"";
+        const std::string ended_loop = named + " is being moved or sized: ended for the close";
         std::vector<std::string> steps;
         if (c.close == Close::RunEnd)
             steps.push_back("Close asked at the end of an unattended run");
         steps.push_back(ended_loop);
         if (c.close == Close::RunEnd && window != frame)
-            steps.push_back(std::string("\"") + caption + "\" is open: cancelled for the close");
+            steps.push_back(named + " is open: cancelled for the close");
         steps.push_back("Finishing application");
         steps.push_back("Application ended");
         expectOnceInOrder(log, steps);

@@ -244,8 +244,8 @@ TEST(QuestionCloseProgram, AClosedFromOutsideWhileAQuestionIsOpenChangesNothingA
         EXPECT_EQ(1u, countOf(log, "Application ended")) << log;
         if (c.close == Close::RunEnd) {
             EXPECT_EQ(1u, countOf(log, "A question of the program is open: answered No")) << log;
-            EXPECT_EQ(1u, countOf(log, "\"FTP Settings\" is open: cancelled for the close")) << log;
-            EXPECT_EQ(1u, countOf(log, "\"Item Properties\" is open: cancelled for the close")) << log;
+            EXPECT_EQ(1u, countOf(log, "The dialog \"FTP Settings\" is open: cancelled for the close")) << log;
+            EXPECT_EQ(1u, countOf(log, "The dialog \"Item Properties\" is open: cancelled for the close")) << log;
         }
 
         const Stored after = stored();

@@ -2,6 +2,7 @@
 
 #include "CTestViewDlg.h"
 #include "ContextHelpMap.h"
+#include "FlusherThread.h"
 #include "ItemSettingsRules.h"
 #include "Monitor/FileIo.h"
 #include "Monitor/ItemFileLimits.h"
@@ -16,12 +17,15 @@ const char CItemPropertiesDlg::kNoAddress[] = "Please enter an address for your 
 const char CItemPropertiesDlg::kSaveRefused[] =
     "The settings of this item are too large to be saved: %s keeps what was last saved, and the "
     "changes are lost when the program ends. Please shorten the item's texts.";
+// The next try is the periodic save's: the texts name its period.
+static_assert(FlusherThread::kPeriodSeconds == 120, "the save texts say every 2 minutes");
 const char CItemPropertiesDlg::kSaveFailed[] =
     "%s could not be saved (%s).\n\nThe file keeps what was last saved. The item runs as it is now, and "
-    "it is saved as soon as the file can be written; if the program ends before, the changes are lost.";
+    "the program tries to save it again every 2 minutes; if the program ends before a save succeeds, the "
+    "changes are lost.";
 const char CItemPropertiesDlg::kSaveFailedNotStored[] =
-    "%s could not be saved (%s).\n\nThe item is not stored: it runs as it is now, and it is saved as soon "
-    "as the file can be written; unless a save succeeds, it is not there when the program starts again.";
+    "%s could not be saved (%s).\n\nThe item is not stored: it runs as it is now, and the program tries to "
+    "save it again every 2 minutes; unless a save succeeds, it is not there when the program starts again.";
 const char CItemPropertiesDlg::kSaveFailedResults[] =
     "%s could not be saved (%s).\n\nThe item's settings are saved; its results since the last save are not. The "
     "item keeps them while the program runs; if the program ends before a save can write the file, they are lost.";

@@ -1,8 +1,8 @@
 // The "Item Properties" sheet of one item (its General and Alarm pages, which write their values
 // into the item when OK or Apply takes them). Once every page has written, OK and Apply save the
 // item, once, and a file the save could not write is told in a box over the sheet whichever page
-// was edited: the edit stays in the item, which runs with it and is saved as soon as the file can
-// be written. (A page saving for itself saw only its own edits: an edit on another page went
+// was edited: the edit stays in the item, which runs with it and is saved by the next periodic save
+// that can write the file. (A page saving for itself saw only its own edits: an edit on another page went
 // unseen into the periodic save, whose refusal no one is shown.)
 #pragma once
 

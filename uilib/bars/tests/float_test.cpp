@@ -618,7 +618,7 @@ TEST(MiniFrame, TheCaptionsRightClickShowsTheBarsMenuButNotInHelpMode) {
     g_CmdManager->ProfileWndRemove(d.pFrame->m_hWnd, true);
 }
 
-TEST(MiniFrame, ItsOwnCloseButtonHidesABarOfAnotherKindAndIsHarmlessWithoutOne) {
+TEST(MiniFrame, ItsOwnCloseButtonHidesABarOfAnotherKindAndIsHarmlessWithoutOneAndACloseMessageHidesNothing) {
     Docking d;
     CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, d.pFrame->CreateFloatingFrame(CBRS_ALIGN_TOP));
     ASSERT_NE(nullptr, pMini);
@@ -656,6 +656,23 @@ TEST(MiniFrame, ItsOwnCloseButtonHidesABarOfAnotherKindAndIsHarmlessWithoutOne) 
     ASSERT_TRUE(orvtest::moveUntil(ptClose, [&] { return pMini2->IsOwnCloseButtonHover(); }));
     ASSERT_TRUE(orvtest::click(ptClose, pMini2->m_hWnd));
     ASSERT_TRUE(orvtest::pumpUntil([&] { return !plain.IsWindowVisible(); }));
+    EXPECT_FALSE(pMini2->IsWindowVisible());
+
+    // Shown again: a close message (the program's, which the system sends to every top-level
+    // window of a program it ends) leaves the bar as it is; the close command hides it, as the
+    // button does. Before, the close message hid the bar, and the program saved that.
+    d.pFrame->ShowControlBar(&plain, TRUE, FALSE);
+    d.pFrame->RecalcLayout();
+    orvtest::pumpWaiting();
+    ASSERT_TRUE(plain.IsWindowVisible());
+    ASSERT_TRUE(pMini2->IsWindowVisible());
+    pMini2->SendMessage(WM_CLOSE);
+    orvtest::pumpWaiting();
+    EXPECT_TRUE(plain.IsWindowVisible()) << "a close message hid the bar";
+    EXPECT_TRUE(pMini2->IsWindowVisible());
+    pMini2->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    orvtest::pumpWaiting();
+    EXPECT_FALSE(plain.IsWindowVisible()) << "the close command left the bar shown";
     EXPECT_FALSE(pMini2->IsWindowVisible());
     if (::IsWindow(pMini->m_hWnd))
         pMini->DestroyWindow();

@@ -469,6 +469,8 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
         const std::string& told = script.boxes.texts[0];
         EXPECT_EQ(0u, told.find(options + " could not be saved (error ")) << told;
         EXPECT_NE(std::string::npos, told.find("The item is not stored")) << told;
+        // when the next try comes (the periodic save's), not "as soon as the file can be written"
+        EXPECT_NE(std::string::npos, told.find("tries to save it again every 2 minutes")) << told;
         EXPECT_NE(std::string::npos, told.find("not there when the program starts again")) << told;
         EXPECT_EQ(std::string::npos, told.find("keeps what was last saved")) << told;
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(options.c_str()));

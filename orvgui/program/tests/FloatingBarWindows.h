@@ -1,0 +1,146 @@
+// The program's tool bar seen from outside, docked or floating in a window of its own: where it
+// is, the frame's caption buttons, a float by its gripper and the check that a floating bar lies
+// over its frame, on the screen as the X server has it and in the system's z-order.
+#pragma once
+
+#include "ProgramWindows.h"
+
+namespace programtest {
+
+// Whether two handles name the same window: Wine hands a handle with bit 31 set back
+// sign-extended from some calls and zero-extended from others; the low 32 bits, sign-extended,
+// are the one form.
+inline bool sameWindow(HWND a, HWND b)
+{
+    return static_cast<LONG>(reinterpret_cast<ULONG_PTR>(a)) == static_cast<LONG>(reinterpret_cast<ULONG_PTR>(b));
+}
+
+// Which of the two windows is higher in the z-order of the top-level windows: the first one met
+// from the top (as it was given); NULL when neither is there.
+inline HWND higherOf(HWND a, HWND b)
+{
+    for (HWND w = GetTopWindow(NULL); w != NULL; w = GetWindow(w, GW_HWNDNEXT))
+        if (sameWindow(w, a) || sameWindow(w, b))
+            return sameWindow(w, a) ? a : b;
+    return NULL;
+}
+
+inline DWORD processOf(HWND hWnd)
+{
+    DWORD pid = 0;
+    if (hWnd != NULL)
+        GetWindowThreadProcessId(hWnd, &pid);
+    return pid;
+}
+
+const int kToolBarId = 0xE800;   // the frame's tool bar
+
+inline BOOL CALLBACK findToolBarIn(HWND hWnd, LPARAM lParam)
+{
+    if (GetDlgCtrlID(hWnd) != kToolBarId)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+inline BOOL CALLBACK findToolBar(HWND hWnd, LPARAM lParam)
+{
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(lParam);
+    if (processOf(hWnd) == s->pid)
+        EnumChildWindows(hWnd, findToolBarIn, reinterpret_cast<LPARAM>(&s->found));
+    return s->found == NULL;
+}
+
+// The program's tool bar, wherever it is (docked in the frame or floating, shown or not).
+inline HWND toolBarOf(DWORD pid)
+{
+    WindowSearch search = {pid, NULL, NULL};
+    EnumWindows(findToolBar, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The screen point of the frame's caption where its hit test answers the code (the minimise
+// button, the tray button), looked for from the caption's right end; false when none answers.
+inline bool captionPointOf(HWND frame, LRESULT code, POINT* point)
+{
+    RECT rc;
+    GetWindowRect(frame, &rc);
+    const int y = rc.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    int right = -1;   // the button's right end, once met
+    for (int x = rc.right - 2; x > rc.left; --x) {
+        DWORD_PTR hit = 0;
+        if (!SendMessageTimeoutA(frame, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 10000, &hit))
+            return false;
+        if (static_cast<LRESULT>(hit) == code && right < 0)
+            right = x;
+        if (static_cast<LRESULT>(hit) != code && right >= 0) {
+            *point = POINT{(x + 1 + right) / 2, y};   // its middle
+            return true;
+        }
+    }
+    return false;
+}
+
+// A left click through the X server at the point, once the server has the pointer there in the
+// X window of the top-level window.
+inline bool clickAt(POINT point, HWND top)
+{
+    orvtest::XInput& x = orvtest::XInput::Get();
+    return pointerTo(point) && orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(top)); }, 10000) &&
+           x.Button(1, true) && x.Button(1, false);
+}
+
+// The tool bar dragged through the X server by its gripper from its place at the frame's top
+// into the middle of the item list, where it floats in a window of its own; that window, or NULL.
+inline HWND floatToolBar(DWORD pid, HWND frame)
+{
+    const HWND bar = toolBarOf(pid);
+    RECT rcBar, rcList;
+    if (bar == NULL || !GetWindowRect(bar, &rcBar) || !GetWindowRect(listOf(frame), &rcList))
+        return NULL;
+    const POINT grip = {rcBar.left + 4, (rcBar.top + rcBar.bottom) / 2};
+    const POINT to = {(rcList.left + rcList.right) / 2 - 80, (rcList.top + rcList.bottom) / 2};
+    orvtest::XInput& x = orvtest::XInput::Get();
+    if (!pointerTo(grip) || !orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(frame)); }, 10000) ||
+        !x.Button(1, true))
+        return NULL;
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        if (!pointerTo(POINT{grip.x + (to.x - grip.x) * i / steps, grip.y + (to.y - grip.y) * i / steps})) {
+            x.Button(1, false);
+            return NULL;
+        }
+    }
+    if (!x.Button(1, false) || !programAnswers(frame))
+        return NULL;
+    HWND floating = NULL;
+    orvtest::pumpUntil([&] {
+        floating = GetAncestor(toolBarOf(pid), GA_ROOT);
+        return floating != NULL && !sameWindow(floating, frame) && IsWindowVisible(floating);
+    }, 10000);
+    return floating != NULL && !sameWindow(floating, frame) ? floating : NULL;
+}
+
+// The floating tool bar is shown over its frame: first of the two in the system's z-order, and
+// in the X server's stack, which decides where a click goes: the pointer on a point of the bar's
+// caption that lies over the frame is in the bar's window.
+inline void expectBarOverFrame(HWND floating, HWND frame)
+{
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(floating) != FALSE; }, 5000))
+        << "the floating tool bar is not shown with its frame";
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return sameWindow(floating, higherOf(floating, frame)); }, 5000))
+        << "the frame lies over its floating tool bar";
+    RECT rcBar, rcFrame;
+    GetWindowRect(floating, &rcBar);
+    GetWindowRect(frame, &rcFrame);
+    const POINT onCaption = {rcBar.left + 12, rcBar.top + GetSystemMetrics(SM_CYFRAME) + 4};
+    ASSERT_TRUE(PtInRect(&rcFrame, onCaption)) << "the bar does not lie over the frame";
+    ASSERT_TRUE(pointerTo(onCaption));
+    orvtest::XInput& x = orvtest::XInput::Get();
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(floating)); }, 5000))
+        << "on the screen the frame lies over its floating tool bar: the X server has the pointer "
+        << (x.PointerIn(orvtest::XInput::WindowOf(frame)) ? "in the frame" : "elsewhere") << ", the system's window there is "
+        << orvtest::className(GetAncestor(WindowFromPoint(onCaption), GA_ROOT));
+}
+
+}  // namespace programtest
