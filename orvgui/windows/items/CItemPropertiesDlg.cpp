@@ -2,7 +2,7 @@
 
 #include "CTestViewDlg.h"
 #include "ContextHelpMap.h"
-#include "FlusherThread.h"
+#include "workers/FlusherThread.h"
 #include "ItemSettingsRules.h"
 #include "Monitor/FileIo.h"
 #include "Monitor/ItemFileLimits.h"
