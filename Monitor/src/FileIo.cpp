@@ -207,11 +207,13 @@ bool handleStampOf(HANDLE file, FileIo::Stamp& stamp, bool* directory = nullptr)
 
 }  // namespace
 
-bool FileIo::stampOf(const std::string& path, Stamp& stamp)
+namespace {
+
+// The query GetFileAttributesEx makes (no handle: a writer that holds the file is not disturbed,
+// and a file being renamed or removed is looked at as it is now), which gives the change time
+// that GetFileAttributesEx leaves out. One call to the system; false when nothing is there.
+bool lookAt(const std::string& path, FILE_NETWORK_OPEN_INFORMATION& found)
 {
-    // The query GetFileAttributesEx makes (no handle: a writer that holds the file is not
-    // disturbed, and a file being renamed or removed is looked at as it is now), which gives the
-    // change time that GetFileAttributesEx leaves out.
     // (a path of ordinary length takes no memory of the heap: a look never fails for lack of it)
     WCHAR ordinary[MAX_PATH];
     std::vector<WCHAR> longer;
@@ -229,10 +231,14 @@ bool FileIo::stampOf(const std::string& path, Stamp& stamp)
         return false;
     OBJECT_ATTRIBUTES object;
     InitializeObjectAttributes(&object, &name, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
-    FILE_NETWORK_OPEN_INFORMATION found;
     const NTSTATUS status = NtQueryFullAttributesFile(&object, &found);
     RtlFreeUnicodeString(&name);
-    if (status != 0 || (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.EndOfFile.QuadPart < 0)
+    return status == 0;
+}
+
+bool stampOfFound(const FILE_NETWORK_OPEN_INFORMATION& found, FileIo::Stamp& stamp)
+{
+    if ((found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.EndOfFile.QuadPart < 0)
         return false;
     stamp.size = static_cast<unsigned long long>(found.EndOfFile.QuadPart);
     stamp.written = static_cast<unsigned long long>(found.LastWriteTime.QuadPart);
@@ -240,11 +246,28 @@ bool FileIo::stampOf(const std::string& path, Stamp& stamp)
     return true;
 }
 
+}  // namespace
+
+bool FileIo::stampOf(const std::string& path, Stamp& stamp)
+{
+    FILE_NETWORK_OPEN_INFORMATION found;
+    return lookAt(path, found) && stampOfFound(found, stamp);
+}
+
 bool FileIo::heldByAnother(const std::string& path)
 {
     // Asking for the right to remove it, sharing everything: only a holder that does not share
     // its removal refuses that.
     FileHandle file(CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+bool FileIo::openForWriting(const std::string& path)
+{
+    // Reading, sharing all but writing: refused only while someone holds a handle that writes
+    // (a holder that shares no reading refuses it too, and holds the file as much).
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
 }
@@ -352,16 +375,33 @@ private:
 
 }  // namespace
 
-bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce, Existing existing,
-                             Stamp* written)
+namespace {
+
+// Why the new file may not go in place of what stands at path now (0 when it may): one look,
+// just before the step. A read-only file is not replaced (Windows refuses to move a file over
+// it, and Wine, on a file system that keeps no such mark for its owner, would replace it); nor is
+// a file where the caller believes the path free, or one that is not the version it expected. A
+// folder in the way is left to the step, which fails on it as it would.
+DWORD refusalAt(const std::string& path, FileIo::Existing existing, const FileIo::Stamp* expected)
 {
-    // A file made read-only is not replaced: Windows refuses to move a file over it, and Wine
-    // (on a file system that keeps no such mark for its owner) would replace it.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
+    FILE_NETWORK_OPEN_INFORMATION found;
+    if (!lookAt(path, found) || (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    if (found.FileAttributes & FILE_ATTRIBUTE_READONLY)
+        return ERROR_ACCESS_DENIED;
+    if (existing == FileIo::KeepExisting)
+        return ERROR_ALREADY_EXISTS;
+    FileIo::Stamp now = FileIo::Stamp();
+    if (expected && (!stampOfFound(found, now) || now != *expected))
+        return ERROR_ALREADY_EXISTS;
+    return 0;
+}
+
+}  // namespace
+
+bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce, Existing existing,
+                             Stamp* written, const Stamp* expected)
+{
     const std::string temporary = path + ".tmp";
     {
         FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
@@ -381,6 +421,8 @@ bool FileIo::replaceContents(const std::string& path, const std::function<void(W
         // The data must be on disk before the rename makes it the file of record.
         if (error == 0 && !FlushFileBuffers(file.get()))
             error = GetLastError();
+        if (error == 0)
+            error = refusalAt(path, existing, expected);
         if (error == 0 && renameOpenFile(file.get(), path, existing == ReplaceExisting)) {
             // (looked at through the handle: whatever another program puts at the path next)
             if (written && !handleStampOf(file.get(), *written))

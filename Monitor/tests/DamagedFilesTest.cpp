@@ -212,8 +212,10 @@ std::vector<DamageCase> allCases()
 INSTANTIATE_TEST_SUITE_P(Files, DamagedItemFiles, ::testing::ValuesIn(allCases()), caseName);
 
 // Files that lose nothing of what they hold. One with text after its last value (the line end an
-// editor adds) or whole values after its last position keeps every value of its positions; one
-// cut right behind a separator keeps the values before the cut and reads defaults for the rest. Neither is damage: the item loads and nothing is set aside, and
+// editor adds) or whole values after its last position keeps every value of its positions; an
+// options.cfg cut right behind a separator keeps the values before the cut and reads defaults for
+// the rest (a statistics.cfg so cut is damage: every save writes all its values). Neither is
+// damage: the item loads and nothing is set aside, and
 // the log names the item, the file and what it held, once.
 TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
 {
@@ -235,8 +237,6 @@ TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
         // whole values past the last position: the next save writes none of them
         {"options_values_after_last", false, options + "x|", "options.cfg holds 1 values after its last position (51) and 0 bytes after them"},
         {"statistics_values_after_last", true, kStatistics + "x|y|z", "statistics.cfg holds 2 values after its last position (7) and 1 bytes after them"},
-        {"statistics_cut_behind_separator", true, kStatistics.substr(0, kStatistics.find("]|") + 2),
-         "statistics.cfg holds 2 of its 7 values"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,8 +260,8 @@ TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
             EXPECT_EQ(!c.statistics && cut ? "" : "Welcome", item->getHttp().searchText);
             EXPECT_EQ(2, item->getStatus().totalChecks);
             EXPECT_EQ(2, std::distance(item->historyBegin(), item->historyEnd()));
-            EXPECT_EQ(c.statistics && cut ? 0 : 1, item->getStatus().failedChecks);
-            EXPECT_EQ(c.statistics && cut ? "" : "Timed out", item->getStatus().lastMessage);
+            EXPECT_EQ(1, item->getStatus().failedChecks);
+            EXPECT_EQ("Timed out", item->getStatus().lastMessage);
         }
         EXPECT_EQ((std::set<std::string>{"Item_1", "Item_2", "Item_3"}), names);
         store->unloadAll();

@@ -33,6 +33,8 @@ using orvtest::countOf;
 namespace {
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+const DWORD kShareReadDelete = FILE_SHARE_READ | FILE_SHARE_DELETE;
 // The quiet time the tests give the store: a writer's pause longer than it looks finished. The
 // load's first read of the file must come within it after the writer stopped, however busy the
 // machine (else the file is old damage, set aside at once); a wait that ends before the writer
@@ -155,9 +157,13 @@ struct PauseCase {
     // When it goes on: at a look of the load's wait once it has been quiet past the quiet time,
     // once the load is over, once a save came while it was stopped, or never (it died).
     enum Resume { InTheWait, AfterTheLoad, AfterASave, Never } resume;
-    // It lets others remove or rename the file meanwhile (a Linux program, a copy, a script); else
-    // it shares reading and writing only (a Win32 program), so that the file cannot be moved.
-    bool sharesRemoval;
+    // What it lets others do with the file meanwhile: everything (a Linux program, a copy, a
+    // script), reading and writing only (a Win32 program: the file cannot be moved), or reading
+    // and removing (a Win32 program: the file can be moved, and it would write on into the copy).
+    DWORD share;
+    // The load comes only once the writer has been quiet past the quiet time: only its hold
+    // tells that it is not done.
+    bool quietAtTheLoad;
 };
 
 class PausedWriter : public ::testing::TestWithParam<PauseCase> {};
@@ -179,12 +185,17 @@ TEST_P(PausedWriter, TheStatisticsAreNeitherSetAsideNorTakenWhileItPauses)
     WriterTiming timing(kQuietMs, c.resume == PauseCase::InTheWait ? 20000 : kShortWaitMs);
     WriterThread::Script script;
     script.versions = {after};
-    script.share = c.sharesRemoval ? kShareAll : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    script.share = c.share;
     script.stopAt = c.stop == PauseCase::Emptied ? 0 : c.stop == PauseCase::Halved ? after.size() / 2
                                                                                    : after.find('|') + 1;
     const std::string cut = after.substr(0, script.stopAt);
     WriterThread writer(path, script);
     ASSERT_TRUE(writer.waitForTheStop());
+    if (c.quietAtTheLoad) {
+        // (what is awaited is the quiet time itself)
+        while (orvtest::nowMs() - writer.stoppedAtMs() <= kQuietMs + 50)
+            Sleep(50);
+    }
     StoreInUse store;
     {
         AtEachLook resume(path, [&] {
@@ -241,21 +252,30 @@ TEST_P(PausedWriter, TheStatisticsAreNeitherSetAsideNorTakenWhileItPauses)
                                 "as it is"))
         << text;
     if (!loaded.fresh) {
+        // (one quiet at the load is known by its hold)
         EXPECT_EQ(1u, countOf(text, "WARN monitor.MonitorItemSettings Item Item_2 (" + folder + "\\): " + path +
-                                        " is not read: another program is writing it; it is kept as it is"))
+                                        " is not read: another program is writing it" +
+                                        (c.quietAtTheLoad ? " (it holds the file open)" : "") +
+                                        "; it is kept as it is"))
             << text;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, PausedWriter,
-    ::testing::Values(PauseCase{"emptied_goes_on_in_the_wait", PauseCase::Emptied, PauseCase::InTheWait, true},
-                      PauseCase{"halved_goes_on_after_the_load", PauseCase::Halved, PauseCase::AfterTheLoad, true},
+    ::testing::Values(PauseCase{"emptied_goes_on_in_the_wait", PauseCase::Emptied, PauseCase::InTheWait, kShareAll, false},
+                      PauseCase{"halved_goes_on_after_the_load", PauseCase::Halved, PauseCase::AfterTheLoad, kShareAll, false},
                       PauseCase{"first_value_goes_on_after_the_load", PauseCase::FirstValue, PauseCase::AfterTheLoad,
-                                true},
+                                kShareAll, false},
                       PauseCase{"halved_holding_goes_on_after_a_save", PauseCase::Halved, PauseCase::AfterASave,
-                                false},
-                      PauseCase{"halved_never_goes_on", PauseCase::Halved, PauseCase::Never, true}),
+                                kShareReadWrite, false},
+                      PauseCase{"halved_sharing_removal_goes_on_after_a_save", PauseCase::Halved,
+                                PauseCase::AfterASave, kShareReadDelete, false},
+                      PauseCase{"halved_holding_quiet_at_the_load", PauseCase::Halved, PauseCase::AfterASave,
+                                kShareReadWrite, true},
+                      PauseCase{"halved_sharing_removal_quiet_at_the_load", PauseCase::Halved,
+                                PauseCase::AfterASave, kShareReadDelete, true},
+                      PauseCase{"halved_never_goes_on", PauseCase::Halved, PauseCase::Never, kShareAll, false}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 
 // options.cfg cut and written again, or held without sharing, as the store loads: the item is

@@ -139,7 +139,7 @@ TEST(UnchangedSave, AFileRemovedOnDiskIsWrittenAgainAndAReplacedOneStays)
         for (const char* name : {"options.cfg", "statistics.cfg"}) {
             SCOPED_TRACE(std::string(c.name) + " " + name);
             const std::string folder = itemtest::scratch(std::string("meddled_") + c.name);
-            writeBytes(folder + "\\options.cfg", "Router|192.168.0.1|");
+            writeBytes(folder + "\\options.cfg", "Router|192.168.0.1|" + std::string(49, '|'));
             writeBytes(folder + "\\statistics.cfg", "1|1700000000^200^Success^312^1^]|0|0|1700000000|312|Success|");
             const std::string path = folder + "\\" + name;
             std::string expected;

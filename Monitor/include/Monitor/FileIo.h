@@ -31,6 +31,9 @@ public:
     // Whether another program holds the file open without letting it be removed or replaced (a
     // rename over it is refused then, with ERROR_ACCESS_DENIED under Wine).
     static bool heldByAnother(const std::string& path);
+    // Whether another Windows program has the file open for writing (an open for reading that
+    // does not share writing is refused then). A Linux program's write cannot be seen so.
+    static bool openForWriting(const std::string& path);
     // Reads the whole file. Missing only when the file (or its folder) does not exist; a file
     // that exists but cannot be opened or read (held by another program, a read error) is
     // Unreadable after a few tries spread over about half a second. contents is empty unless Read.
@@ -84,8 +87,13 @@ public:
     // for each, in order): a file of hundreds of megabytes is never held whole in memory. An
     // exception out of produce deletes the temporary file, leaves path as it was and is passed on.
     // written (when not null) gets the stamp of the file put in place, as it was put there.
+    // expected (when not null): the stamp of the file the caller read or wrote last. The path is
+    // looked at once more just before the new file goes in place (a save takes a while, and
+    // another program may finish a version meanwhile): a file of another stamp there is not
+    // replaced (the step fails with ERROR_ALREADY_EXISTS, the file as that program left it).
     static bool replaceContents(const std::string& path, const std::function<void(Writer&)>& produce,
-                                Existing existing = ReplaceExisting, Stamp* written = nullptr);
+                                Existing existing = ReplaceExisting, Stamp* written = nullptr,
+                                const Stamp* expected = nullptr);
     // Deletes path + ".tmp" when a save of path left it behind (the process was killed while
     // saving). One that a save is writing is held open without sharing: it is left alone.
     static void removeStaleTemporary(const std::string& path);
