@@ -357,6 +357,42 @@ TEST(SettingsWhileLoading, AnItemWhoseSettingsAreBeingWrittenLoadsOnceTheyAreWho
     }
 }
 
+// A Win32 writer that cut options.cfg inside a value and has been quiet past the quiet time as the
+// store loads, holding the file open for writing: the file is its, not damage. The item is left out
+// this session, its files as they are, and the log says that another program is writing it.
+TEST(SettingsWhileLoading, AFileCutByAWriterThatHoldsItIsNotCalledDamaged)
+{
+    const std::string log = itemtest::logToFile("settings_cut_held");
+    const std::string data = itemtest::scratch("settings_cut_held");
+    const std::string statistics = itemtest::statisticsOf(itemtest::kOldEntry, 4 << 10);
+    const std::string folder = itemtest::storeOfThree(data, statistics);
+    const std::string path = folder + "\\options.cfg";
+    WriterTiming timing(kQuietMs, kShortWaitMs);
+    WriterThread::Script script;
+    script.versions = {itemtest::optionsOf("Written anew")};
+    script.share = kShareReadWrite;
+    script.stopAt = script.versions[0].find("127.0") + 3;   // inside the address
+    WriterThread writer(path, script);
+    ASSERT_TRUE(writer.waitForTheStop());
+    // (what is awaited is the quiet time itself)
+    while (orvtest::nowMs() - writer.stoppedAtMs() <= kQuietMs + 50)
+        Sleep(50);
+    StoreInUse store;
+    store->load(data);
+    EXPECT_EQ(2, store->end() - store->begin());
+    writer.join();
+    store.unloadAndRelease();
+    itemtest::logOff();
+    const std::string text = readBytes(log);
+    EXPECT_EQ(0u, countOf(text, "damaged")) << text;
+    EXPECT_EQ(1u, countOf(text, "ERROR monitor.MonitorItemManager Item Item_2 (" + folder +
+                                    "): options.cfg is not read: another program is writing it: the item is "
+                                    "not loaded and its files are left as they are"))
+        << text;
+    EXPECT_EQ(statistics, readBytes(folder + "\\statistics.cfg")) << "nothing of the item is written";
+    EXPECT_EQ(script.versions[0], readBytes(path)) << "the writer's file whole";
+}
+
 // A temporary file of an item's file that another program wrote a moment ago (its own save under
 // way, sharing its removal) is left to it by the load; one nobody wrote for longer than the quiet
 // time is what a save that was cut off left, and goes.
