@@ -191,17 +191,19 @@ namespace {
 // back), and whether it is a folder.
 bool handleStampOf(HANDLE file, FileIo::Stamp& stamp, bool* directory = nullptr)
 {
-    FILE_BASIC_INFO times;
-    FILE_STANDARD_INFO standard;
-    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times) ||
-        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
-        standard.EndOfFile.QuadPart < 0)
+    // Its size and times in one call to the system (a load looks twice a file, a save once).
+    IO_STATUS_BLOCK io;
+    FILE_NETWORK_OPEN_INFORMATION found;
+    const NTSTATUS status = NtQueryInformationFile(file, &io, &found, sizeof found, FileNetworkOpenInformation);
+    if (status != 0 || found.EndOfFile.QuadPart < 0) {
+        SetLastError(RtlNtStatusToDosError(status));
         return false;
-    stamp.size = static_cast<unsigned long long>(standard.EndOfFile.QuadPart);
-    stamp.written = static_cast<unsigned long long>(times.LastWriteTime.QuadPart);
-    stamp.changed = static_cast<unsigned long long>(times.ChangeTime.QuadPart);
+    }
+    stamp.size = static_cast<unsigned long long>(found.EndOfFile.QuadPart);
+    stamp.written = static_cast<unsigned long long>(found.LastWriteTime.QuadPart);
+    stamp.changed = static_cast<unsigned long long>(found.ChangeTime.QuadPart);
     if (directory)
-        *directory = standard.Directory != FALSE;
+        *directory = (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return true;
 }
 
