@@ -404,7 +404,7 @@ DWORD refusalAt(const std::string& path, FileIo::Existing existing, const FileIo
 bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce, Existing existing,
                              Stamp* written, const Stamp* expected)
 {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = temporaryOf(path);
     {
         FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -451,6 +451,51 @@ bool FileIo::replaceContents(const std::string& path, const std::function<void(W
     return true;
 }
 
+namespace {
+
+// What the store's temporary files of a file are called after the file's own name: the mark,
+// then the saving process's id.
+const char kTemporaryMark[] = ".orvane-";
+const char kTemporaryEnd[] = ".tmp";
+
+}  // namespace
+
+std::string FileIo::temporaryOf(const std::string& path)
+{
+    return path + kTemporaryMark + std::to_string(GetCurrentProcessId()) + kTemporaryEnd;
+}
+
+std::vector<std::string> FileIo::temporariesOf(const std::string& path)
+{
+    std::vector<std::string> found;
+    std::string::size_type slash = path.size();
+    while (slash > 0 && !isSeparator(path[slash - 1]))
+        --slash;
+    const std::string name = path.substr(slash) + kTemporaryMark;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((path + kTemporaryMark + "*" + kTemporaryEnd).c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return found;
+    // (closed however the search ends, short of memory too)
+    struct Search {
+        HANDLE find;
+        ~Search() { FindClose(find); }
+    } search = {find};
+    const std::size_t endLength = sizeof kTemporaryEnd - 1;
+    do {
+        // Only the name a save gives (the process id in digits): the pattern alone would take
+        // other names too.
+        const std::string candidate = entry.cFileName;
+        if (candidate.size() <= name.size() + endLength || candidate.compare(0, name.size(), name) != 0 ||
+            candidate.compare(candidate.size() - endLength, endLength, kTemporaryEnd) != 0)
+            continue;
+        const std::string digits = candidate.substr(name.size(), candidate.size() - name.size() - endLength);
+        if (digits.find_first_not_of("0123456789") == std::string::npos)
+            found.push_back(path.substr(0, slash) + candidate);
+    } while (FindNextFileA(find, &entry));
+    return found;
+}
+
 void FileIo::removeStaleTemporary(const std::string& path)
 {
     removeStaleTemporary(path, nullptr);
@@ -458,16 +503,15 @@ void FileIo::removeStaleTemporary(const std::string& path)
 
 void FileIo::removeStaleTemporary(const std::string& path, const std::function<bool(const Stamp&)>& stillWritten)
 {
-    const std::string temporary = path + ".tmp";
-    if (GetFileAttributesA(temporary.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return;
-    Stamp stamp;
-    if (stillWritten && stampOf(temporary, stamp) && stillWritten(stamp))
-        return;
-    HANDLE file = CreateFileA(temporary.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
+    for (const std::string& temporary : temporariesOf(path)) {
+        Stamp stamp;
+        if (stillWritten && stampOf(temporary, stamp) && stillWritten(stamp))
+            continue;
+        HANDLE file = CreateFileA(temporary.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
 }
 
 bool FileIo::sameBytes(const std::string& a, const std::string& b)

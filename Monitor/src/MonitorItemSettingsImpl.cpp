@@ -751,8 +751,9 @@ std::string MonitorItemSettingsImpl::causeOfRefusal(const ValueFile& file) const
     if (FileIo::heldByAnother(file.path()))
         return "another program holds the file open";
     // the temporary file a save writes first
-    if (FileIo::isDirectory(file.path() + ".tmp"))
-        return "a folder is in the way: " + file.path() + ".tmp";
+    const std::string temporary = FileIo::temporaryOf(file.path());
+    if (FileIo::isDirectory(temporary))
+        return "a folder is in the way: " + temporary;
     return std::string();
 }
 

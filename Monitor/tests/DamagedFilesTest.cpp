@@ -10,6 +10,7 @@
 #include <set>
 
 #include "ItemFiles.h"
+#include "Monitor/FileIo.h"
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemManager.h"
 #include "MonitorItemSettingsImpl.h"
@@ -94,8 +95,8 @@ std::string storeOfThreeItems(const std::string& name)
         writeBytes(folder + "\\options.cfg", optionsOf(item));
         writeBytes(folder + "\\statistics.cfg", kStatistics);
         // left by saves that were cut off
-        writeBytes(folder + "\\options.cfg.tmp", "Half a sa");
-        writeBytes(folder + "\\statistics.cfg.tmp", "2|17000");
+        writeBytes(FileIo::temporaryOf(folder + "\\options.cfg"), "Half a sa");
+        writeBytes(FileIo::temporaryOf(folder + "\\statistics.cfg"), "2|17000");
     }
     return data;
 }
@@ -164,8 +165,8 @@ TEST_P(DamagedItemFiles, SoundItemsLoadAndTheDamagedFileIsNeitherUsedNorWrittenO
         EXPECT_NE(std::string::npos, readBytes(other + "\\options.cfg").find("|http://" + std::string(name) + ".example.org/|"))
             << name;
         EXPECT_NE(kStatistics, readBytes(other + "\\statistics.cfg")) << name;
-        EXPECT_FALSE(pathExists(other + "\\options.cfg.tmp")) << name;
-        EXPECT_FALSE(pathExists(other + "\\statistics.cfg.tmp")) << name;
+        EXPECT_TRUE(FileIo::temporariesOf(other + "\\options.cfg").empty()) << name;
+        EXPECT_TRUE(FileIo::temporariesOf(other + "\\statistics.cfg").empty()) << name;
     }
     const std::string log = readBytes(data + "\\store.log");
     if (c.damage == Folder) {

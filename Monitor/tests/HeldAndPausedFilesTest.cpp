@@ -6,8 +6,9 @@
 // it is judged again before the save that would write its path, and set aside only if it is then
 // the same bytes. An options.cfg being written or held loads its item once whole; one still being
 // written after the wait leaves the item out without calling the file damaged. A temporary file
-// another program is writing is left to it. Real writer threads and holders; the program's quiet
-// time and wait are given short as parameters.
+// another process's save is writing is left to it, and another program's own file.tmp is never
+// the store's. Real writer threads and holders; the program's quiet time and wait are given short
+// as parameters.
 #include "orv/gtest.h"
 
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "ItemFiles.h"
 #include "ItemVersions.h"
+#include "Monitor/FileIo.h"
 #include "Monitor/ItemFileLimits.h"
 #include "Monitor/MonitorItemManager.h"
 #include "MonitorItemSettingsImpl.h"
@@ -393,23 +395,36 @@ TEST(SettingsWhileLoading, AFileCutByAWriterThatHoldsItIsNotCalledDamaged)
     EXPECT_EQ(script.versions[0], readBytes(path)) << "the writer's file whole";
 }
 
-// A temporary file of an item's file that another program wrote a moment ago (its own save under
+// A temporary file of an item's file that another process's save wrote a moment ago (its save under
 // way, sharing its removal) is left to it by the load; one nobody wrote for longer than the quiet
-// time is what a save that was cut off left, and goes.
-TEST(TemporaryFiles, OneWrittenAMomentAgoIsLeftToItsWriter)
+// time is what a save that was cut off left, and goes. Another program's files that only look like
+// one (its own path + ".tmp") are not the store's: neither the load nor the save touches them.
+TEST(TemporaryFiles, OneWrittenAMomentAgoIsLeftToItsWriterAndAnotherProgramsStays)
 {
     for (bool moment : {true, false}) {
         SCOPED_TRACE(moment ? "written a moment ago" : "written long ago");
         const std::string folder = itemtest::scratch(moment ? "temporary_moment" : "temporary_long_ago");
         writeBytes(folder + "\\options.cfg", itemtest::optionsOf("Temporary"));
         writeBytes(folder + "\\statistics.cfg", itemtest::statisticsOf(itemtest::kOldEntry, 1024));
-        for (const char* name : {"\\options.cfg.tmp", "\\statistics.cfg.tmp"})
-            writeBytes(folder + name, "Half a sa");
+        const std::string files[] = {folder + "\\options.cfg", folder + "\\statistics.cfg"};
+        const std::string theirs[] = {"their options, half written", "7|140|"};
+        for (int i = 0; i < 2; ++i) {
+            writeBytes(FileIo::temporaryOf(files[i]), "Half a sa");
+            writeBytes(files[i] + ".tmp", theirs[i]);
+        }
         // (what is a moment is the quiet time: every write of the test is within a long one)
         WriterTiming timing(moment ? 600000 : 0, 200);
-        MonitorItemSettingsImpl item(folder);
-        EXPECT_EQ(moment, pathExists(folder + "\\options.cfg.tmp"));
-        EXPECT_EQ(moment, pathExists(folder + "\\statistics.cfg.tmp"));
+        {
+            MonitorItemSettingsImpl item(folder);
+            for (const std::string& file : files)
+                EXPECT_EQ(moment, pathExists(FileIo::temporaryOf(file))) << file;
+            item.getGeneral().name = "Saved";
+            item.addResult(1700000000, 200, "Success", 5, true);
+            item.save();
+        }
+        EXPECT_NE(std::string::npos, readBytes(files[0]).find("Saved|")) << "the item is saved";
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(theirs[i], pathExists(files[i] + ".tmp") ? readBytes(files[i] + ".tmp") : "(gone)") << files[i];
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "ItemFiles.h"
 #include "ItemVersions.h"
+#include "Monitor/FileIo.h"
 #include "MonitorItemSettingsImpl.h"
 #include "ValueFile.h"
 #include "orv/TestEnv.h"
@@ -162,7 +163,7 @@ TEST(AppearedWhileSaving, AFileThatAppearsAtAFreePathIsReadNotReplaced)
     const std::size_t theirEntries = itemtest::entriesOf(theirs, itemtest::kNewEntry);
     EXPECT_EQ(static_cast<int>(theirEntries + 3), item->getStatus().totalChecks);
     delete item;
-    EXPECT_FALSE(pathExists(path + ".tmp"));
+    EXPECT_TRUE(FileIo::temporariesOf(path).empty());
     int total = 0;
     const itemtest::Kinds saved = itemtest::kindsOnDisk(folder, total);
     EXPECT_EQ(theirEntries, saved.fresh);

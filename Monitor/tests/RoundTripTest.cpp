@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ItemFiles.h"
+#include "Monitor/FileIo.h"
 #include "MonitorItemSettingsImpl.h"
 #include "ValueFile.h"
 
@@ -110,8 +111,8 @@ TEST_P(ItemRoundTrip, SavesTheExpectedBytes)
         EXPECT_EQ(c.optionsOut, readBytes(options)) << "after delete, pass " << pass;
         EXPECT_EQ(c.statisticsOut, readBytes(statistics)) << "after delete, pass " << pass;
     }
-    EXPECT_FALSE(itemtest::pathExists(options + ".tmp"));
-    EXPECT_FALSE(itemtest::pathExists(statistics + ".tmp"));
+    EXPECT_TRUE(FileIo::temporariesOf(options).empty());
+    EXPECT_TRUE(FileIo::temporariesOf(statistics).empty());
 }
 
 const std::string kNewItemStatistics = "0||0|0|0|0||";

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ItemFiles.h"
+#include "Monitor/FileIo.h"
 #include "MonitorItemSettingsImpl.h"
 
 using itemtest::readBytes;
@@ -58,7 +59,7 @@ TEST_P(UnchangedSave, WritesOnlyTheChangedFiles)
     item.save();
     EXPECT_EQ(c.optionsWritten, fileIndex(options) != optionsBefore);
     EXPECT_EQ(c.statisticsWritten, fileIndex(statistics) != statisticsBefore);
-    EXPECT_FALSE(itemtest::pathExists(options + ".tmp"));
+    EXPECT_TRUE(FileIo::temporariesOf(options).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -65,7 +65,7 @@ public:
     // How often a read opens a file that another program holds a moment (50 ms apart).
     static const int kOpens = 10;
 
-    // Writes path + ".tmp", flushes it and moves it over path in one step, so a crash at any
+    // Writes temporaryOf(path), flushes it and moves it over path in one step, so a crash at any
     // moment leaves either the old or the new file. False when any step fails; the old file is
     // then as it was, and GetLastError() tells why the step failed. A read-only file is not
     // replaced (ERROR_ACCESS_DENIED), as Windows refuses to. Never creates the folder.
@@ -94,8 +94,14 @@ public:
     static bool replaceContents(const std::string& path, const std::function<void(Writer&)>& produce,
                                 Existing existing = ReplaceExisting, Stamp* written = nullptr,
                                 const Stamp* expected = nullptr);
-    // Deletes path + ".tmp" when a save of path left it behind (the process was killed while
-    // saving). One that a save is writing is held open without sharing: it is left alone.
+    // The temporary file this process's saves of path write: path + ".orvane-<process id>.tmp", a
+    // name no other program's file takes (its own path + ".tmp" is never written over nor
+    // removed), and no other process of the store's (two saving the same file never share one).
+    static std::string temporaryOf(const std::string& path);
+    // The store's temporary files of path there are now (any process's), full paths.
+    static std::vector<std::string> temporariesOf(const std::string& path);
+    // Deletes the store's temporary files of path that saves left behind (the process was killed
+    // while saving). One that a save is writing is held open without sharing: it is left alone.
     static void removeStaleTemporary(const std::string& path);
     // The same, leaving alone a temporary file whose stamp says it is still being written
     // (another program's save under way that shares its removal, or a Linux one).
