@@ -191,27 +191,31 @@ namespace {
 // back), and whether it is a folder.
 bool handleStampOf(HANDLE file, FileIo::Stamp& stamp, bool* directory = nullptr)
 {
-    FILE_BASIC_INFO times;
-    FILE_STANDARD_INFO standard;
-    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times) ||
-        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
-        standard.EndOfFile.QuadPart < 0)
+    // Its size and times in one call to the system (a load looks twice a file, a save once).
+    IO_STATUS_BLOCK io;
+    FILE_NETWORK_OPEN_INFORMATION found;
+    const NTSTATUS status = NtQueryInformationFile(file, &io, &found, sizeof found, FileNetworkOpenInformation);
+    if (status != 0 || found.EndOfFile.QuadPart < 0) {
+        SetLastError(RtlNtStatusToDosError(status));
         return false;
-    stamp.size = static_cast<unsigned long long>(standard.EndOfFile.QuadPart);
-    stamp.written = static_cast<unsigned long long>(times.LastWriteTime.QuadPart);
-    stamp.changed = static_cast<unsigned long long>(times.ChangeTime.QuadPart);
+    }
+    stamp.size = static_cast<unsigned long long>(found.EndOfFile.QuadPart);
+    stamp.written = static_cast<unsigned long long>(found.LastWriteTime.QuadPart);
+    stamp.changed = static_cast<unsigned long long>(found.ChangeTime.QuadPart);
     if (directory)
-        *directory = standard.Directory != FALSE;
+        *directory = (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return true;
 }
 
 }  // namespace
 
-bool FileIo::stampOf(const std::string& path, Stamp& stamp)
+namespace {
+
+// The query GetFileAttributesEx makes (no handle: a writer that holds the file is not disturbed,
+// and a file being renamed or removed is looked at as it is now), which gives the change time
+// that GetFileAttributesEx leaves out. One call to the system; false when nothing is there.
+bool lookAt(const std::string& path, FILE_NETWORK_OPEN_INFORMATION& found)
 {
-    // The query GetFileAttributesEx makes (no handle: a writer that holds the file is not
-    // disturbed, and a file being renamed or removed is looked at as it is now), which gives the
-    // change time that GetFileAttributesEx leaves out.
     // (a path of ordinary length takes no memory of the heap: a look never fails for lack of it)
     WCHAR ordinary[MAX_PATH];
     std::vector<WCHAR> longer;
@@ -229,10 +233,14 @@ bool FileIo::stampOf(const std::string& path, Stamp& stamp)
         return false;
     OBJECT_ATTRIBUTES object;
     InitializeObjectAttributes(&object, &name, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
-    FILE_NETWORK_OPEN_INFORMATION found;
     const NTSTATUS status = NtQueryFullAttributesFile(&object, &found);
     RtlFreeUnicodeString(&name);
-    if (status != 0 || (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.EndOfFile.QuadPart < 0)
+    return status == 0;
+}
+
+bool stampOfFound(const FILE_NETWORK_OPEN_INFORMATION& found, FileIo::Stamp& stamp)
+{
+    if ((found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.EndOfFile.QuadPart < 0)
         return false;
     stamp.size = static_cast<unsigned long long>(found.EndOfFile.QuadPart);
     stamp.written = static_cast<unsigned long long>(found.LastWriteTime.QuadPart);
@@ -240,11 +248,28 @@ bool FileIo::stampOf(const std::string& path, Stamp& stamp)
     return true;
 }
 
+}  // namespace
+
+bool FileIo::stampOf(const std::string& path, Stamp& stamp)
+{
+    FILE_NETWORK_OPEN_INFORMATION found;
+    return lookAt(path, found) && stampOfFound(found, stamp);
+}
+
 bool FileIo::heldByAnother(const std::string& path)
 {
     // Asking for the right to remove it, sharing everything: only a holder that does not share
     // its removal refuses that.
     FileHandle file(CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+bool FileIo::openForWriting(const std::string& path)
+{
+    // Reading, sharing all but writing: refused only while someone holds a handle that writes
+    // (a holder that shares no reading refuses it too, and holds the file as much).
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
 }
@@ -352,17 +377,34 @@ private:
 
 }  // namespace
 
-bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce, Existing existing,
-                             Stamp* written)
+namespace {
+
+// Why the new file may not go in place of what stands at path now (0 when it may): one look,
+// just before the step. A read-only file is not replaced (Windows refuses to move a file over
+// it, and Wine, on a file system that keeps no such mark for its owner, would replace it); nor is
+// a file where the caller believes the path free, or one that is not the version it expected. A
+// folder in the way is left to the step, which fails on it as it would.
+DWORD refusalAt(const std::string& path, FileIo::Existing existing, const FileIo::Stamp* expected)
 {
-    // A file made read-only is not replaced: Windows refuses to move a file over it, and Wine
-    // (on a file system that keeps no such mark for its owner) would replace it.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    const std::string temporary = path + ".tmp";
+    FILE_NETWORK_OPEN_INFORMATION found;
+    if (!lookAt(path, found) || (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    if (found.FileAttributes & FILE_ATTRIBUTE_READONLY)
+        return ERROR_ACCESS_DENIED;
+    if (existing == FileIo::KeepExisting)
+        return ERROR_ALREADY_EXISTS;
+    FileIo::Stamp now = FileIo::Stamp();
+    if (expected && (!stampOfFound(found, now) || now != *expected))
+        return ERROR_ALREADY_EXISTS;
+    return 0;
+}
+
+}  // namespace
+
+bool FileIo::replaceContents(const std::string& path, const std::function<void(Writer&)>& produce, Existing existing,
+                             Stamp* written, const Stamp* expected)
+{
+    const std::string temporary = temporaryOf(path);
     {
         FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -381,6 +423,8 @@ bool FileIo::replaceContents(const std::string& path, const std::function<void(W
         // The data must be on disk before the rename makes it the file of record.
         if (error == 0 && !FlushFileBuffers(file.get()))
             error = GetLastError();
+        if (error == 0)
+            error = refusalAt(path, existing, expected);
         if (error == 0 && renameOpenFile(file.get(), path, existing == ReplaceExisting)) {
             // (looked at through the handle: whatever another program puts at the path next)
             if (written && !handleStampOf(file.get(), *written))
@@ -407,6 +451,51 @@ bool FileIo::replaceContents(const std::string& path, const std::function<void(W
     return true;
 }
 
+namespace {
+
+// What the store's temporary files of a file are called after the file's own name: the mark,
+// then the saving process's id.
+const char kTemporaryMark[] = ".orvane-";
+const char kTemporaryEnd[] = ".tmp";
+
+}  // namespace
+
+std::string FileIo::temporaryOf(const std::string& path)
+{
+    return path + kTemporaryMark + std::to_string(GetCurrentProcessId()) + kTemporaryEnd;
+}
+
+std::vector<std::string> FileIo::temporariesOf(const std::string& path)
+{
+    std::vector<std::string> found;
+    std::string::size_type slash = path.size();
+    while (slash > 0 && !isSeparator(path[slash - 1]))
+        --slash;
+    const std::string name = path.substr(slash) + kTemporaryMark;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((path + kTemporaryMark + "*" + kTemporaryEnd).c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return found;
+    // (closed however the search ends, short of memory too)
+    struct Search {
+        HANDLE find;
+        ~Search() { FindClose(find); }
+    } search = {find};
+    const std::size_t endLength = sizeof kTemporaryEnd - 1;
+    do {
+        // Only the name a save gives (the process id in digits): the pattern alone would take
+        // other names too.
+        const std::string candidate = entry.cFileName;
+        if (candidate.size() <= name.size() + endLength || candidate.compare(0, name.size(), name) != 0 ||
+            candidate.compare(candidate.size() - endLength, endLength, kTemporaryEnd) != 0)
+            continue;
+        const std::string digits = candidate.substr(name.size(), candidate.size() - name.size() - endLength);
+        if (digits.find_first_not_of("0123456789") == std::string::npos)
+            found.push_back(path.substr(0, slash) + candidate);
+    } while (FindNextFileA(find, &entry));
+    return found;
+}
+
 void FileIo::removeStaleTemporary(const std::string& path)
 {
     removeStaleTemporary(path, nullptr);
@@ -414,16 +503,15 @@ void FileIo::removeStaleTemporary(const std::string& path)
 
 void FileIo::removeStaleTemporary(const std::string& path, const std::function<bool(const Stamp&)>& stillWritten)
 {
-    const std::string temporary = path + ".tmp";
-    if (GetFileAttributesA(temporary.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return;
-    Stamp stamp;
-    if (stillWritten && stampOf(temporary, stamp) && stillWritten(stamp))
-        return;
-    HANDLE file = CreateFileA(temporary.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
+    for (const std::string& temporary : temporariesOf(path)) {
+        Stamp stamp;
+        if (stillWritten && stampOf(temporary, stamp) && stillWritten(stamp))
+            continue;
+        HANDLE file = CreateFileA(temporary.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
 }
 
 bool FileIo::sameBytes(const std::string& a, const std::string& b)

@@ -144,6 +144,10 @@ std::string systemReason(unsigned long error)
 const int kMoveTries = 10;
 const DWORD kMovePauseMs = 50;
 
+// How many times a save writes statistics.cfg anew over other programs' versions finished while
+// it wrote (each read first).
+const int kVersionTries = 3;
+
 std::string withTrailingBackslash(const std::string& folder)
 {
     std::string::size_type end = folder.size();
@@ -172,6 +176,9 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     status_.failed = 0;
     status_.active = true;
     status_.nextRunTime = 0;
+    // Every save writes the seven values, and the file holds what other programs may add to the
+    // history: one short of them is cut, and no version is replaced unread.
+    statistics_.keepWhole();
     // Settings that another program is writing (or holds) are left unread, not judged: the item
     // reads them once its writer is done (see retrySettings), and its statistics after them.
     options_.load(ValueFile::LeaveUnread);
@@ -202,6 +209,12 @@ void MonitorItemSettingsImpl::takeSettings()
     readSettings();
     if (options_.valuesRead() > 0)
         storedName_ = general_.name;
+    // A file short of its values may be its writer's, paused: the defaults the item took for
+    // the rest are no change of its own to write over it.
+    if (options_.valuesRead() < kOptionCount) {
+        writeRecords();
+        options_.takeListAsRead();
+    }
     readStatistics(history);
     historyBytesKnown_ = history_.empty();
     responsesKnown_ = history_.empty();
@@ -314,6 +327,14 @@ void MonitorItemSettingsImpl::keepDamagedFilesApart(HistoryReader& history)
 
 bool MonitorItemSettingsImpl::setStatisticsAside(const std::string& name, const std::string& damage, int tries)
 {
+    // A move aside succeeds while a writer that shares removal holds the file: it would finish
+    // its version into the copy. Left to it, and judged again later.
+    if (FileIo::openForWriting(statistics_.path())) {
+        statisticsFile_ = kStatisticsLeftUnread;
+        pendingReason_ = "another program is writing it (it holds the file open)";
+        foundWhileWritten_ = true;
+        return false;
+    }
     statistics_.forgetFile();
     std::string kept;
     DWORD error = 0;
@@ -332,8 +353,9 @@ bool MonitorItemSettingsImpl::setStatisticsAside(const std::string& name, const 
     if (error != 0) {
         // Kept as it is, never written over, and tried again (the wait's rounds, each save). A
         // file found being written that is held now is held by its writer, paused in the middle.
-        if (foundWhileWritten_ &&
-            (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION)) {
+        const bool hold =
+            error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+        if (hold && (foundWhileWritten_ || FileIo::openForWriting(statistics_.path()))) {
             statisticsFile_ = kStatisticsLeftUnread;
             pendingReason_ = "another program is writing it (it holds the file open)";
             return false;
@@ -419,6 +441,9 @@ void MonitorItemSettingsImpl::leaveStatisticsToWriter()
     statisticsFile_ = kStatisticsLeftUnread;
     if (statistics_.held()) {
         pendingReason_ = "another program holds it open";
+    } else if (statistics_.writerHolds()) {
+        pendingReason_ = "another program is writing it (it holds the file open)";
+        foundWhileWritten_ = true;
     } else {
         pendingReason_ = "another program is writing it";
         foundWhileWritten_ = true;
@@ -543,7 +568,7 @@ void MonitorItemSettingsImpl::reportPendingStatistics()
         logQuietly(kError, (boost::format("Item %1% (%2%): statistics.cfg is damaged (%3%) and cannot be moved aside "
                                           "(%4%): it is kept as it is, and the item runs without its statistics "
                                           "until it can be (it is tried again before each save)") %
-                            readableName(general_.name) % folder_ % pendingReason_ % systemReason(asideError_)).str());
+                            readableName(general_.name) % folder_ % pendingReason_ % refusalOfMove()).str());
 }
 
 void MonitorItemSettingsImpl::awaitWriters(const std::vector<MonitorItemSettingsImpl*>& items)
@@ -567,13 +592,21 @@ bool MonitorItemSettingsImpl::statisticsWritable()
     return statisticsFile_ == kStatisticsTaken || statisticsFile_ == kStatisticsPathFree;
 }
 
+std::string MonitorItemSettingsImpl::refusalOfMove() const
+{
+    // (a writer holding the file is left to it before this: what holds it now only reads it)
+    const bool hold = asideError_ == ERROR_SHARING_VIOLATION || asideError_ == ERROR_ACCESS_DENIED ||
+                      asideError_ == ERROR_LOCK_VIOLATION;
+    return systemReason(asideError_) + (hold ? "; another program holds it open" : "");
+}
+
 std::string MonitorItemSettingsImpl::whyStatisticsLeftAlone() const
 {
     switch (statisticsFile_) {
     case kStatisticsLeftUnread:
         return pendingReason_ + ": it is kept as it is, and the statistics are saved once it is read";
     case kStatisticsAsideRefused:
-        return "it is damaged (" + pendingReason_ + ") and cannot be moved aside (" + systemReason(asideError_) +
+        return "it is damaged (" + pendingReason_ + ") and cannot be moved aside (" + refusalOfMove() +
                "): it is kept as it is, and the statistics are saved once it can be";
     default:
         if (statistics_.unreadable())
@@ -721,8 +754,9 @@ std::string MonitorItemSettingsImpl::causeOfRefusal(const ValueFile& file) const
     if (FileIo::heldByAnother(file.path()))
         return "another program holds the file open";
     // the temporary file a save writes first
-    if (FileIo::isDirectory(file.path() + ".tmp"))
-        return "a folder is in the way: " + file.path() + ".tmp";
+    const std::string temporary = FileIo::temporaryOf(file.path());
+    if (FileIo::isDirectory(temporary))
+        return "a folder is in the way: " + temporary;
     return std::string();
 }
 
@@ -1049,16 +1083,18 @@ void MonitorItemSettingsImpl::save()
 bool MonitorItemSettingsImpl::saveStatisticsFile(const std::function<bool(FileIo::Existing)>& write)
 {
     for (int attempt = 0;; ++attempt) {
-        // Where the item believes the path free, a file another program puts there while the
-        // save runs is not replaced: it is read first (its statistics taken, the item's after
-        // them), and the save goes over it then.
+        // A version another program finishes while the save runs (or puts where the item believes
+        // the path free) is not replaced: the save's last step looks once more and fails, that
+        // version is read (its statistics taken, the item's after them), and the save goes over
+        // it then. A program that finishes a version during each of a few saves in a row wins
+        // this one; the next save tries again.
         const bool free = statisticsFile_ == kStatisticsPathFree;
         if (write(free ? FileIo::KeepExisting : FileIo::ReplaceExisting)) {
             statisticsStored();
             return true;
         }
         const unsigned long error = statistics_.saveError();
-        if (!free || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) || attempt > 0 ||
+        if ((error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) || attempt + 1 >= kVersionTries ||
             !statisticsWritable())
             return false;
     }

@@ -118,6 +118,8 @@ private:
     void noteStatisticsLeftAlone() noexcept;
     // Why statistics.cfg is pending or protected, for the log.
     std::string whyStatisticsLeftAlone() const;
+    // Why the damaged file could not be moved aside: the system's error, and who holds it.
+    std::string refusalOfMove() const;
     // Logs a file that lacks positions (cut right behind a separator) or has text after its last.
     void reportIncompleteFile(const ValueFile& file);
     // The records from options.cfg; the statistics and history from statistics.cfg (an item

@@ -25,7 +25,7 @@ void (*g_afterWritePiece)(const std::string& path) = nullptr;
 ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& defaults,
                      std::size_t maxBytes, Loading loading)
     : path_(path), defaults_(defaults), values_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
-      beingWritten_(false), held_(false), found_(false), everStored_(false), lastLook_(), lastLookFound_(false),
+      beingWritten_(false), held_(false), writerHolds_(false), whole_(false), readShort_(false), found_(false), everStored_(false), lastLook_(), lastLookFound_(false),
       valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), saveError_(0), storedSize_(0),
       storedKnown_(false), seen_(), seenKnown_(false)
 {
@@ -269,6 +269,8 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
     clearValues();
     beingWritten_ = false;
     held_ = false;
+    writerHolds_ = false;
+    readShort_ = false;
     unfinished_.clear();
     found_ = false;
     seenKnown_ = false;
@@ -327,10 +329,9 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
             // no longer the one read, one found empty given a moment first (cutting a large file
             // to nothing takes the system a while, and the copy writes only then). No saved file
             // is empty or cut, so sound loads never wait.
-            const std::string damage =
-                result == FileIo::Read && !truncated
-                    ? damageText(parse.bytes, parse.nul, parse.separators < defaults_.size() && parse.pending > 0)
-                    : std::string();
+            const std::string damage = result == FileIo::Read && !truncated
+                                           ? damageText(parse.bytes, parse.nul, cutShort(parse))
+                                           : std::string();
             const bool damaged = !damage.empty();
             if (whileWritten == LeaveUnread) {
                 // A file that another program holds without sharing is left to it, as one it
@@ -353,10 +354,16 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
                         beingWritten_ = true;
                     } else if (WriterWait::recent(lastLook_)) {
                         beingWritten_ = true;
+                    } else if (FileIo::openForWriting(path_)) {
+                        // Before it is judged: a Windows writer that holds the file open for
+                        // writing may pause in the middle as long as it likes.
+                        beingWritten_ = true;
+                        writerHolds_ = true;
+                    }
+                    if (beingWritten_ && result != FileIo::Changed && lastLookFound_ && lastLook_ == found)
                         unfinished_ = damaged ? damage
                                               : "it holds " + std::to_string(parse.separators) + " of its " +
                                                     std::to_string(defaults_.size()) + " values";
-                    }
                 }
                 break;
             }
@@ -391,7 +398,8 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
             const std::size_t count = defaults_.size();
             valuesRead_ = parse.separators;
             bytesAfterLast_ = parse.pending;
-            damage_ = damageText(parse.bytes, parse.nul, parse.separators < count && parse.pending > 0);
+            damage_ = damageText(parse.bytes, parse.nul, cutShort(parse));
+            readShort_ = valuesRead_ < count;
             seen_ = found;
             seenKnown_ = stamped;
             storedSize_ = parse.bytes;
@@ -416,11 +424,27 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
     }
 }
 
+void ValueFile::takeListAsRead()
+{
+    if (!readShort_ || stored_.size() != values_.size())
+        return;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        stored_[i] = digestOf(values_[i]);
+}
+
+bool ValueFile::cutShort(const Parse& parse) const
+{
+    // (a file kept whole that lacks positions was cut right behind a separator)
+    return parse.separators < defaults_.size() && (parse.pending > 0 || whole_);
+}
+
 void ValueFile::forgetFile()
 {
     clearValues();
     beingWritten_ = false;
     held_ = false;
+    writerHolds_ = false;
+    readShort_ = false;
     unfinished_.clear();
     seenKnown_ = false;
     std::vector<std::string>(defaults_).swap(values_);
@@ -517,7 +541,9 @@ ValueFile::Standing ValueFile::standing(std::size_t position, std::size_t bytes,
     FileIo::Stamp stamp;
     const bool there = FileIo::stampOf(path_, stamp);
     const bool same = there && seenKnown_ && stamp == seen_;
-    if (!(same && storedKnown_ && bytes == storedSize_) && !(there && !same))
+    // (a file read short of its positions is its writer's while the list holds what it read)
+    const bool readShort = same && readShort_;
+    if (!(same && storedKnown_ && bytes == storedSize_) && !(there && !same) && !readShort)
         return Differs;
     for (std::size_t i = 0; i < defaults_.size(); ++i) {
         if (write && i == position) {
@@ -533,7 +559,7 @@ ValueFile::Standing ValueFile::standing(std::size_t position, std::size_t bytes,
             return Differs;
         }
     }
-    return same ? AsStored : TheirsInPlace;
+    return !same ? TheirsInPlace : storedKnown_ && bytes == storedSize_ ? AsStored : ShortAsRead;
 }
 
 bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged,
@@ -552,7 +578,7 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
         return false;
     }
     const Standing now = standing(position, bytes, write, unchanged);
-    if (now == AsStored || (now == TheirsInPlace && theirs == KeepTheirs))
+    if (now == AsStored || ((now == TheirsInPlace || now == ShortAsRead) && theirs == KeepTheirs))
         return true;
     // Until the new file is in place the disk holds the old bytes or (after a failed move) an
     // unknown state: compare with nothing then, so the next save writes.
@@ -569,7 +595,7 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
                 });
                 produce(position, write, out, written);
             },
-            existing, &stamp)) {
+            existing, &stamp, whole_ && seenKnown_ ? &seen_ : nullptr)) {
         // (a failure the system gave no reason for is one of writing)
         const DWORD error = GetLastError();
         saveError_ = error != 0 ? error : ERROR_WRITE_FAULT;
@@ -583,6 +609,7 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
     storedSize_ = bytes;
     seen_ = stamp;
     seenKnown_ = stamp.size == bytes;
+    readShort_ = false;
     storedKnown_ = seenKnown_;
     everStored_ = true;
     return true;

@@ -121,6 +121,14 @@ public:
     bool beingWritten() const { return beingWritten_; }
     // The last load (LeaveUnread) could not open or read the file for another program's hold.
     bool held() const { return held_; }
+    // The last load (LeaveUnread) found the file changing, cut, empty or short while another
+    // Windows program holds it open for writing: its writer's, whenever it last wrote.
+    bool writerHolds() const { return writerHolds_; }
+    // A file of this path is only ever written whole: one holding fewer values than its positions
+    // is cut short (damage, or a write under way), never a shorter file taken with defaults; and
+    // a save never replaces a version it has not read (the path is looked at once more just
+    // before the new file goes in place: see saveError()).
+    void keepWhole() { whole_ = true; }
     // The last load found a file at the path (whether it could read it or not).
     bool found() const { return found_; }
     // What the last load (LeaveUnread) found in a file it left as being written though the file
@@ -159,6 +167,10 @@ public:
     // The file was moved away: the list holds the defaults (the memory of its values is given
     // back) and the next save writes anew.
     void forgetFile();
+    // After a load that found the file short of its positions: the list as it is now (its owner's
+    // own form of the values read and of the defaults) stands for the file as read, so that a
+    // save writes it only once the owner changes a value (see save(): KeepTheirs).
+    void takeListAsRead();
     // What a saved file of count positions can never hold (see damage()); "" for a sound one.
     static std::string damageOf(const std::string& bytes, std::size_t count);
 
@@ -180,11 +192,14 @@ public:
     // change times it had then), nothing is written and the result is true: a file removed or
     // replaced meanwhile is written again. The text is written in pieces, never built whole.
     // existing: KeepExisting where the caller believes the path free (a file that appeared there
-    // is not replaced: saveError() is ERROR_ALREADY_EXISTS). theirs: KeepTheirs leaves another
-    // program's version put in place of the file (replacedSince()) as it is while the list holds,
-    // at every position, what the file held as the last load read it (the defaults of the
-    // positions it lacked) or the last save wrote it: the owner has nothing of its own to write
-    // there (true, nothing written).
+    // is not replaced: saveError() is ERROR_ALREADY_EXISTS; so is, for a file kept whole, a
+    // version the last load did not read or the last save did not write). theirs: KeepTheirs
+    // leaves another program's version put in place of the file (replacedSince()), or the file
+    // as the last load read it short of its positions, as it is while the list holds, at every
+    // position, what the file held as the last load read it (the defaults of the positions it
+    // lacked) or the last save wrote it: the owner has nothing of its own to write there (true,
+    // nothing written). Defaults filling the positions a file lacks are never a reason to write
+    // it: its writer may not be done with it.
     enum Theirs { WriteOverTheirs, KeepTheirs };
     bool save(FileIo::Existing existing = FileIo::ReplaceExisting, Theirs theirs = WriteOverTheirs);
     // The same, with the value of one position written by write (size bytes, in pieces) in place
@@ -216,6 +231,10 @@ private:
     unsigned long readError_;
     bool beingWritten_;
     bool held_;
+    bool writerHolds_;
+    bool whole_;
+    // The last load found fewer values than the positions (see save(): KeepTheirs).
+    bool readShort_;
     std::string unfinished_;
     bool found_;
     bool everStored_;
@@ -270,6 +289,8 @@ private:
     void clearValues();
     // What damage() says of a file by what the load found in it.
     static std::string damageText(std::size_t size, bool nul, bool cut);
+    // Whether the file read ends before its last position where no save of it ends.
+    bool cutShort(const Parse& parse) const;
     static std::string damageOf(const char* bytes, std::size_t size, std::size_t count);
     // Hands the file's text to out, the value of position (when it is one of the file's) written
     // by write, whose digest goes to written.
@@ -278,7 +299,7 @@ private:
     // wrote: the text differs (or the file is gone, or not known exactly), the text is byte for
     // byte the one stored and the file is still that one, or the text is that one's and the file
     // is another program's version (see save()).
-    enum Standing { Differs, AsStored, TheirsInPlace };
+    enum Standing { Differs, AsStored, TheirsInPlace, ShortAsRead };
     Standing standing(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const;
     bool saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged,
                   FileIo::Existing existing, Theirs theirs);

@@ -116,37 +116,24 @@ TEST_P(StatisticsCutWhileLoading, LoadsWhatWasReadOrSetsTheFileAsideAndLogsIt)
         EXPECT_EQ("", item.settingsDamage());
         EXPECT_EQ("Cut", item.getGeneral().name);
         const long loaded = static_cast<long>(std::distance(item.historyBegin(), item.historyEnd()));
-        if (c.cut == CutCase::BehindTheHistory) {
-            // Read as a file of two values: the history whole, the rest defaults.
-            EXPECT_EQ(static_cast<long>(entries), loaded);
-            EXPECT_EQ(static_cast<int>(entries), item.getStatus().totalChecks);
-            EXPECT_EQ(0, item.getStatus().failedChecks);
-            EXPECT_FALSE(pathExists(path + ".damaged"));
-        } else {
-            // Cut inside the history: damage, set aside as the disk holds it now.
-            EXPECT_EQ(0, loaded);
-            EXPECT_EQ(0, item.getStatus().totalChecks);
-            ASSERT_TRUE(pathExists(path + ".damaged"));
-            EXPECT_EQ(static_cast<std::size_t>(to), readBytes(path + ".damaged").size());
-        }
+        // Cut inside the history or behind it: damage (every save writes all seven values), set
+        // aside as the disk holds it now.
+        EXPECT_EQ(0, loaded);
+        EXPECT_EQ(0, item.getStatus().totalChecks);
+        ASSERT_TRUE(pathExists(path + ".damaged"));
+        EXPECT_EQ(static_cast<std::size_t>(to), readBytes(path + ".damaged").size());
         item.addResult(1800000000, 200, "Success", 5, true);
     }
     // The item's end saved statistics that the next load reads whole.
     MonitorItemSettingsImpl again(folder);
-    const long expected = c.cut == CutCase::BehindTheHistory ? static_cast<long>(entries) + 1 : 1;
-    EXPECT_EQ(expected, static_cast<long>(std::distance(again.historyBegin(), again.historyEnd())));
+    EXPECT_EQ(1, static_cast<long>(std::distance(again.historyBegin(), again.historyEnd())));
     EXPECT_EQ(1800000000, std::prev(again.historyEnd())->time);
     itemtest::logOff();
     const std::string text = readBytes(log);
-    if (c.cut == CutCase::BehindTheHistory)
-        EXPECT_NE(std::string::npos, text.find("WARN monitor.MonitorItemSettings Item Cut (" + folder + "\\): " + path +
-                                               " holds 2 of its 7 values"))
-            << text;
-    else
-        EXPECT_NE(std::string::npos, text.find("ERROR monitor.MonitorItemSettings Item Cut (" + folder +
-                                               "\\): statistics.cfg is damaged (" +
-                                               (c.cut == CutCase::Emptied ? "it is empty" : "it is cut short") + ")"))
-            << text;
+    EXPECT_NE(std::string::npos, text.find("ERROR monitor.MonitorItemSettings Item Cut (" + folder +
+                                           "\\): statistics.cfg is damaged (" +
+                                           (c.cut == CutCase::Emptied ? "it is empty" : "it is cut short") + ")"))
+        << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

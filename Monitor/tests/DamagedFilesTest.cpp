@@ -10,6 +10,7 @@
 #include <set>
 
 #include "ItemFiles.h"
+#include "Monitor/FileIo.h"
 #include "Monitor/LogSetup.h"
 #include "Monitor/MonitorItemManager.h"
 #include "MonitorItemSettingsImpl.h"
@@ -94,8 +95,8 @@ std::string storeOfThreeItems(const std::string& name)
         writeBytes(folder + "\\options.cfg", optionsOf(item));
         writeBytes(folder + "\\statistics.cfg", kStatistics);
         // left by saves that were cut off
-        writeBytes(folder + "\\options.cfg.tmp", "Half a sa");
-        writeBytes(folder + "\\statistics.cfg.tmp", "2|17000");
+        writeBytes(FileIo::temporaryOf(folder + "\\options.cfg"), "Half a sa");
+        writeBytes(FileIo::temporaryOf(folder + "\\statistics.cfg"), "2|17000");
     }
     return data;
 }
@@ -164,8 +165,8 @@ TEST_P(DamagedItemFiles, SoundItemsLoadAndTheDamagedFileIsNeitherUsedNorWrittenO
         EXPECT_NE(std::string::npos, readBytes(other + "\\options.cfg").find("|http://" + std::string(name) + ".example.org/|"))
             << name;
         EXPECT_NE(kStatistics, readBytes(other + "\\statistics.cfg")) << name;
-        EXPECT_FALSE(pathExists(other + "\\options.cfg.tmp")) << name;
-        EXPECT_FALSE(pathExists(other + "\\statistics.cfg.tmp")) << name;
+        EXPECT_TRUE(FileIo::temporariesOf(other + "\\options.cfg").empty()) << name;
+        EXPECT_TRUE(FileIo::temporariesOf(other + "\\statistics.cfg").empty()) << name;
     }
     const std::string log = readBytes(data + "\\store.log");
     if (c.damage == Folder) {
@@ -212,8 +213,10 @@ std::vector<DamageCase> allCases()
 INSTANTIATE_TEST_SUITE_P(Files, DamagedItemFiles, ::testing::ValuesIn(allCases()), caseName);
 
 // Files that lose nothing of what they hold. One with text after its last value (the line end an
-// editor adds) or whole values after its last position keeps every value of its positions; one
-// cut right behind a separator keeps the values before the cut and reads defaults for the rest. Neither is damage: the item loads and nothing is set aside, and
+// editor adds) or whole values after its last position keeps every value of its positions; an
+// options.cfg cut right behind a separator keeps the values before the cut and reads defaults for
+// the rest (a statistics.cfg so cut is damage: every save writes all its values). Neither is
+// damage: the item loads and nothing is set aside, and
 // the log names the item, the file and what it held, once.
 TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
 {
@@ -235,8 +238,6 @@ TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
         // whole values past the last position: the next save writes none of them
         {"options_values_after_last", false, options + "x|", "options.cfg holds 1 values after its last position (51) and 0 bytes after them"},
         {"statistics_values_after_last", true, kStatistics + "x|y|z", "statistics.cfg holds 2 values after its last position (7) and 1 bytes after them"},
-        {"statistics_cut_behind_separator", true, kStatistics.substr(0, kStatistics.find("]|") + 2),
-         "statistics.cfg holds 2 of its 7 values"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,8 +261,8 @@ TEST(IncompleteItemFiles, KeepEveryValueTheyHoldAndAreNamedOnceInTheLog)
             EXPECT_EQ(!c.statistics && cut ? "" : "Welcome", item->getHttp().searchText);
             EXPECT_EQ(2, item->getStatus().totalChecks);
             EXPECT_EQ(2, std::distance(item->historyBegin(), item->historyEnd()));
-            EXPECT_EQ(c.statistics && cut ? 0 : 1, item->getStatus().failedChecks);
-            EXPECT_EQ(c.statistics && cut ? "" : "Timed out", item->getStatus().lastMessage);
+            EXPECT_EQ(1, item->getStatus().failedChecks);
+            EXPECT_EQ("Timed out", item->getStatus().lastMessage);
         }
         EXPECT_EQ((std::set<std::string>{"Item_1", "Item_2", "Item_3"}), names);
         store->unloadAll();

@@ -14,6 +14,7 @@
 
 #include "HistoryProbe.h"
 #include "ItemFiles.h"
+#include "Monitor/FileIo.h"
 #include "Monitor/MonitorItemManager.h"
 #include "ProbeProcess.h"
 #include "orv/TestEnv.h"
@@ -111,8 +112,8 @@ TEST(FaultRuns, KilledWhileSavingLosesNoSavedResult)
         bool cut = false;
         for (int i = 1; i <= kItems; ++i) {
             const std::string folder = data + "\\Item_" + std::to_string(i) + "\\";
-            cut = cut || itemtest::pathExists(folder + "options.cfg.tmp") ||
-                  itemtest::pathExists(folder + "statistics.cfg.tmp");
+            cut = cut || !FileIo::temporariesOf(folder + "options.cfg").empty() ||
+                  !FileIo::temporariesOf(folder + "statistics.cfg").empty();
         }
         insideWrite += cut ? 1 : 0;
         long long reported = lastSaved(probe.output);
@@ -202,8 +203,8 @@ TEST(FaultRuns, DiskFullDuringASaveLeavesTheOldFilesWhole)
             EXPECT_EQ(oldOptions, options);
             EXPECT_EQ(oldStatistics, statistics);
         }
-        EXPECT_FALSE(itemtest::pathExists(item1 + "options.cfg.tmp"));
-        EXPECT_FALSE(itemtest::pathExists(item1 + "statistics.cfg.tmp"));
+        EXPECT_TRUE(FileIo::temporariesOf(item1 + "options.cfg").empty());
+        EXPECT_TRUE(FileIo::temporariesOf(item1 + "statistics.cfg").empty());
 
         // with the space back, the next save writes both
         DeleteFileA(filler.c_str());

@@ -160,7 +160,7 @@ TEST(FileIoReplaceContents, APathBelievedFreeKeepsAFileThatAppearedMeanwhile)
         const DWORD error = GetLastError();
         EXPECT_EQ(!keep, saved);
         EXPECT_EQ(keep ? "theirs|" : "mine|", itemtest::readBytes(path));
-        EXPECT_FALSE(pathExists(path + ".tmp"));
+        EXPECT_TRUE(FileIo::temporariesOf(path).empty());
         if (keep) {
             EXPECT_TRUE(error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) << error;
         } else {

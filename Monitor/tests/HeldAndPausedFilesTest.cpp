@@ -6,8 +6,9 @@
 // it is judged again before the save that would write its path, and set aside only if it is then
 // the same bytes. An options.cfg being written or held loads its item once whole; one still being
 // written after the wait leaves the item out without calling the file damaged. A temporary file
-// another program is writing is left to it. Real writer threads and holders; the program's quiet
-// time and wait are given short as parameters.
+// another process's save is writing is left to it, and another program's own file.tmp is never
+// the store's. Real writer threads and holders; the program's quiet time and wait are given short
+// as parameters.
 #include "orv/gtest.h"
 
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "ItemFiles.h"
 #include "ItemVersions.h"
+#include "Monitor/FileIo.h"
 #include "Monitor/ItemFileLimits.h"
 #include "Monitor/MonitorItemManager.h"
 #include "MonitorItemSettingsImpl.h"
@@ -33,6 +35,8 @@ using orvtest::countOf;
 namespace {
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+const DWORD kShareReadDelete = FILE_SHARE_READ | FILE_SHARE_DELETE;
 // The quiet time the tests give the store: a writer's pause longer than it looks finished. The
 // load's first read of the file must come within it after the writer stopped, however busy the
 // machine (else the file is old damage, set aside at once); a wait that ends before the writer
@@ -155,9 +159,13 @@ struct PauseCase {
     // When it goes on: at a look of the load's wait once it has been quiet past the quiet time,
     // once the load is over, once a save came while it was stopped, or never (it died).
     enum Resume { InTheWait, AfterTheLoad, AfterASave, Never } resume;
-    // It lets others remove or rename the file meanwhile (a Linux program, a copy, a script); else
-    // it shares reading and writing only (a Win32 program), so that the file cannot be moved.
-    bool sharesRemoval;
+    // What it lets others do with the file meanwhile: everything (a Linux program, a copy, a
+    // script), reading and writing only (a Win32 program: the file cannot be moved), or reading
+    // and removing (a Win32 program: the file can be moved, and it would write on into the copy).
+    DWORD share;
+    // The load comes only once the writer has been quiet past the quiet time: only its hold
+    // tells that it is not done.
+    bool quietAtTheLoad;
 };
 
 class PausedWriter : public ::testing::TestWithParam<PauseCase> {};
@@ -179,12 +187,17 @@ TEST_P(PausedWriter, TheStatisticsAreNeitherSetAsideNorTakenWhileItPauses)
     WriterTiming timing(kQuietMs, c.resume == PauseCase::InTheWait ? 20000 : kShortWaitMs);
     WriterThread::Script script;
     script.versions = {after};
-    script.share = c.sharesRemoval ? kShareAll : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    script.share = c.share;
     script.stopAt = c.stop == PauseCase::Emptied ? 0 : c.stop == PauseCase::Halved ? after.size() / 2
                                                                                    : after.find('|') + 1;
     const std::string cut = after.substr(0, script.stopAt);
     WriterThread writer(path, script);
     ASSERT_TRUE(writer.waitForTheStop());
+    if (c.quietAtTheLoad) {
+        // (what is awaited is the quiet time itself)
+        while (orvtest::nowMs() - writer.stoppedAtMs() <= kQuietMs + 50)
+            Sleep(50);
+    }
     StoreInUse store;
     {
         AtEachLook resume(path, [&] {
@@ -241,21 +254,30 @@ TEST_P(PausedWriter, TheStatisticsAreNeitherSetAsideNorTakenWhileItPauses)
                                 "as it is"))
         << text;
     if (!loaded.fresh) {
+        // (one quiet at the load is known by its hold)
         EXPECT_EQ(1u, countOf(text, "WARN monitor.MonitorItemSettings Item Item_2 (" + folder + "\\): " + path +
-                                        " is not read: another program is writing it; it is kept as it is"))
+                                        " is not read: another program is writing it" +
+                                        (c.quietAtTheLoad ? " (it holds the file open)" : "") +
+                                        "; it is kept as it is"))
             << text;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, PausedWriter,
-    ::testing::Values(PauseCase{"emptied_goes_on_in_the_wait", PauseCase::Emptied, PauseCase::InTheWait, true},
-                      PauseCase{"halved_goes_on_after_the_load", PauseCase::Halved, PauseCase::AfterTheLoad, true},
+    ::testing::Values(PauseCase{"emptied_goes_on_in_the_wait", PauseCase::Emptied, PauseCase::InTheWait, kShareAll, false},
+                      PauseCase{"halved_goes_on_after_the_load", PauseCase::Halved, PauseCase::AfterTheLoad, kShareAll, false},
                       PauseCase{"first_value_goes_on_after_the_load", PauseCase::FirstValue, PauseCase::AfterTheLoad,
-                                true},
+                                kShareAll, false},
                       PauseCase{"halved_holding_goes_on_after_a_save", PauseCase::Halved, PauseCase::AfterASave,
-                                false},
-                      PauseCase{"halved_never_goes_on", PauseCase::Halved, PauseCase::Never, true}),
+                                kShareReadWrite, false},
+                      PauseCase{"halved_sharing_removal_goes_on_after_a_save", PauseCase::Halved,
+                                PauseCase::AfterASave, kShareReadDelete, false},
+                      PauseCase{"halved_holding_quiet_at_the_load", PauseCase::Halved, PauseCase::AfterASave,
+                                kShareReadWrite, true},
+                      PauseCase{"halved_sharing_removal_quiet_at_the_load", PauseCase::Halved,
+                                PauseCase::AfterASave, kShareReadDelete, true},
+                      PauseCase{"halved_never_goes_on", PauseCase::Halved, PauseCase::Never, kShareAll, false}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 
 // options.cfg cut and written again, or held without sharing, as the store loads: the item is
@@ -337,23 +359,72 @@ TEST(SettingsWhileLoading, AnItemWhoseSettingsAreBeingWrittenLoadsOnceTheyAreWho
     }
 }
 
-// A temporary file of an item's file that another program wrote a moment ago (its own save under
+// A Win32 writer that cut options.cfg inside a value and has been quiet past the quiet time as the
+// store loads, holding the file open for writing: the file is its, not damage. The item is left out
+// this session, its files as they are, and the log says that another program is writing it.
+TEST(SettingsWhileLoading, AFileCutByAWriterThatHoldsItIsNotCalledDamaged)
+{
+    const std::string log = itemtest::logToFile("settings_cut_held");
+    const std::string data = itemtest::scratch("settings_cut_held");
+    const std::string statistics = itemtest::statisticsOf(itemtest::kOldEntry, 4 << 10);
+    const std::string folder = itemtest::storeOfThree(data, statistics);
+    const std::string path = folder + "\\options.cfg";
+    WriterTiming timing(kQuietMs, kShortWaitMs);
+    WriterThread::Script script;
+    script.versions = {itemtest::optionsOf("Written anew")};
+    script.share = kShareReadWrite;
+    script.stopAt = script.versions[0].find("127.0") + 3;   // inside the address
+    WriterThread writer(path, script);
+    ASSERT_TRUE(writer.waitForTheStop());
+    // (what is awaited is the quiet time itself)
+    while (orvtest::nowMs() - writer.stoppedAtMs() <= kQuietMs + 50)
+        Sleep(50);
+    StoreInUse store;
+    store->load(data);
+    EXPECT_EQ(2, store->end() - store->begin());
+    writer.join();
+    store.unloadAndRelease();
+    itemtest::logOff();
+    const std::string text = readBytes(log);
+    EXPECT_EQ(0u, countOf(text, "damaged")) << text;
+    EXPECT_EQ(1u, countOf(text, "ERROR monitor.MonitorItemManager Item Item_2 (" + folder +
+                                    "): options.cfg is not read: another program is writing it: the item is "
+                                    "not loaded and its files are left as they are"))
+        << text;
+    EXPECT_EQ(statistics, readBytes(folder + "\\statistics.cfg")) << "nothing of the item is written";
+    EXPECT_EQ(script.versions[0], readBytes(path)) << "the writer's file whole";
+}
+
+// A temporary file of an item's file that another process's save wrote a moment ago (its save under
 // way, sharing its removal) is left to it by the load; one nobody wrote for longer than the quiet
-// time is what a save that was cut off left, and goes.
-TEST(TemporaryFiles, OneWrittenAMomentAgoIsLeftToItsWriter)
+// time is what a save that was cut off left, and goes. Another program's files that only look like
+// one (its own path + ".tmp") are not the store's: neither the load nor the save touches them.
+TEST(TemporaryFiles, OneWrittenAMomentAgoIsLeftToItsWriterAndAnotherProgramsStays)
 {
     for (bool moment : {true, false}) {
         SCOPED_TRACE(moment ? "written a moment ago" : "written long ago");
         const std::string folder = itemtest::scratch(moment ? "temporary_moment" : "temporary_long_ago");
         writeBytes(folder + "\\options.cfg", itemtest::optionsOf("Temporary"));
         writeBytes(folder + "\\statistics.cfg", itemtest::statisticsOf(itemtest::kOldEntry, 1024));
-        for (const char* name : {"\\options.cfg.tmp", "\\statistics.cfg.tmp"})
-            writeBytes(folder + name, "Half a sa");
+        const std::string files[] = {folder + "\\options.cfg", folder + "\\statistics.cfg"};
+        const std::string theirs[] = {"their options, half written", "7|140|"};
+        for (int i = 0; i < 2; ++i) {
+            writeBytes(FileIo::temporaryOf(files[i]), "Half a sa");
+            writeBytes(files[i] + ".tmp", theirs[i]);
+        }
         // (what is a moment is the quiet time: every write of the test is within a long one)
         WriterTiming timing(moment ? 600000 : 0, 200);
-        MonitorItemSettingsImpl item(folder);
-        EXPECT_EQ(moment, pathExists(folder + "\\options.cfg.tmp"));
-        EXPECT_EQ(moment, pathExists(folder + "\\statistics.cfg.tmp"));
+        {
+            MonitorItemSettingsImpl item(folder);
+            for (const std::string& file : files)
+                EXPECT_EQ(moment, pathExists(FileIo::temporaryOf(file))) << file;
+            item.getGeneral().name = "Saved";
+            item.addResult(1700000000, 200, "Success", 5, true);
+            item.save();
+        }
+        EXPECT_NE(std::string::npos, readBytes(files[0]).find("Saved|")) << "the item is saved";
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(theirs[i], pathExists(files[i] + ".tmp") ? readBytes(files[i] + ".tmp") : "(gone)") << files[i];
     }
 }
 

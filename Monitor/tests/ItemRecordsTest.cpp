@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ItemFiles.h"
+#include "Monitor/FileIo.h"
 #include "MonitorItemSettingsImpl.h"
 
 using itemtest::readBytes;
@@ -319,19 +320,19 @@ TEST(StoredItem, SaveReplacesFilesInOneStep)
     const std::string oldBytes = readBytes(options);
     ASSERT_NE(std::string::npos, oldBytes.find("old|"));
 
-    writeBytes(options + ".tmp", "half-written garb");
+    writeBytes(FileIo::temporaryOf(options), "half-written garb");
     {
         MonitorItemSettingsImpl item(folder);
         EXPECT_EQ("old", item.getGeneral().name);
         item.getGeneral().name = "new";
         item.save();
-        EXPECT_FALSE(itemtest::pathExists(options + ".tmp"));
+        EXPECT_TRUE(FileIo::temporariesOf(options).empty());
         EXPECT_EQ("new", MonitorItemSettingsImpl(folder).getGeneral().name);
     }
 
     // The temporary path is taken by a folder: the write fails and the file stays as it was.
     const std::string newBytes = readBytes(options);
-    ASSERT_TRUE(CreateDirectoryA((options + ".tmp").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(FileIo::temporaryOf(options).c_str(), nullptr));
     {
         MonitorItemSettingsImpl item(folder);
         item.getGeneral().name = "lost";
@@ -375,7 +376,7 @@ TEST_P(StoredItemOpenElsewhere, SaveReplacesTheFile)
     item.save();
     HeldFile held = {CreateFileA(options.c_str(), GENERIC_READ, open.share, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                     options + ".tmp"};
+                     FileIo::temporaryOf(options)};
     ASSERT_NE(INVALID_HANDLE_VALUE, held.file);
     HANDLE closer = nullptr;
     if (open.letsGo) {
@@ -391,7 +392,7 @@ TEST_P(StoredItemOpenElsewhere, SaveReplacesTheFile)
         CloseHandle(held.file);
     }
     EXPECT_EQ("while open", MonitorItemSettingsImpl(folder).getGeneral().name);
-    EXPECT_FALSE(itemtest::pathExists(options + ".tmp"));
+    EXPECT_TRUE(FileIo::temporariesOf(options).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

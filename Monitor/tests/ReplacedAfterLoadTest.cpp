@@ -4,13 +4,15 @@
 // tells) is read first: statistics.cfg's history and totals are taken, and the results recorded
 // since the item last read or wrote the file follow them; options.cfg is not written at all while
 // the item has nothing of its own to change in it. A file that appears where the item believed the
-// path free, while its save runs, is not replaced by that save's last step: it is read first too.
+// path free, while its save runs, is not replaced by that save's last step: it is read first too;
+// so is a version another program finishes while the save writes its temporary file.
 #include "orv/gtest.h"
 
 #include <windows.h>
 
 #include "ItemFiles.h"
 #include "ItemVersions.h"
+#include "Monitor/FileIo.h"
 #include "MonitorItemSettingsImpl.h"
 #include "ValueFile.h"
 #include "orv/TestEnv.h"
@@ -161,12 +163,76 @@ TEST(AppearedWhileSaving, AFileThatAppearsAtAFreePathIsReadNotReplaced)
     const std::size_t theirEntries = itemtest::entriesOf(theirs, itemtest::kNewEntry);
     EXPECT_EQ(static_cast<int>(theirEntries + 3), item->getStatus().totalChecks);
     delete item;
-    EXPECT_FALSE(pathExists(path + ".tmp"));
+    EXPECT_TRUE(FileIo::temporariesOf(path).empty());
     int total = 0;
     const itemtest::Kinds saved = itemtest::kindsOnDisk(folder, total);
     EXPECT_EQ(theirEntries, saved.fresh);
     EXPECT_EQ(3u, saved.session);
     EXPECT_EQ(static_cast<int>(theirEntries + 3), total);
+}
+
+// Another program on a thread of its own, finishing its version of statistics.cfg while the
+// item's save writes the temporary file: the save's hook lets it write and waits for its end.
+struct FinishingWriter {
+    std::string path;
+    std::string bytes;
+    Replacement how;
+    bool done = false;
+};
+FinishingWriter* g_finishing = nullptr;
+
+DWORD WINAPI finishVersion(void* writer)
+{
+    FinishingWriter& w = *static_cast<FinishingWriter*>(writer);
+    replace(w.path, w.bytes, w.how);
+    return 0;
+}
+
+void finishWhileSaving(const std::string& path)
+{
+    if (!g_finishing || g_finishing->done || path != g_finishing->path)
+        return;
+    g_finishing->done = true;
+    HANDLE thread = CreateThread(nullptr, 0, finishVersion, g_finishing, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
+TEST(FinishedWhileSaving, AVersionFinishedBeforeTheReplaceIsReadNotReplaced)
+{
+    for (Replacement how : {RenamedOver, WrittenInPlace, SameSizeTimeSetBack}) {
+        SCOPED_TRACE(kReplacementNames[how]);
+        const std::string folder = itemtest::scratch(std::string("finished_while_saving_") + kReplacementNames[how]);
+        const std::string path = folder + "\\statistics.cfg";
+        writeBytes(folder + "\\options.cfg", itemtest::optionsOf("Finishing"));
+        // (several pieces of the temporary file: the other program finishes after the first)
+        writeBytes(path, itemtest::statisticsOf(itemtest::kOldEntry, 256 << 10));
+        MonitorItemSettingsImpl* item = new MonitorItemSettingsImpl(folder);
+        for (int i = 0; i < 3; ++i)
+            item->addResult(itemtest::kSessionTime + i, 200, "Session", 7, true);
+        FinishingWriter writer;
+        writer.path = path;
+        writer.how = how;
+        // (a version of the same size is what only the change time tells)
+        writer.bytes = how == SameSizeTimeSetBack ? otherVersionOf(readBytes(path).size())
+                                                  : itemtest::statisticsOf(itemtest::kNewEntry, 64 << 10);
+        g_finishing = &writer;
+        ValueFile::setWritingForTests(finishWhileSaving);
+        item->save();
+        ValueFile::setWritingForTests(nullptr);
+        g_finishing = nullptr;
+        ASSERT_TRUE(writer.done) << "the other program finished while the save ran";
+        const std::size_t theirEntries = itemtest::entriesOf(writer.bytes, itemtest::kNewEntry);
+        EXPECT_EQ(static_cast<int>(theirEntries + 3), item->getStatus().totalChecks);
+        delete item;
+        int total = 0;
+        const itemtest::Kinds saved = itemtest::kindsOnDisk(folder, total);
+        EXPECT_EQ(theirEntries, saved.fresh) << "their version is read, not replaced";
+        EXPECT_EQ(3u, saved.session);
+        EXPECT_EQ(0u, saved.old + saved.other);
+        EXPECT_EQ(static_cast<int>(theirEntries + 3), total);
+    }
 }
 
 }  // namespace

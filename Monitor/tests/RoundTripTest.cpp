@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ItemFiles.h"
+#include "Monitor/FileIo.h"
 #include "MonitorItemSettingsImpl.h"
 #include "ValueFile.h"
 
@@ -110,8 +111,8 @@ TEST_P(ItemRoundTrip, SavesTheExpectedBytes)
         EXPECT_EQ(c.optionsOut, readBytes(options)) << "after delete, pass " << pass;
         EXPECT_EQ(c.statisticsOut, readBytes(statistics)) << "after delete, pass " << pass;
     }
-    EXPECT_FALSE(itemtest::pathExists(options + ".tmp"));
-    EXPECT_FALSE(itemtest::pathExists(statistics + ".tmp"));
+    EXPECT_TRUE(FileIo::temporariesOf(options).empty());
+    EXPECT_TRUE(FileIo::temporariesOf(statistics).empty());
 }
 
 const std::string kNewItemStatistics = "0||0|0|0|0||";
@@ -130,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A never-saved statistics file: "N/A" times become numbers.
         RoundTripCase{"na_times", newItemWith({}), "0||0|N/A|N/A|0||", newItemWith({}),
                       kNewItemStatistics},
-        // Name and address only: the other 49 positions take their defaults.
-        RoundTripCase{"two_values", "Router|192.168.0.1|", kMissing,
-                      newItemWith({{0, "Router"}, {1, "192.168.0.1"}}), kNewItemStatistics},
+        // Name and address only: the other 49 positions take their defaults, which are no reason
+        // to write the file (its writer may not be done with it).
+        RoundTripCase{"two_values", "Router|192.168.0.1|", kMissing, "Router|192.168.0.1|", kNewItemStatistics},
         // The last value lacks its '|': the file was cut short, and the item writes nothing.
         RoundTripCase{"unterminated", "Router|192.168.0.1|1|45", kMissing, "Router|192.168.0.1|1|45",
                       kMissing},
@@ -140,14 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"cut_statistics", newItemWith({{0, "Router"}}), "3|1700000000^200^Suc", newItemWith({{0, "Router"}}),
                       kNewItemStatistics},
         // Numbers and flags are rewritten in their plain form; a present but empty number is 0.
-        RoundTripCase{"odd_numbers", "a|b| 7|0030|x|+6||", "00012||x|N/A|1e9|-5||",
-                      newItemWith({{0, "a"}, {1, "b"}, {2, "1"}, {3, "30"}, {5, "6"}, {6, "0"}}),
+        // (Settings short of their positions are left as they are while nothing changes.)
+        RoundTripCase{"odd_numbers", "a|b| 7|0030|x|+6||", "00012||x|N/A|1e9|-5||", "a|b| 7|0030|x|+6||",
                       "12||0|0|1|-5||"},
         // Values beyond the last position are dropped.
         RoundTripCase{"extra_values", handWrittenDefaults() + "x|y|",
                       canonicalStatistics() + "extra|", newItemWith({}), canonicalStatistics()},
         // Recipients trimmed to one word each; an empty piece is no recipient.
-        RoundTripCase{"recipient_words", std::string(26, '|') + "a@x.org$ b@y.org extra$$|",
+        RoundTripCase{"recipient_words", std::string(26, '|') + "a@x.org$ b@y.org extra$$|" + std::string(24, '|'),
                       kMissing,
                       newItemWith({{3, "0"}, {6, "0"}, {13, "0"}, {14, "0"}, {15, "0"}, {16, "0"},
                                    {26, "a@x.org$b@y.org$"}}),

@@ -6,6 +6,7 @@
 
 #include "FailingAllocations.h"
 #include "ItemFiles.h"
+#include "Monitor/FileIo.h"
 #include "MonitorItemSettingsImpl.h"
 #include "orv/TestEnv.h"
 
@@ -92,7 +93,7 @@ TEST(OutOfMemory, ASaveThatFailsIsLoggedWithItsFileAndTheLastFileStays)
         EXPECT_NO_THROW(item->save()) << n;
         failAllocation(0);
         seen.push_back(readBytes(statistics));
-        EXPECT_FALSE(itemtest::pathExists(statistics + ".tmp")) << n;
+        EXPECT_TRUE(FileIo::temporariesOf(statistics).empty()) << n;
     }
     item->save();
     const std::string latest = readBytes(statistics);
@@ -204,7 +205,7 @@ TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
                 ASSERT_NE(INVALID_HANDLE_VALUE, held);
             } else {
-                ASSERT_TRUE(CreateDirectoryA((blocked + ".tmp").c_str(), nullptr));
+                ASSERT_TRUE(CreateDirectoryA(FileIo::temporaryOf(blocked).c_str(), nullptr));
             }
             // Saves of a change to both files: the blocked one keeps what it had.
             for (int i = 1; i <= 3; ++i) {
@@ -219,7 +220,8 @@ TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
                 const ItemFileLimits::RefusedSave refused = ItemFileLimits::refusedBySave(&item);
                 EXPECT_EQ(blocked, refused.file) << i;
                 EXPECT_EQ(0u, refused.reason.find("error ")) << refused.reason;
-                const std::string found = c.found + std::string(c.block == FolderInTheWay ? blocked + ".tmp" : "");
+                const std::string found =
+                    c.found + (c.block == FolderInTheWay ? FileIo::temporaryOf(blocked) : std::string());
                 EXPECT_EQ(refused.reason.size() - found.size(), refused.reason.find(found)) << refused.reason;
                 EXPECT_FALSE(refused.tooLarge);
                 EXPECT_FALSE(refused.folderGone);
@@ -230,7 +232,7 @@ TEST(SaveFailure, IsLoggedOncePerFileWithTheSystemsReasonUntilASaveWorksAgain)
             else if (c.block == HeldOpen)
                 CloseHandle(held);
             else
-                ASSERT_TRUE(RemoveDirectoryA((blocked + ".tmp").c_str()));
+                ASSERT_TRUE(RemoveDirectoryA(FileIo::temporaryOf(blocked).c_str()));
             item.save();
             EXPECT_NE(std::string::npos, readBytes(blocked).find(options ? "host3.example.org" : "1700000180^200"));
             const ItemFileLimits::RefusedSave after = ItemFileLimits::refusedBySave(&item);
@@ -301,16 +303,16 @@ TEST(SaveFailure, ANewItemIsToldAsNotStoredYetThenAsStored)
 {
     const std::string log = itemtest::logToFile("not_stored_yet", "INFO");
     const std::string folder = itemtest::scratch("not_stored_yet");
-    for (const char* name : {"\\options.cfg.tmp", "\\statistics.cfg.tmp"})
-        ASSERT_TRUE(CreateDirectoryA((folder + name).c_str(), nullptr));
+    for (const char* name : {"\\options.cfg", "\\statistics.cfg"})
+        ASSERT_TRUE(CreateDirectoryA(FileIo::temporaryOf(folder + name).c_str(), nullptr));
     {
         MonitorItemSettingsImpl item(folder);
         item.getGeneral().name = "New";
         item.addResult(1700000000, 200, "Success", 5, true);
         item.save();
         item.save();
-        for (const char* name : {"\\options.cfg.tmp", "\\statistics.cfg.tmp"})
-            ASSERT_TRUE(RemoveDirectoryA((folder + name).c_str()));
+        for (const char* name : {"\\options.cfg", "\\statistics.cfg"})
+            ASSERT_TRUE(RemoveDirectoryA(FileIo::temporaryOf(folder + name).c_str()));
         item.save();
     }
     itemtest::logOff();
@@ -318,7 +320,7 @@ TEST(SaveFailure, ANewItemIsToldAsNotStoredYetThenAsStored)
     for (const char* name : {"\\options.cfg", "\\statistics.cfg"}) {
         const std::string line = "Item New (" + folder + "\\): " + folder + name;
         EXPECT_EQ(1u, orvtest::countOf(text, "ERROR monitor.MonitorItemSettings " + line + " cannot be saved (")) << text;
-        EXPECT_NE(std::string::npos, text.find(name + std::string(".tmp): it is not stored yet"))) << text;
+        EXPECT_NE(std::string::npos, text.find(FileIo::temporaryOf(folder + name) + "): it is not stored yet")) << text;
         EXPECT_EQ(1u, orvtest::countOf(text, "INFO monitor.MonitorItemSettings " + line + " is stored now")) << text;
     }
     EXPECT_EQ(std::string::npos, text.find("keeps what was last saved")) << text;

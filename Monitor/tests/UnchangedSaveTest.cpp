@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ItemFiles.h"
+#include "Monitor/FileIo.h"
 #include "MonitorItemSettingsImpl.h"
 
 using itemtest::readBytes;
@@ -58,7 +59,7 @@ TEST_P(UnchangedSave, WritesOnlyTheChangedFiles)
     item.save();
     EXPECT_EQ(c.optionsWritten, fileIndex(options) != optionsBefore);
     EXPECT_EQ(c.statisticsWritten, fileIndex(statistics) != statisticsBefore);
-    EXPECT_FALSE(itemtest::pathExists(options + ".tmp"));
+    EXPECT_TRUE(FileIo::temporariesOf(options).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +140,7 @@ TEST(UnchangedSave, AFileRemovedOnDiskIsWrittenAgainAndAReplacedOneStays)
         for (const char* name : {"options.cfg", "statistics.cfg"}) {
             SCOPED_TRACE(std::string(c.name) + " " + name);
             const std::string folder = itemtest::scratch(std::string("meddled_") + c.name);
-            writeBytes(folder + "\\options.cfg", "Router|192.168.0.1|");
+            writeBytes(folder + "\\options.cfg", "Router|192.168.0.1|" + std::string(49, '|'));
             writeBytes(folder + "\\statistics.cfg", "1|1700000000^200^Success^312^1^]|0|0|1700000000|312|Success|");
             const std::string path = folder + "\\" + name;
             std::string expected;

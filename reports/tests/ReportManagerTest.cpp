@@ -2,6 +2,7 @@
 // another thread edits it, and reports.cfg written through a new file, read within a bound, kept
 // when it cannot be read, and never leaving the program without its built-in reports.
 #include "orv/gtest.h"
+#include "Monitor/FileIo.h"
 #include "orv/TestEnv.h"
 
 #include <windows.h>
@@ -344,7 +345,7 @@ TEST_F(ReportStoreTest, AFlushPutsANewFileInPlaceOfTheOld)
     ASSERT_TRUE(manager.flushReports());
     EXPECT_EQ(before, old.read()) << "the old file was truncated and rewritten in place";
     EXPECT_NE(before, orvtest::readFile(path_));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path_ + ".tmp").c_str()));
+    EXPECT_TRUE(FileIo::temporariesOf(path_).empty());
     ReportManager next;
     ASSERT_TRUE(next.setDataFolder(folder_));
     EXPECT_EQ(3u, next.size());

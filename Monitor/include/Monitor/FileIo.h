@@ -31,6 +31,9 @@ public:
     // Whether another program holds the file open without letting it be removed or replaced (a
     // rename over it is refused then, with ERROR_ACCESS_DENIED under Wine).
     static bool heldByAnother(const std::string& path);
+    // Whether another Windows program has the file open for writing (an open for reading that
+    // does not share writing is refused then). A Linux program's write cannot be seen so.
+    static bool openForWriting(const std::string& path);
     // Reads the whole file. Missing only when the file (or its folder) does not exist; a file
     // that exists but cannot be opened or read (held by another program, a read error) is
     // Unreadable after a few tries spread over about half a second. contents is empty unless Read.
@@ -62,7 +65,7 @@ public:
     // How often a read opens a file that another program holds a moment (50 ms apart).
     static const int kOpens = 10;
 
-    // Writes path + ".tmp", flushes it and moves it over path in one step, so a crash at any
+    // Writes temporaryOf(path), flushes it and moves it over path in one step, so a crash at any
     // moment leaves either the old or the new file. False when any step fails; the old file is
     // then as it was, and GetLastError() tells why the step failed. A read-only file is not
     // replaced (ERROR_ACCESS_DENIED), as Windows refuses to. Never creates the folder.
@@ -84,10 +87,21 @@ public:
     // for each, in order): a file of hundreds of megabytes is never held whole in memory. An
     // exception out of produce deletes the temporary file, leaves path as it was and is passed on.
     // written (when not null) gets the stamp of the file put in place, as it was put there.
+    // expected (when not null): the stamp of the file the caller read or wrote last. The path is
+    // looked at once more just before the new file goes in place (a save takes a while, and
+    // another program may finish a version meanwhile): a file of another stamp there is not
+    // replaced (the step fails with ERROR_ALREADY_EXISTS, the file as that program left it).
     static bool replaceContents(const std::string& path, const std::function<void(Writer&)>& produce,
-                                Existing existing = ReplaceExisting, Stamp* written = nullptr);
-    // Deletes path + ".tmp" when a save of path left it behind (the process was killed while
-    // saving). One that a save is writing is held open without sharing: it is left alone.
+                                Existing existing = ReplaceExisting, Stamp* written = nullptr,
+                                const Stamp* expected = nullptr);
+    // The temporary file this process's saves of path write: path + ".orvane-<process id>.tmp", a
+    // name no other program's file takes (its own path + ".tmp" is never written over nor
+    // removed), and no other process of the store's (two saving the same file never share one).
+    static std::string temporaryOf(const std::string& path);
+    // The store's temporary files of path there are now (any process's), full paths.
+    static std::vector<std::string> temporariesOf(const std::string& path);
+    // Deletes the store's temporary files of path that saves left behind (the process was killed
+    // while saving). One that a save is writing is held open without sharing: it is left alone.
     static void removeStaleTemporary(const std::string& path);
     // The same, leaving alone a temporary file whose stamp says it is still being written
     // (another program's save under way that shares its removal, or a Linux one).

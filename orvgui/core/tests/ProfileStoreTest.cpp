@@ -461,7 +461,7 @@ TEST_F(ProfileStoreTest, ASaveWritesANewFileInPlaceOfTheOld)
     EXPECT_EQ(kUserFile, old.read()) << "the old file was truncated and rewritten in place";
     EXPECT_EQ("0|0|0|146~149~|0|0|0||1|proxy.example.test|me|pw|3128|20|1|3|1|",
               orvtest::readFile(path_));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path_ + ".tmp").c_str()));
+    EXPECT_TRUE(FileIo::temporariesOf(path_).empty());
 }
 
 // A damaged setting (text where a number belongs) falls back to its default alone and is
@@ -514,7 +514,7 @@ TEST_F(ProfileStoreTest, AFolderInItsPlaceIsLeftAloneAndAStaleTemporaryFileGoes)
 {
     ASSERT_TRUE(CreateDirectoryA(path_.c_str(), nullptr));
     ASSERT_TRUE(writeFile(path_ + "\\mine.txt", "the user's"));
-    ASSERT_TRUE(writeFile(path_ + ".tmp", "0|1|1|14"));
+    ASSERT_TRUE(writeFile(FileIo::temporaryOf(path_), "0|1|1|14"));
     guitest::LogCapture log("orv.ProfileStore", "profile-folder.log");
     {
         ProfileStore store(path_);
@@ -525,7 +525,7 @@ TEST_F(ProfileStoreTest, AFolderInItsPlaceIsLeftAloneAndAStaleTemporaryFileGoes)
     }
     EXPECT_TRUE(GetFileAttributesA(path_.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ("the user's", orvtest::readFile(path_ + "\\mine.txt"));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path_ + ".tmp").c_str()));
+    EXPECT_TRUE(FileIo::temporariesOf(path_).empty());
     EXPECT_THAT(log.text(), ::testing::HasSubstr(path_ + " is a folder, not a settings file"));
 }
 

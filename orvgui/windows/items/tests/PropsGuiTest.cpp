@@ -24,6 +24,7 @@
 #include "GuiTestSupport.h"
 #include "ItemPropertiesSheet.h"
 #include "ItemSettingsRules.h"
+#include "Monitor/FileIo.h"
 #include "Monitor/ItemFileLimits.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
@@ -609,8 +610,8 @@ TEST(PropertiesPage, ASaveTheSystemRefusesIsToldOverTheSheet)
         std::string logged;    // how the ERROR line names the item
     } cases[] = {
         {"read-only", kReadOnly, options, "; the file is read-only", kSettingsKept, 1, "Blocked front (stored as Blocked)"},
-        {"folder_in_the_way", kFolderInTheWay, options, "; a folder is in the way: " + options + ".tmp", kSettingsKept, 1,
-         "Blocked front (stored as Blocked)"},
+        {"folder_in_the_way", kFolderInTheWay, options, "; a folder is in the way: " + FileIo::temporaryOf(options),
+         kSettingsKept, 1, "Blocked front (stored as Blocked)"},
         {"folder_gone", kFolderGone, options, "; the item's folder is gone",
          "The item runs as it is now until the program ends, and is not there when the program starts again.", 2,
          "Blocked front (stored as Blocked)"},
@@ -634,7 +635,7 @@ TEST(PropertiesPage, ASaveTheSystemRefusesIsToldOverTheSheet)
             ASSERT_TRUE(::SetFileAttributesA(statistics.c_str(), FILE_ATTRIBUTE_READONLY));
             break;
         case kFolderInTheWay:
-            ASSERT_TRUE(::CreateDirectoryA((options + ".tmp").c_str(), NULL));
+            ASSERT_TRUE(::CreateDirectoryA(FileIo::temporaryOf(options).c_str(), NULL));
             break;
         case kFolderGone:
             for (const char* file : {"options.cfg", "statistics.cfg"})
@@ -688,7 +689,7 @@ TEST(PropertiesPage, ASaveTheSystemRefusesIsToldOverTheSheet)
             ASSERT_TRUE(::SetFileAttributesA(statistics.c_str(), FILE_ATTRIBUTE_NORMAL));
             break;
         case kFolderInTheWay:
-            ASSERT_TRUE(::RemoveDirectoryA((options + ".tmp").c_str()));
+            ASSERT_TRUE(::RemoveDirectoryA(FileIo::temporaryOf(options).c_str()));
             break;
         case kFolderGone:
             ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), NULL));

@@ -15,6 +15,7 @@
 #include "CPageSettingsDlg.h"
 #include "CPop3SettingsDlg.h"
 #include "CSmtpSettingsDlg.h"
+#include "Monitor/FileIo.h"
 #include "Monitor/MonitorItemManager.h"
 #include "Monitor/MonitorItemSettings.h"
 #include "MonitorItemWrapper.h"
@@ -425,8 +426,8 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
                                          if (folder.back() != '\\')
                                              folder += '\\';
                                      }
-                                 return !c.blocked ||
-                                        ::CreateDirectoryA((folder + "options.cfg.tmp").c_str(), NULL) != FALSE;
+                                 const std::string temporary = FileIo::temporaryOf(folder + "options.cfg");
+                                 return !c.blocked || ::CreateDirectoryA(temporary.c_str(), NULL) != FALSE;
                              }});
             for (const Field& f : c.typed)
                 steps.push_back({std::string("type ") + f.text, [&dialog, &why, f] {
@@ -475,7 +476,7 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
         EXPECT_EQ(std::string::npos, told.find("keeps what was last saved")) << told;
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(options.c_str()));
         // the way clear, the next save stores it
-        ASSERT_TRUE(::RemoveDirectoryA((options + ".tmp").c_str()));
+        ASSERT_TRUE(::RemoveDirectoryA(FileIo::temporaryOf(options).c_str()));
         made->getItem()->save();
         EXPECT_NE(std::string::npos, orvtest::readFile(options).find(address + "|")) << orvtest::readFile(options);
     }
