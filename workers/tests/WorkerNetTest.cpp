@@ -23,6 +23,7 @@
 #include "orv/TestEnv.h"
 #include "orv/gtest.h"
 #include "Connection.h"
+#include "SteadyClock.h"
 #include "workers/WorkerManager.h"
 
 using namespace workertest;
@@ -398,7 +399,8 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineser
         bool ok;
         int atLeastMs;
         int atMostMs;          // -1: no bound
-        const char* sleeping;
+        int cycleAtLeastMs;    // what the whole cycle takes at the least: the target's time, the
+                               // limit a failure waited for, or the time the server was held
     } cases[] = {
         {"a POP3 login that takes 1.3 s",
          [&] {
@@ -409,15 +411,15 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineser
              return item;
          },
          [](MonitorItemSettings* item) { return runOneHeldCycle<Pop3Worker>(item); }, true, 1300, -1,
-         "Sleeping for 2 seconds"},
+         1300},
         {"a port that gives no answer within the item's 1.5 s",
          [&] { return newStoredItem(ItemPort, "127.0.0.1", silent.port(), 3, UnitSeconds, 1500); },
          [](MonitorItemSettings* item) { return runOneHeldCycle<PortWorker>(item); }, false, 1500, -1,
-         "Sleeping for 2 seconds"},
+         1500},
         {"a port by host name, the server held 2 s as the check starts",
          [&] { return newStoredItem(ItemPort, "localhost", open.port(), 3, UnitSeconds, 1500); },
          [&](MonitorItemSettings* item) { return runOneHeldCycle<PortWorker>(item, heldMs); }, true, 0, 600,
-         "Sleeping for 1 seconds"},
+         heldMs},
         {"a POP3 mailbox by host name, the server held 2 s as the check starts",
          [&] {
              MonitorItemSettings* item = newStoredItem(ItemPop3, "localhost", 110, 3, UnitSeconds, 1500);
@@ -427,15 +429,15 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineser
              return item;
          },
          [&](MonitorItemSettings* item) { return runOneHeldCycle<Pop3Worker>(item, heldMs); }, true, 0, 600,
-         "Sleeping for 1 seconds"},
+         heldMs},
         {"an SMTP exchange of 0.3 s with an exchanger by host name, the server held 2 s as the check starts",
          [&] { return smtpItem("ops@named.test"); },
          [&](MonitorItemSettings* item) { return runOneHeldCycle<SmtpWorker>(item, heldMs); }, true, 300, 900,
-         "Sleeping for 1 seconds"},
+         heldMs},
         {"an SMTP send that fails at the item's 1 s limit (an exchanger that never greets)",
          [&] { return smtpItem("ops@silent.test", 1000); },
          [](MonitorItemSettings* item) { return runOneHeldCycle<SmtpWorker>(item, -1); }, false, 0, 1,
-         "Sleeping for 2 seconds"},
+         1000},
         {"a POP3 log-in that fails at the item's 1 s limit (a server that never greets)",
          [&] {
              MonitorItemSettings* item = newStoredItem(ItemPop3, "127.0.0.6", 110, 3, UnitSeconds, 1000);
@@ -445,16 +447,18 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineser
              return item;
          },
          [](MonitorItemSettings* item) { return runOneHeldCycle<Pop3Worker>(item, -1); }, false, 0, 1,
-         "Sleeping for 2 seconds"},
+         1000},
         {"an SMTP exchange of 0.3 s with a dotted exchanger, the server held 2 s as the check starts",
          [&] { return smtpItem("ops@dotted.test"); },
          [&](MonitorItemSettings* item) { return runOneHeldCycle<SmtpWorker>(item, heldMs); }, true, 300, 900,
-         "Sleeping for 1 seconds"},
+         heldMs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MonitorItemSettings* item = c.item();
+        const long long began = SteadyClock::nowMs();
         CheckHold hold = c.run(item);
+        const long long spanMs = SteadyClock::sinceMs(began);
         ASSERT_TRUE(hold.held) << hold.error;
         std::vector<ResultRecord> history = historyOf(item);
         ASSERT_EQ(1u, history.size());
@@ -467,7 +471,17 @@ TEST(WorkerTiming, TheRecordAndTheNextSleepCountTheTargetsTimeWhateverTheWineser
         const std::vector<std::string> log = readLines(item->getLogPath());
         auto sleeping = std::find_if(log.begin(), log.end(),
                                      [](const std::string& line) { return line.compare(0, 13, "Sleeping for ") == 0; });
-        EXPECT_EQ(c.sleeping, sleeping == log.end() ? "(no sleep)" : *sleeping);
+        // The sleep is the interval less the cycle's whole seconds (one at the least). The cycle
+        // took at least what the case makes it take, and at most the span this test saw around it:
+        // a loaded machine may stretch it into the next second, never shorten it.
+        const int interval = 3;
+        auto sleepAfter = [&](long long cycleMs) { return std::max(1, interval - static_cast<int>(cycleMs / 1000)); };
+        const long long leastMs = std::max<long long>(c.cycleAtLeastMs, history[0].responseMs);
+        ASSERT_NE(log.end(), sleeping) << "no sleep after the cycle";
+        int slept = -1;
+        ASSERT_EQ(1, std::sscanf(sleeping->c_str(), "Sleeping for %d seconds", &slept)) << *sleeping;
+        EXPECT_LE(slept, sleepAfter(leastMs)) << "the cycle took at least " << leastMs << " ms";
+        EXPECT_GE(slept, sleepAfter(spanMs)) << "the cycle took at most " << spanMs << " ms";
     }
 }
 
