@@ -30,7 +30,11 @@ namespace {
 
 const UINT kPreferencesCommand = 32824;       // Tools > Application Preferences
 const UINT kMillisecondsCommand = 32819;      // response times in milliseconds (a profile setting)
-const DWORD kRunWaitsMs = 60000;              // how long scripts/run waits for the program's end
+// The program's end after the close, within its own shut-down bounds with no background service
+// to hand the items back to: the workers' stop (30 s), the queued alarm mail (15 s), a feedback
+// mail still being sent (5 s), saving the items and ending (10 s). scripts/run waits 130 s: these
+// and the service's 60 s and its start call's 10 s.
+const DWORD kRunWaitsMs = 60000;
 const char kQuietItem[] = "quiet port";
 const char kMailItem[] = "mail port";
 const char kSlowItem[] = "slow page";

@@ -123,22 +123,31 @@ inline HWND floatToolBar(DWORD pid, HWND frame)
 
 // The floating tool bar is shown over its frame: first of the two in the system's z-order, and
 // in the X server's stack, which decides where a click goes: the pointer on a point of the bar's
-// caption that lies over the frame is in the bar's window.
-inline void expectBarOverFrame(HWND floating, HWND frame)
+// caption that lies over the frame is in the bar's window. A window the step lets over the bar
+// (the frame's modal dialog, `over`) covers part of it rightly: the point is one it leaves clear.
+// Where the drag leaves the bar varies with the pointer motions the program takes in, so the
+// bar's left end may lie under the dialog in one run and clear of it in another.
+inline void expectBarOverFrame(HWND floating, HWND frame, HWND over = NULL)
 {
     ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(floating) != FALSE; }, 5000))
         << "the floating tool bar is not shown with its frame";
     EXPECT_TRUE(orvtest::pumpUntil([&] { return sameWindow(floating, higherOf(floating, frame)); }, 5000))
         << "the frame lies over its floating tool bar";
-    RECT rcBar, rcFrame;
+    RECT rcBar, rcFrame, rcOver = {};
     GetWindowRect(floating, &rcBar);
     GetWindowRect(frame, &rcFrame);
-    const POINT onCaption = {rcBar.left + 12, rcBar.top + GetSystemMetrics(SM_CYFRAME) + 4};
-    ASSERT_TRUE(PtInRect(&rcFrame, onCaption)) << "the bar does not lie over the frame";
+    if (over != NULL)
+        GetWindowRect(over, &rcOver);
+    POINT onCaption = {rcBar.left + 12, rcBar.top + GetSystemMetrics(SM_CYFRAME) + 4};
+    while (onCaption.x < rcBar.right - 12 && (!PtInRect(&rcFrame, onCaption) || PtInRect(&rcOver, onCaption)))
+        ++onCaption.x;
+    ASSERT_TRUE(PtInRect(&rcFrame, onCaption) && !PtInRect(&rcOver, onCaption))
+        << "no point of the bar's caption lies over the frame" << (over != NULL ? " clear of the dialog" : "");
     ASSERT_TRUE(pointerTo(onCaption));
     orvtest::XInput& x = orvtest::XInput::Get();
     EXPECT_TRUE(orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(floating)); }, 5000))
-        << "on the screen the frame lies over its floating tool bar: the X server has the pointer "
+        << "on the screen the frame lies over its floating tool bar: the X server has the pointer at (" << onCaption.x
+        << ", " << onCaption.y << ") "
         << (x.PointerIn(orvtest::XInput::WindowOf(frame)) ? "in the frame" : "elsewhere") << ", the system's window there is "
         << orvtest::className(GetAncestor(WindowFromPoint(onCaption), GA_ROOT));
 }

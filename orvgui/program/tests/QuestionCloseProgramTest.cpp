@@ -29,7 +29,11 @@ using namespace programtest;
 
 namespace {
 
-const DWORD kRunWaitsMs = 60000;         // how long scripts/run waits for the program's end
+// The program's end after the close, within its own shut-down bounds with no background service
+// to hand the items back to: the workers' stop (30 s), the queued alarm mail (15 s), a feedback
+// mail still being sent (5 s), saving the items and ending (10 s). scripts/run waits 130 s: these
+// and the service's 60 s and its start call's 10 s.
+const DWORD kRunWaitsMs = 60000;
 // The list's context menu: Properties, Delete, Run now, Run all now, Suspend, Activate, Clear
 // stats, Response time (its separators are no rows).
 const size_t kContextMenuRows = 8, kDeleteRow = 1, kClearStatsRow = 6;

@@ -709,7 +709,7 @@ TEST(TrayProgram, AFloatingToolBarGoesWithTheFrameIntoTheTrayAndComesBackOverIt)
         << "the frame and its floating bar did not come with the dialog";
     ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
     ASSERT_TRUE(programAnswers(frame));
-    ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
+    ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame, dialog));
     EXPECT_TRUE(sameWindow(dialog, higherOf(dialog, floating))) << "the floating tool bar lies over the dialog";
     orvtest::pumpUntil([&] { return painted(dialog) && painted(floating); }, 10000);
     // the caption as the screen shows it, once the program's drawing has reached the display
