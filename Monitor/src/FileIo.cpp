@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -189,21 +190,24 @@ namespace {
 
 // What the open file is now (each write moves both times; only the change time cannot be set
 // back), and whether it is a folder.
-bool handleStampOf(HANDLE file, FileIo::Stamp& stamp, bool* directory = nullptr)
+bool handleStampOf(HANDLE file, FileIo::Stamp& stamp)
 {
-    // Its size and times in one call to the system (a load looks twice a file, a save once).
+    // Its times and its size in two queries that the system answers from the open file itself.
+    // (The one query that gives all three asks the wineserver for the handle's path under Wine
+    // and looks at whatever file has that path now: a round trip more, and not the open file.)
     IO_STATUS_BLOCK io;
-    FILE_NETWORK_OPEN_INFORMATION found;
-    const NTSTATUS status = NtQueryInformationFile(file, &io, &found, sizeof found, FileNetworkOpenInformation);
-    if (status != 0 || found.EndOfFile.QuadPart < 0) {
-        SetLastError(RtlNtStatusToDosError(status));
+    FILE_BASIC_INFORMATION times;
+    FILE_STANDARD_INFORMATION sizes;
+    NTSTATUS status = NtQueryInformationFile(file, &io, &times, sizeof times, FileBasicInformation);
+    if (status == 0)
+        status = NtQueryInformationFile(file, &io, &sizes, sizeof sizes, FileStandardInformation);
+    if (status != 0 || sizes.EndOfFile.QuadPart < 0) {
+        SetLastError(status != 0 ? RtlNtStatusToDosError(status) : ERROR_INVALID_DATA);
         return false;
     }
-    stamp.size = static_cast<unsigned long long>(found.EndOfFile.QuadPart);
-    stamp.written = static_cast<unsigned long long>(found.LastWriteTime.QuadPart);
-    stamp.changed = static_cast<unsigned long long>(found.ChangeTime.QuadPart);
-    if (directory)
-        *directory = (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    stamp.size = static_cast<unsigned long long>(sizes.EndOfFile.QuadPart);
+    stamp.written = static_cast<unsigned long long>(times.LastWriteTime.QuadPart);
+    stamp.changed = static_cast<unsigned long long>(times.ChangeTime.QuadPart);
     return true;
 }
 
@@ -298,17 +302,23 @@ FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit
             error = GetLastError();
             continue;
         }
+        // A file larger than the limit as it is opened is not read at all: none of it is handed on.
+        if (before.size > limit) {
+            truncated = true;
+            return Read;
+        }
         begin(before);
         // A small file takes a buffer of its own size (and a byte to see its end).
         std::size_t bytes = std::max<std::size_t>(pieceBytes, 1);
         if (before.size < bytes)
             bytes = static_cast<std::size_t>(before.size) + 1;
-        std::vector<char> buffer(bytes);
+        // (not filled first: every byte handed on is one the read wrote)
+        const std::unique_ptr<char[]> buffer(new char[bytes]);
         std::size_t read = 0;
         for (;;) {
-            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(std::min(buffer.size(), most - read), 1u << 30));
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(std::min(bytes, most - read), 1u << 30));
             DWORD got = 0;
-            if (!ReadFile(file.get(), buffer.data(), want, &got, nullptr)) {
+            if (!ReadFile(file.get(), buffer.get(), want, &got, nullptr)) {
                 error = GetLastError();
                 break;
             }
@@ -316,7 +326,7 @@ FileIo::ReadResult FileIo::readPieces(const std::string& path, std::size_t limit
                 const std::size_t pass = std::min<std::size_t>(got, limit - read);
                 read += got;
                 if (pass > 0)
-                    take(buffer.data(), pass);
+                    take(buffer.get(), pass);
                 if (read <= limit)
                     continue;
                 truncated = true;
@@ -467,13 +477,27 @@ std::string FileIo::temporaryOf(const std::string& path)
 
 std::vector<std::string> FileIo::temporariesOf(const std::string& path)
 {
+    return temporariesOf(std::vector<std::string>{path});
+}
+
+std::vector<std::string> FileIo::temporariesOf(const std::vector<std::string>& paths)
+{
     std::vector<std::string> found;
-    std::string::size_type slash = path.size();
-    while (slash > 0 && !isSeparator(path[slash - 1]))
+    if (paths.empty())
+        return found;
+    std::string::size_type slash = paths.front().size();
+    while (slash > 0 && !isSeparator(paths.front()[slash - 1]))
         --slash;
-    const std::string name = path.substr(slash) + kTemporaryMark;
+    const std::string folder = paths.front().substr(0, slash);
+    std::vector<std::string> names;
+    for (const std::string& path : paths)
+        names.push_back(path.substr(slash) + kTemporaryMark);
+    // One search of the folder for all of the files: under Wine a search reads the whole folder
+    // whatever its pattern.
+    const std::string pattern = paths.size() == 1 ? names.front() + "*" + kTemporaryEnd
+                                                   : std::string("*") + kTemporaryMark + "*" + kTemporaryEnd;
     WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path + kTemporaryMark + "*" + kTemporaryEnd).c_str(), &entry);
+    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE)
         return found;
     // (closed however the search ends, short of memory too)
@@ -486,24 +510,34 @@ std::vector<std::string> FileIo::temporariesOf(const std::string& path)
         // Only the name a save gives (the process id in digits): the pattern alone would take
         // other names too.
         const std::string candidate = entry.cFileName;
-        if (candidate.size() <= name.size() + endLength || candidate.compare(0, name.size(), name) != 0 ||
-            candidate.compare(candidate.size() - endLength, endLength, kTemporaryEnd) != 0)
-            continue;
-        const std::string digits = candidate.substr(name.size(), candidate.size() - name.size() - endLength);
-        if (digits.find_first_not_of("0123456789") == std::string::npos)
-            found.push_back(path.substr(0, slash) + candidate);
+        for (const std::string& name : names) {
+            if (candidate.size() <= name.size() + endLength || candidate.compare(0, name.size(), name) != 0 ||
+                candidate.compare(candidate.size() - endLength, endLength, kTemporaryEnd) != 0)
+                continue;
+            const std::string digits = candidate.substr(name.size(), candidate.size() - name.size() - endLength);
+            if (digits.find_first_not_of("0123456789") == std::string::npos) {
+                found.push_back(folder + candidate);
+                break;
+            }
+        }
     } while (FindNextFileA(find, &entry));
     return found;
 }
 
 void FileIo::removeStaleTemporary(const std::string& path)
 {
-    removeStaleTemporary(path, nullptr);
+    removeStaleTemporaries({path}, nullptr);
 }
 
 void FileIo::removeStaleTemporary(const std::string& path, const std::function<bool(const Stamp&)>& stillWritten)
 {
-    for (const std::string& temporary : temporariesOf(path)) {
+    removeStaleTemporaries({path}, stillWritten);
+}
+
+void FileIo::removeStaleTemporaries(const std::vector<std::string>& paths,
+                                    const std::function<bool(const Stamp&)>& stillWritten)
+{
+    for (const std::string& temporary : temporariesOf(paths)) {
         Stamp stamp;
         if (stillWritten && stampOf(temporary, stamp) && stillWritten(stamp))
             continue;

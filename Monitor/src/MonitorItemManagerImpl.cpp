@@ -94,8 +94,8 @@ int MonitorItemManagerImpl::load(const std::string& dataFolder)
         folders.size(), ParallelRun::threadsFor(folders.size(), kLoadThreads, true),
         [&](std::size_t i) {
             try {
-                if (FileIo::isDirectory(folders[i]) &&
-                    FileIo::exists(FileIo::join(folders[i], "options.cfg")))
+                // (no file is found inside a name that is no folder: one look tells both)
+                if (FileIo::exists(FileIo::join(folders[i], "options.cfg")))
                     built[i] = new MonitorItemSettingsImpl(folders[i], ItemFileLimits::kMaxStatisticsBytes,
                                                            MonitorItemSettingsImpl::LeaveWritersToOwner);
             } catch (const std::exception& e) {

@@ -179,6 +179,11 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     // Every save writes the seven values, and the file holds what other programs may add to the
     // history: one short of them is cut, and no version is replaced unread.
     statistics_.keepWhole();
+    // The stale temporary files of both, found by one search of the folder (the loads below do
+    // not search again).
+    FileIo::removeStaleTemporaries({options_.path(), statistics_.path()}, WriterWait::recent);
+    options_.temporariesRemoved(true);
+    statistics_.temporariesRemoved(true);
     // Settings that another program is writing (or holds) are left unread, not judged: the item
     // reads them once its writer is done (see retrySettings), and its statistics after them.
     options_.load(ValueFile::LeaveUnread);
@@ -188,6 +193,8 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     } else {
         takeSettings();
     }
+    // (a statistics file read later looks for them again)
+    statistics_.temporariesRemoved(false);
     if (writers == AwaitWriters)
         awaitWriters({this});
 }
@@ -388,15 +395,16 @@ bool MonitorItemSettingsImpl::statisticsPending() const
     return statisticsFile_ == kStatisticsLeftUnread || statisticsFile_ == kStatisticsAsideRefused;
 }
 
-bool MonitorItemSettingsImpl::retryStatistics(bool inRounds)
+bool MonitorItemSettingsImpl::retryStatistics(bool inRounds, bool forSave)
 {
     MonitorItemLock hold(this);
     try {
         switch (statisticsFile_) {
         case kStatisticsTaken:
             // Another program's version put in place of the one the item read or wrote is read
-            // before anything is written over it.
-            if (!statistics_.replacedSince())
+            // before anything is written over it. (A save that follows takes this look as its
+            // own: one look at the path, not two.)
+            if (!statistics_.replacedSince(forSave))
                 return true;
             break;
         case kStatisticsProtected:
@@ -588,7 +596,7 @@ bool MonitorItemSettingsImpl::statisticsWritable()
 {
     if (statisticsFile_ == kStatisticsProtected)
         return false;
-    retryStatistics(false);
+    retryStatistics(false, true);
     return statisticsFile_ == kStatisticsTaken || statisticsFile_ == kStatisticsPathFree;
 }
 

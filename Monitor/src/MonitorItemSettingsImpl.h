@@ -65,7 +65,9 @@ public:
     // is read only when its stamp held still since the last look, and a move aside is tried
     // once; a file found cut, empty or short a moment after its last write is judged only before
     // a save, once it has stayed so a while. True once nothing is pending. Never throws.
-    bool retryStatistics(bool inRounds);
+    // forSave: a save of statistics.cfg follows at once, and takes the look at the path made
+    // here as its own.
+    bool retryStatistics(bool inRounds, bool forSave = false);
     // Logs that statistics.cfg is still pending after the wait (once), and why.
     void reportPendingStatistics();
     // options.cfg or statistics.cfg is still to be read (see settingsDamage(), statisticsPending()).

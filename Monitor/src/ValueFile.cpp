@@ -27,7 +27,8 @@ ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& de
     : path_(path), defaults_(defaults), values_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
       beingWritten_(false), held_(false), writerHolds_(false), whole_(false), readShort_(false), found_(false), everStored_(false), lastLook_(), lastLookFound_(false),
       valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), saveError_(0), storedSize_(0),
-      storedKnown_(false), seen_(), seenKnown_(false)
+      storedKnown_(false), seen_(), seenKnown_(false), lookKept_(false), keptThere_(false), kept_(),
+      temporariesRemoved_(false)
 {
     if (loading == LoadNow)
         load();
@@ -256,10 +257,14 @@ ValueFile::Look ValueFile::look()
     return look;
 }
 
-bool ValueFile::replacedSince() const
+bool ValueFile::replacedSince(bool forSave)
 {
     FileIo::Stamp now = FileIo::Stamp();
-    if (!FileIo::stampOf(path_, now))
+    const bool there = FileIo::stampOf(path_, now);
+    lookKept_ = forSave;
+    keptThere_ = there;
+    kept_ = now;
+    if (!there)
         return false;
     return !seenKnown_ || now != seen_;
 }
@@ -274,10 +279,13 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
     unfinished_.clear();
     found_ = false;
     seenKnown_ = false;
+    lookKept_ = false;
     // The temporary file of a save that was cut off (the process killed) is of no use to anyone;
     // one that a save is writing right now is held open without sharing and stays, and so does
     // one written a moment ago (another program's save under way that lets others remove it).
-    FileIo::removeStaleTemporary(path_, WriterWait::recent);
+    if (!temporariesRemoved_)
+        FileIo::removeStaleTemporary(path_, WriterWait::recent);
+    temporariesRemoved_ = false;
     bool truncated = false;
     FileIo::ReadResult result = FileIo::Unreadable;
     // Every allocation of the load is guarded: a file larger than this process can hold now is
@@ -293,13 +301,7 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
         for (int attempt = 0;; ++attempt) {
             if (attempt > 0)
                 Sleep(kChangedReadPauseMs << (attempt - 1));
-            FileIo::Stamp onDisk;
-            if (FileIo::stampOf(path_, onDisk) && onDisk.size > maxBytes_) {
-                // Not read at all: what it holds is never taken.
-                result = FileIo::Read;
-                truncated = true;
-                break;
-            }
+            // (a file larger than the load reads is not read at all: what it holds is never taken)
             result = FileIo::readPieces(
                 path_, maxBytes_, g_readPieceBytes ? g_readPieceBytes : kReadPieceBytes, truncated,
                 [&](const FileIo::Stamp& opened) {
@@ -531,33 +533,44 @@ bool ValueFile::save(std::size_t position, std::size_t size, const Writer& write
 }
 
 ValueFile::Standing ValueFile::standing(std::size_t position, std::size_t bytes, const Writer* write,
-                                       bool unchanged) const
+                                       bool unchanged, Theirs theirs) const
 {
     // An unchanged text is not written again while the file on disk is still the one that holds
     // it: a file removed since (by the user, a clean-up) is written anew. One another program put
-    // in its place is that program's version (one look at the path tells both).
+    // in its place is that program's version (one look at the path tells both). The path is
+    // looked at only where its answer can keep the save from writing: a text of another size
+    // than the one stored, or with another value, is written whatever the file on disk is, unless
+    // the caller keeps their version.
     if (stored_.size() != defaults_.size())
         return Differs;
+    const bool asStoredPossible = seenKnown_ && storedKnown_ && bytes == storedSize_;
+    if (!asStoredPossible && theirs == WriteOverTheirs)
+        return Differs;
+    for (std::size_t i = 0; i < defaults_.size(); ++i) {
+        if (!(write && i == position) && !(digestOf(values_[i]) == stored_[i]))
+            return Differs;
+    }
     FileIo::Stamp stamp;
-    const bool there = FileIo::stampOf(path_, stamp);
+    bool there;
+    if (lookKept_) {
+        there = keptThere_;
+        stamp = kept_;
+    } else {
+        there = FileIo::stampOf(path_, stamp);
+    }
     const bool same = there && seenKnown_ && stamp == seen_;
     // (a file read short of its positions is its writer's while the list holds what it read)
     const bool readShort = same && readShort_;
     if (!(same && storedKnown_ && bytes == storedSize_) && !(there && !same) && !readShort)
         return Differs;
-    for (std::size_t i = 0; i < defaults_.size(); ++i) {
-        if (write && i == position) {
-            if (unchanged)
-                continue;
-            Digester digester;
-            Pieces value([&](const char* data, std::size_t n) { digester.add(data, n); });
-            (*write)(value);
-            value.flush();
-            if (!(digester.result() == stored_[i]))
-                return Differs;
-        } else if (!(digestOf(values_[i]) == stored_[i])) {
+    // (the value written in pieces last: producing it is the costly part)
+    if (write && position < defaults_.size() && !unchanged) {
+        Digester digester;
+        Pieces value([&](const char* data, std::size_t n) { digester.add(data, n); });
+        (*write)(value);
+        value.flush();
+        if (!(digester.result() == stored_[position]))
             return Differs;
-        }
     }
     return !same ? TheirsInPlace : storedKnown_ && bytes == storedSize_ ? AsStored : ShortAsRead;
 }
@@ -567,17 +580,21 @@ bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* w
 {
     refusedBytes_ = 0;
     saveError_ = 0;
-    if (unreadable_ || beingWritten_)
+    if (unreadable_ || beingWritten_) {
+        lookKept_ = false;
         return false;
+    }
     if (!write)
         position = static_cast<std::size_t>(-1);
     const std::size_t bytes = textSize(position, size);
     // The next load would take such a file for damage: the last one written stays.
     if (bytes > maxBytes_) {
         refusedBytes_ = bytes;
+        lookKept_ = false;
         return false;
     }
-    const Standing now = standing(position, bytes, write, unchanged);
+    const Standing now = standing(position, bytes, write, unchanged, theirs);
+    lookKept_ = false;
     if (now == AsStored || ((now == TheirsInPlace || now == ShortAsRead) && theirs == KeepTheirs))
         return true;
     // Until the new file is in place the disk holds the old bytes or (after a failed move) an

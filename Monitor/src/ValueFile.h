@@ -144,8 +144,12 @@ public:
     Look look();
     // Whether a file is at the path that is not the one the last load read or the last save
     // wrote (its stamp differs, or none was known): another program's version, which a save
-    // must not write over unread. A file that is gone is not one.
-    bool replacedSince() const;
+    // must not write over unread. A file that is gone is not one. forSave: the caller saves the
+    // file next, and that save takes this look as its own instead of looking again.
+    bool replacedSince(bool forSave = false);
+    // The owner has just removed the stale temporary files of this path (one search of the
+    // folder for all of its files): the next load does not look for them again.
+    void temporariesRemoved(bool removed) { temporariesRemoved_ = removed; }
     // Whether a file of this path was found by a load or written by a save (a new item's files
     // are not, until they are saved).
     bool everStored() const { return everStored_; }
@@ -300,7 +304,7 @@ private:
     // byte the one stored and the file is still that one, or the text is that one's and the file
     // is another program's version (see save()).
     enum Standing { Differs, AsStored, TheirsInPlace, ShortAsRead };
-    Standing standing(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged) const;
+    Standing standing(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged, Theirs theirs) const;
     bool saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged,
                   FileIo::Existing existing, Theirs theirs);
     // The digest of each value of the file as the last load read it (the defaults' for the
@@ -314,4 +318,11 @@ private:
     // neither did, or the file was moved away since).
     FileIo::Stamp seen_;
     bool seenKnown_;
+    // The look of replacedSince(true), which the next save takes as its own (keptThere_: a file
+    // was there, of stamp kept_); any load or save lets it go.
+    bool lookKept_;
+    bool keptThere_;
+    FileIo::Stamp kept_;
+    // The owner removed the stale temporary files of this path (see temporariesRemoved()).
+    bool temporariesRemoved_;
 };

@@ -47,7 +47,8 @@ public:
     // Reads the file in pieces of at most pieceBytes, each handed to take as soon as it is read:
     // a large file is never held whole in memory. begin is told the file's stamp once it is open,
     // before its first piece. At most limit bytes are handed on; truncated tells whether the file
-    // held more. The open is retried as read() retries it; a read that fails once pieces were
+    // held more (a file found larger than limit as it is opened is not read at all: nothing is
+    // handed on, begin is not told, and the result is Read). The open is retried as read() retries it; a read that fails once pieces were
     // handed on is not (Unreadable, GetLastError() tells why). An exception out of take is
     // passed on.
     // Another program may cut the file, write it anew in place or add to it while it is read, and
@@ -100,12 +101,17 @@ public:
     static std::string temporaryOf(const std::string& path);
     // The store's temporary files of path there are now (any process's), full paths.
     static std::vector<std::string> temporariesOf(const std::string& path);
+    // The same for several files of one folder, found by one search of it.
+    static std::vector<std::string> temporariesOf(const std::vector<std::string>& paths);
     // Deletes the store's temporary files of path that saves left behind (the process was killed
     // while saving). One that a save is writing is held open without sharing: it is left alone.
     static void removeStaleTemporary(const std::string& path);
     // The same, leaving alone a temporary file whose stamp says it is still being written
     // (another program's save under way that shares its removal, or a Linux one).
     static void removeStaleTemporary(const std::string& path, const std::function<bool(const Stamp&)>& stillWritten);
+    // The same for several files of one folder, found by one search of it.
+    static void removeStaleTemporaries(const std::vector<std::string>& paths,
+                                       const std::function<bool(const Stamp&)>& stillWritten);
 
     // Keeps the damaged file at path aside, with at most `copies` copies of it beside it: path +
     // ".damaged", then ".damaged-2", "-3" and on up to the bound, the higher the number the newer
