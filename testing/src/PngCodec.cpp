@@ -1,5 +1,6 @@
 #include "orv/PngCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -75,14 +76,23 @@ std::string encodePng(int width, int height, const unsigned char* rgb)
         const unsigned char* row = rgb + size_t(y) * rowBytes;
         const unsigned char* prev = y > 0 ? row - rowBytes : zero.data();
         unsigned char* out = &raw[size_t(y) * (rowBytes + 1)];
+        // A row like the one above (most rows of a window's flat areas) filters to zeros by Up, which
+        // no filter beats but None of a black row: the choice the trials below would make.
+        if (y > 0 && memcmp(row, prev, rowBytes) == 0) {
+            out[0] = std::all_of(row, row + rowBytes, [](unsigned char b) { return b == 0; }) ? 0 : 2;
+            memset(out + 1, 0, rowBytes);
+            continue;
+        }
         uint64_t best = UINT64_MAX;
         for (int f = 0; f < 5; ++f) {
             uint64_t cost = 0;
-            for (size_t i = 0; i < rowBytes; ++i) {
+            size_t i = 0;
+            // a trial that cannot come out smaller than the best one yet is given up
+            for (; i < rowBytes && cost < best; ++i) {
                 trial[i] = (unsigned char)(row[i] - predictor(f, row, prev, i, 3));
                 cost += (unsigned)abs((signed char)trial[i]);
             }
-            if (cost < best) {
+            if (i == rowBytes && cost < best) {
                 best = cost;
                 out[0] = (unsigned char)f;
                 memcpy(out + 1, trial.data(), rowBytes);
@@ -91,7 +101,9 @@ std::string encodePng(int width, int height, const unsigned char* rgb)
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<unsigned char> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+    // the quickest level: the window tests keep a picture per step, and the filters above already
+    // leave deflate mostly runs of zeros
+    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_BEST_SPEED) != Z_OK)
         return std::string();
 
     std::string png(reinterpret_cast<const char*>(kSignature), sizeof kSignature);

@@ -319,7 +319,8 @@ bool screenshot(const std::string& name, Picture* picture)
     // Another program's last drawing reaches the X server only when its own message loop hands it
     // over, which a grab in this process can beat: the screen is read again until two reads
     // 100 ms apart agree (at most 2 s; a blinking caret or a clock may never hold still).
-    const DWORD until = GetTickCount() + 2000;
+    // on the monotonic clock: GetTickCount stands still while the wineserver is starved
+    const long long until = nowMs() + 2000;
     for (;;) {
         PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE);
         Sleep(100);
@@ -330,7 +331,7 @@ bool screenshot(const std::string& name, Picture* picture)
         width = laterWidth;
         height = laterHeight;
         rgb.swap(later);
-        if (settled || GetTickCount() > until) break;
+        if (settled || nowMs() > until) break;
     }
     return keepPicture(dir, name, width, height, rgb.data(), picture);
 }
