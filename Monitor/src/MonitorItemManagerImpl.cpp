@@ -206,7 +206,11 @@ void MonitorItemManagerImpl::abandonItem(MonitorItemSettings* item)
     }
     if (!removeFrom(items_, item))
         return;
-    item->save();
+    // Its last save, as a deletion's would be: the item is not freed, but nothing saves it again.
+    if (MonitorItemSettingsImpl* stored = dynamic_cast<MonitorItemSettingsImpl*>(item))
+        stored->saveLast();
+    else
+        item->save();
     LOG4CXX_WARN(logger_, (boost::format("Item %1% is still in use: saved, not freed") %
                            item->getDirectory()).str());
 }

@@ -669,8 +669,13 @@ void MonitorItemSettingsImpl::reportIncompleteFile(const ValueFile& file)
 
 MonitorItemSettingsImpl::~MonitorItemSettingsImpl()
 {
-    // The item's last save (the program's end): a file it cannot write is said again, whatever an
-    // earlier save said, since what the item held for it is lost now.
+    saveLast();
+}
+
+void MonitorItemSettingsImpl::saveLast()
+{
+    // What the item held for a file it cannot write is lost now: said again, whatever an earlier
+    // save said.
     saveFailureLogged_[0] = saveFailureLogged_[1] = false;
     save();   // never throws
 }

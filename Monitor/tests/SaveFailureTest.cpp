@@ -7,6 +7,7 @@
 #include "FailingAllocations.h"
 #include "ItemFiles.h"
 #include "Monitor/FileIo.h"
+#include "Monitor/MonitorItemManager.h"
 #include "MonitorItemSettingsImpl.h"
 #include "orv/TestEnv.h"
 
@@ -330,23 +331,23 @@ TEST(SaveFailure, ANewItemIsToldAsNotStoredYetThenAsStored)
 // The item's last save (at the program's end) says each file it cannot write, with the system's
 // reason, also when an earlier save said it already: what the item held for the file since is lost
 // now. Before, the end's save of a read-only statistics file said nothing after the line of an
-// earlier save, and that session's results went unsaid. An item without a name is named by a
-// placeholder in its lines (before: "Item  (").
+// earlier save, and that session's results went unsaid; so did the save of an item left alive at
+// the end for a worker that still runs (abandoned by the store). An item without a name is named
+// by a placeholder in its lines (before: "Item  (").
 TEST(SaveFailure, TheLastSaveAtTheItemsEndSaysAgainWhatItCannotWrite)
 {
     const struct {
         const char* name;
         const char* logged;   // how the lines name the item
-    } cases[] = {{"Blocked", "Blocked"}, {"", "(no name)"}};
+        bool abandoned;       // its end is the store's abandonItem, not its deletion
+    } cases[] = {{"Blocked", "Blocked", false}, {"", "(no name)", false}, {"Still checked", "Still checked", true}};
     int row = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.logged);
         const std::string tag = "end_save_" + std::to_string(++row);
         const std::string log = itemtest::logToFile(tag, "INFO");
-        const std::string folder = itemtest::scratch(tag);
-        const std::string statistics = folder + "\\statistics.cfg";
-        {
-            MonitorItemSettingsImpl item(folder);
+        std::string folder = itemtest::scratch(tag);
+        const auto blockAndSave = [&](MonitorItemSettings& item, const std::string& statistics) {
             item.getGeneral().name = c.name;
             item.save();
             ASSERT_TRUE(SetFileAttributesA(statistics.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -354,7 +355,21 @@ TEST(SaveFailure, TheLastSaveAtTheItemsEndSaysAgainWhatItCannotWrite)
             item.save();   // said
             item.addResult(1700000060, 200, "Success", 5, true);
             item.save();   // not said again: the periodic saves must not fill the log
+        };
+        if (c.abandoned) {
+            MonitorItemManager* store = MonitorItemManager::instance();
+            store->load(folder);
+            MonitorItemSettings* item = store->createItem("");
+            folder += "\\Item_1";
+            blockAndSave(*item, folder + "\\statistics.cfg");
+            store->abandonItem(item);   // left alive (for the worker), not freed
+            store->unloadAll();
+            store->release();
+        } else {
+            MonitorItemSettingsImpl item(folder);
+            blockAndSave(item, folder + "\\statistics.cfg");
         }
+        const std::string statistics = folder + "\\statistics.cfg";
         ASSERT_TRUE(SetFileAttributesA(statistics.c_str(), FILE_ATTRIBUTE_NORMAL));
         itemtest::logOff();
         const std::string text = readBytes(log);

@@ -222,14 +222,13 @@ protected:
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     // The floating bars go with the frame: hidden as it hides (into the tray), shown over it once
     // it is shown, and put back over it after each move of the frame in the z-order and each
-    // activation (CMainFrameTray.cpp).
+    // activation (CMainFrameTray.cpp), and each repaint of the frame and each move of the mouse
+    // in it over a bar's place (PreTranslateMessage).
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg LRESULT OnShowFloatingBars(WPARAM wParam, LPARAM lParam);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     void AskFloatingBarsOver();
-    void KeepFloatingBarsOver();
-    enum : UINT_PTR { kFloatingBarsTimer = 0x4642 };
     afx_msg LRESULT OnKeepFloatingBarsOver(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
@@ -290,7 +289,6 @@ protected:
     bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
     bool m_bFloatingBarsAsked;  // WM_KEEP_FLOATING_BARS_OVER is posted and not yet taken
-    int m_nFloatingBarTicks;    // the steps the floating bars are kept over the frame after a show
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;
 

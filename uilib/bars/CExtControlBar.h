@@ -219,6 +219,8 @@ public:
     static void ShowFloatingFrames(CFrameWnd* pFrame, bool bShow);
     // Each shown floating frame of the frame's that lies under it is put back over it, as above.
     static void KeepFloatingFramesOver(CFrameWnd* pFrame);
+    // Whether a shown floating frame of the frame's covers the screen point.
+    static bool FloatingFrameCovers(CFrameWnd* pFrame, POINT ptScreen);
     // ExtFramePrompts::IsFrameInHelpMode (shared with the popup menus)
     static bool IsFrameInHelpMode(CWnd* pWnd);
     static bool IsFrameInPrintPreview(CFrameWnd* pFrame);

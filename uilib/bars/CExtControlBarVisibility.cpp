@@ -301,6 +301,16 @@ void CExtControlBar::KeepFloatingFramesOver(CFrameWnd* pFrame) {
     });
 }
 
+bool CExtControlBar::FloatingFrameCovers(CFrameWnd* pFrame, POINT ptScreen) {
+    bool bCovers = false;
+    ForEachFloatingFrame(pFrame, [&bCovers, ptScreen](CFrameWnd* pMini, CDockBar*) {
+        CRect rcMini;
+        if (!bCovers && pMini->IsWindowVisible() && ::GetWindowRect(pMini->m_hWnd, &rcMini))
+            bCovers = rcMini.PtInRect(ptScreen) != FALSE;
+    });
+    return bCovers;
+}
+
 void CExtControlBar::RefreshDockedBarFrames(CFrameWnd* pFrame) {
     if (pFrame == NULL)
         return;

@@ -61,11 +61,16 @@ void prepareDataFolder(int items)
 }
 
 // The program started on the prepared folder: its frame once start-up is over and the shell holds
-// its icon; NULL otherwise.
+// its icon; NULL otherwise. The log keeps the lines of an earlier run of the program: this run's
+// start is the next "Application started" (before, a start after a run took the last run's line,
+// and its frame was looked for while a busy machine had the new run still starting).
 HWND startInTray(const ProgramFolder& program, orvtest::WineProgram& gui)
 {
     HWND frame = NULL;
-    if (!gui.start(program.gui()) || !waitForLog(program, "Application started") ||
+    const size_t nStarted = orvtest::countOf(program.logText(), "Application started");
+    if (!gui.start(program.gui()) ||
+        !orvtest::pumpUntil([&] { return orvtest::countOf(program.logText(), "Application started") > nStarted; },
+                            kProgramMs) ||
         !orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, 10000) || !programAnswers(frame) ||
         !orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000))
         return NULL;
