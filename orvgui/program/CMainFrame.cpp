@@ -153,6 +153,7 @@ CMainFrame::CMainFrame()
       m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_nMenuTicks(0), m_nMoveSizeTicks(0),
       m_bInCloseStep(false), m_nMenuLoops(0), m_bCloseAfterMenu(false), m_bTestFaults(false), m_nNotChecked(0),
       m_bFloatingBarsAsked(false),
+      m_nFloatingBarTicks(0),
       m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
@@ -604,6 +605,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kCloseRequestTimer) {
         ContinueCloseRequest();
+        return;
+    }
+    if (nIDEvent == kFloatingBarsTimer) {
+        KeepFloatingBarsOver();
         return;
     }
     CDialogMinTrayBtn<CFrameWnd>::OnTimer(nIDEvent);

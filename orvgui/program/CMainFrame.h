@@ -229,6 +229,8 @@ protected:
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     void AskFloatingBarsOver();
+    void KeepFloatingBarsOver();
+    enum : UINT_PTR { kFloatingBarsTimer = 0x4642 };
     afx_msg LRESULT OnKeepFloatingBarsOver(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
@@ -289,6 +291,7 @@ protected:
     bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
     bool m_bFloatingBarsAsked;  // WM_KEEP_FLOATING_BARS_OVER is posted and not yet taken
+    int m_nFloatingBarTicks;    // the steps the floating bars are kept over the frame after a show
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;
 

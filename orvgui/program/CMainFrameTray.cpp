@@ -169,13 +169,23 @@ void CMainFrame::OnTrayRestore()
     ShowWindow(SW_SHOW);
 }
 
+namespace {
+
+// After a show the floating bars are looked at every 50 ms for 2 s.
+const UINT kFloatingBarsStepMs = 50;
+const int kFloatingBarsSteps = 40;
+
+}  // namespace
+
 void CMainFrame::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CDialogMinTrayBtn<CFrameWnd>::OnShowWindow(bShow, nStatus);
     // Hidden first: a floating bar left shown would stay on the desktop alone, and would take the
     // activation the frame gives up as it hides.
-    if (!bShow && nStatus == 0)
+    if (!bShow && nStatus == 0) {
+        KillTimer(kFloatingBarsTimer);
         CExtControlBar::ShowFloatingFrames(this, false);
+    }
 }
 
 LRESULT CMainFrame::OnShowFloatingBars(WPARAM, LPARAM)
@@ -184,7 +194,21 @@ LRESULT CMainFrame::OnShowFloatingBars(WPARAM, LPARAM)
     if (!IsWindowVisible() || IsIconic())
         return 0;
     CExtControlBar::ShowFloatingFrames(this, true);
+    // Right after a show the display may still raise the frame over a bar with no message at all;
+    // the pointer's move at the bar's place puts it back (see PreTranslateMessage), but a pointer
+    // elsewhere brings none: for a short while the frame also looks for a bar found under it.
+    m_nFloatingBarTicks = 0;
+    SetTimer(kFloatingBarsTimer, kFloatingBarsStepMs, NULL);
     return 0;
+}
+
+void CMainFrame::KeepFloatingBarsOver()
+{
+    if (!IsWindowVisible() || ++m_nFloatingBarTicks > kFloatingBarsSteps) {
+        KillTimer(kFloatingBarsTimer);
+        return;
+    }
+    CExtControlBar::KeepFloatingFramesOver(this);
 }
 
 void CMainFrame::OnWindowPosChanged(WINDOWPOS* lpwndpos)
