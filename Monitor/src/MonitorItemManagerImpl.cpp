@@ -207,10 +207,7 @@ void MonitorItemManagerImpl::abandonItem(MonitorItemSettings* item)
     if (!removeFrom(items_, item))
         return;
     // Its last save, as a deletion's would be: the item is not freed, but nothing saves it again.
-    if (MonitorItemSettingsImpl* stored = dynamic_cast<MonitorItemSettingsImpl*>(item))
-        stored->saveLast();
-    else
-        item->save();
+    item->saveLast();
     LOG4CXX_WARN(logger_, (boost::format("Item %1% is still in use: saved, not freed") %
                            item->getDirectory()).str());
 }

@@ -42,9 +42,7 @@ public:
                    bool ok) override;
     void resetStatistics() override;
     void save() override;
-    // The item's last save (its deletion, or the program's end while a worker still uses it): a
-    // file it cannot write is said again, whatever an earlier save said. Never throws.
-    void saveLast();
+    void saveLast() override;
 
     // Why the item's settings cannot be used ("" when they can): options.cfg is unreadable or
     // damaged, or another program was still writing it (or held it) when the wait ended. Such an

@@ -182,6 +182,9 @@ public:
     // Writes options.cfg and statistics.cfg. Never throws: a file that cannot be written is
     // logged and keeps what was last saved.
     virtual void save() = 0;
+    // The item's last save (its deletion, or the program's end while a worker still uses it):
+    // what it cannot write is said again, whatever an earlier save said. Never throws.
+    virtual void saveLast() { save(); }
 
     // History, oldest first. Hold the item's lock while iterating: addResult appends from the
     // worker thread, and a save past the file's size cap drops the oldest entries.
