@@ -182,31 +182,27 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     // The stale temporary files of both, found by one search of the folder (the loads below do
     // not search again).
     FileIo::removeStaleTemporaries({options_.path(), statistics_.path()}, WriterWait::recent);
-    options_.temporariesRemoved(true);
-    statistics_.temporariesRemoved(true);
     // Settings that another program is writing (or holds) are left unread, not judged: the item
     // reads them once its writer is done (see retrySettings), and its statistics after them.
-    options_.load(ValueFile::LeaveUnread);
+    options_.load(ValueFile::LeaveUnread, FileIo::kOpens, ValueFile::TemporariesRemoved);
     if (options_.beingWritten()) {
         settingsPending_ = true;
         statisticsFile_ = kStatisticsProtected;
     } else {
-        takeSettings();
+        takeSettings(ValueFile::TemporariesRemoved);
     }
-    // (a statistics file read later looks for them again)
-    statistics_.temporariesRemoved(false);
     if (writers == AwaitWriters)
         awaitWriters({this});
 }
 
-void MonitorItemSettingsImpl::takeSettings()
+void MonitorItemSettingsImpl::takeSettings(ValueFile::Temporaries temporaries)
 {
     settingsPending_ = false;
     // The history is taken entry by entry as the file is read, never held as text. A file that
     // another program is writing is left unread, not judged: see retryStatistics.
     HistoryReader history;
     if (!options_.unreadable() && options_.damage().empty())
-        statistics_.load(kHistory, history, ValueFile::LeaveUnread);
+        statistics_.load(kHistory, history, ValueFile::LeaveUnread, FileIo::kOpens, temporaries);
     keepDamagedFilesApart(history);
     // An item left out is read no further.
     if (!settingsDamage_.empty())
@@ -242,7 +238,8 @@ bool MonitorItemSettingsImpl::retrySettings(bool inRounds)
     options_.load(ValueFile::LeaveUnread, inRounds ? 1 : FileIo::kOpens);
     if (options_.beingWritten())
         return false;
-    takeSettings();
+    // (a statistics file read later than the item's start looks for its temporaries again)
+    takeSettings(ValueFile::SearchTemporaries);
     return true;
 }
 
@@ -395,7 +392,7 @@ bool MonitorItemSettingsImpl::statisticsPending() const
     return statisticsFile_ == kStatisticsLeftUnread || statisticsFile_ == kStatisticsAsideRefused;
 }
 
-bool MonitorItemSettingsImpl::retryStatistics(bool inRounds, bool forSave)
+bool MonitorItemSettingsImpl::retryStatistics(bool inRounds, ValueFile::PathLook* look)
 {
     MonitorItemLock hold(this);
     try {
@@ -404,8 +401,11 @@ bool MonitorItemSettingsImpl::retryStatistics(bool inRounds, bool forSave)
             // Another program's version put in place of the one the item read or wrote is read
             // before anything is written over it. (A save that follows takes this look as its
             // own: one look at the path, not two.)
-            if (!statistics_.replacedSince(forSave))
+            if (!statistics_.replacedSince(look))
                 return true;
+            // (read below: the look no longer stands for the file)
+            if (look)
+                look->made = false;
             break;
         case kStatisticsProtected:
             return true;
@@ -592,11 +592,12 @@ void MonitorItemSettingsImpl::awaitWriters(const std::vector<MonitorItemSettings
         pending[i]->settleAfterWait();
 }
 
-bool MonitorItemSettingsImpl::statisticsWritable()
+bool MonitorItemSettingsImpl::statisticsWritable(ValueFile::PathLook& look)
 {
+    look = ValueFile::PathLook();
     if (statisticsFile_ == kStatisticsProtected)
         return false;
-    retryStatistics(false, true);
+    retryStatistics(false, &look);
     return statisticsFile_ == kStatisticsTaken || statisticsFile_ == kStatisticsPathFree;
 }
 
@@ -982,16 +983,17 @@ void MonitorItemSettingsImpl::resetStatistics()
         // is writing is not written over.
         if (statisticsFile_ != kStatisticsProtected)
             resetWhilePending_ = true;
-        if (!statisticsWritable()) {
+        ValueFile::PathLook look;
+        if (!statisticsWritable(look)) {
             historySaved_ = false;
             noteStatisticsLeftAlone();
             return;
         }
-        historySaved_ = saveStatisticsFile([this](FileIo::Existing existing) {
+        historySaved_ = saveStatisticsFile(look, [this](FileIo::Existing existing, const ValueFile::PathLook* seen) {
             const std::vector<std::string> defaults = statisticsDefaults();
             for (std::size_t i = 0; i < defaults.size(); ++i)
                 statistics_.set(i, defaults[i]);
-            return statistics_.save(existing);
+            return statistics_.save(existing, ValueFile::WriteOverTheirs, seen);
         });
         if (historySaved_)
             resetWhilePending_ = false;
@@ -1063,12 +1065,13 @@ void MonitorItemSettingsImpl::save()
         noteSave(options_, options_.save(FileIo::ReplaceExisting, ValueFile::KeepTheirs));
         saving = &statistics_;
         // (a file still to be taken is read first: its values are the ones the records join)
-        if (!statisticsWritable()) {
+        ValueFile::PathLook look;
+        if (!statisticsWritable(look)) {
             noteStatisticsLeftAlone();
             noteRefusedFiles();
             return;
         }
-        historySaved_ = saveStatisticsFile([this](FileIo::Existing existing) {
+        historySaved_ = saveStatisticsFile(look, [this](FileIo::Existing existing, const ValueFile::PathLook* seen) {
             writeStatistics();
             keepStatisticsWithinCap();
             // The history goes to the file entry by entry, never built whole as text.
@@ -1080,7 +1083,7 @@ void MonitorItemSettingsImpl::save()
                         out.ready();
                     });
                 },
-                historySaved_, existing);
+                historySaved_, existing, seen);
         });
         if (statisticsPending())
             noteStatisticsLeftAlone();
@@ -1093,7 +1096,8 @@ void MonitorItemSettingsImpl::save()
     noteRefusedFiles();
 }
 
-bool MonitorItemSettingsImpl::saveStatisticsFile(const std::function<bool(FileIo::Existing)>& write)
+bool MonitorItemSettingsImpl::saveStatisticsFile(
+    ValueFile::PathLook& look, const std::function<bool(FileIo::Existing, const ValueFile::PathLook*)>& write)
 {
     for (int attempt = 0;; ++attempt) {
         // A version another program finishes while the save runs (or puts where the item believes
@@ -1102,13 +1106,13 @@ bool MonitorItemSettingsImpl::saveStatisticsFile(const std::function<bool(FileIo
         // it then. A program that finishes a version during each of a few saves in a row wins
         // this one; the next save tries again.
         const bool free = statisticsFile_ == kStatisticsPathFree;
-        if (write(free ? FileIo::KeepExisting : FileIo::ReplaceExisting)) {
+        if (write(free ? FileIo::KeepExisting : FileIo::ReplaceExisting, look.made ? &look : nullptr)) {
             statisticsStored();
             return true;
         }
         const unsigned long error = statistics_.saveError();
         if ((error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) || attempt + 1 >= kVersionTries ||
-            !statisticsWritable())
+            !statisticsWritable(look))
             return false;
     }
 }

@@ -66,9 +66,10 @@ public:
     // is read only when its stamp held still since the last look, and a move aside is tried
     // once; a file found cut, empty or short a moment after its last write is judged only before
     // a save, once it has stayed so a while. True once nothing is pending. Never throws.
-    // forSave: a save of statistics.cfg follows at once, and takes the look at the path made
-    // here as its own.
-    bool retryStatistics(bool inRounds, bool forSave = false);
+    // look (when not null): a save of statistics.cfg follows at once; it gets the look at the path
+    // made here, for that save to take as its own (look->made false when none stands: the file
+    // was read since, or looked at otherwise).
+    bool retryStatistics(bool inRounds, ValueFile::PathLook* look = nullptr);
     // Logs that statistics.cfg is still pending after the wait (once), and why.
     void reportPendingStatistics();
     // options.cfg or statistics.cfg is still to be read (see settingsDamage(), statisticsPending()).
@@ -85,8 +86,9 @@ public:
     void setName(const std::string& name) { name_ = name; }
 
 private:
-    // Takes the records from options.cfg as the load read it, then reads statistics.cfg.
-    void takeSettings();
+    // Takes the records from options.cfg as the load read it, then reads statistics.cfg
+    // (temporaries: whether its load looks for its stale temporary files first).
+    void takeSettings(ValueFile::Temporaries temporaries);
     // Reads options.cfg again while another program was writing it (see retryStatistics for the
     // rounds); true once it is taken or judged damaged.
     bool retrySettings(bool inRounds);
@@ -111,11 +113,13 @@ private:
     // statistics.cfg as the file now holds what the item holds: nothing recorded since.
     void statisticsStored();
     // Writes statistics.cfg by write (not over a file that appeared at a free path meanwhile:
-    // that one is read first, and the save goes on over it); false when it is not written.
-    bool saveStatisticsFile(const std::function<bool(FileIo::Existing)>& write);
+    // that one is read first, and the save goes on over it); false when it is not written. look:
+    // statisticsWritable()'s, handed to write (and renewed before each further try).
+    bool saveStatisticsFile(ValueFile::PathLook& look,
+                            const std::function<bool(FileIo::Existing, const ValueFile::PathLook*)>& write);
     // Whether the save may write statistics.cfg now: a pending file (or one found at a free
-    // path) is tried first.
-    bool statisticsWritable();
+    // path) is tried first. look gets the look at the path made for it (see retryStatistics).
+    bool statisticsWritable(ValueFile::PathLook& look);
     // Logs (once until a save of it works) and keeps for the caller why a save left
     // statistics.cfg alone.
     void noteStatisticsLeftAlone() noexcept;

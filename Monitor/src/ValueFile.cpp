@@ -27,8 +27,7 @@ ValueFile::ValueFile(const std::string& path, const std::vector<std::string>& de
     : path_(path), defaults_(defaults), values_(defaults), maxBytes_(maxBytes), unreadable_(false), readError_(0),
       beingWritten_(false), held_(false), writerHolds_(false), whole_(false), readShort_(false), found_(false), everStored_(false), lastLook_(), lastLookFound_(false),
       valuesRead_(0), bytesAfterLast_(0), valuesBeyond_(0), refusedBytes_(0), saveError_(0), storedSize_(0),
-      storedKnown_(false), seen_(), seenKnown_(false), lookKept_(false), keptThere_(false), kept_(),
-      temporariesRemoved_(false)
+      storedKnown_(false), seen_(), seenKnown_(false)
 {
     if (loading == LoadNow)
         load();
@@ -225,17 +224,18 @@ void ValueFile::clearValues()
 
 void ValueFile::load()
 {
-    read(static_cast<std::size_t>(-1), nullptr, ReadAgainBriefly, FileIo::kOpens);
+    read(static_cast<std::size_t>(-1), nullptr, ReadAgainBriefly, FileIo::kOpens, SearchTemporaries);
 }
 
-void ValueFile::load(WhileWritten whileWritten, int opens)
+void ValueFile::load(WhileWritten whileWritten, int opens, Temporaries temporaries)
 {
-    read(static_cast<std::size_t>(-1), nullptr, whileWritten, opens);
+    read(static_cast<std::size_t>(-1), nullptr, whileWritten, opens, temporaries);
 }
 
-void ValueFile::load(std::size_t position, Reader& reader, WhileWritten whileWritten, int opens)
+void ValueFile::load(std::size_t position, Reader& reader, WhileWritten whileWritten, int opens,
+                     Temporaries temporaries)
 {
-    read(position, &reader, whileWritten, opens);
+    read(position, &reader, whileWritten, opens, temporaries);
 }
 
 ValueFile::Look ValueFile::look()
@@ -257,19 +257,19 @@ ValueFile::Look ValueFile::look()
     return look;
 }
 
-bool ValueFile::replacedSince(bool forSave)
+bool ValueFile::replacedSince(PathLook* look)
 {
     FileIo::Stamp now = FileIo::Stamp();
     const bool there = FileIo::stampOf(path_, now);
-    lookKept_ = forSave;
-    keptThere_ = there;
-    kept_ = now;
+    if (look)
+        *look = PathLook{true, there, now};
     if (!there)
         return false;
     return !seenKnown_ || now != seen_;
 }
 
-void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWritten, int opens)
+void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWritten, int opens,
+                     Temporaries temporaries)
 {
     clearValues();
     beingWritten_ = false;
@@ -279,13 +279,11 @@ void ValueFile::read(std::size_t streamed, Reader* reader, WhileWritten whileWri
     unfinished_.clear();
     found_ = false;
     seenKnown_ = false;
-    lookKept_ = false;
     // The temporary file of a save that was cut off (the process killed) is of no use to anyone;
     // one that a save is writing right now is held open without sharing and stays, and so does
     // one written a moment ago (another program's save under way that lets others remove it).
-    if (!temporariesRemoved_)
+    if (temporaries == SearchTemporaries)
         FileIo::removeStaleTemporary(path_, WriterWait::recent);
-    temporariesRemoved_ = false;
     bool truncated = false;
     FileIo::ReadResult result = FileIo::Unreadable;
     // Every allocation of the load is guarded: a file larger than this process can hold now is
@@ -521,19 +519,19 @@ void ValueFile::produce(std::size_t position, const Writer* write, Pieces& out, 
     out.flush();
 }
 
-bool ValueFile::save(FileIo::Existing existing, Theirs theirs)
+bool ValueFile::save(FileIo::Existing existing, Theirs theirs, const PathLook* look)
 {
-    return saveText(static_cast<std::size_t>(-1), 0, nullptr, false, existing, theirs);
+    return saveText(static_cast<std::size_t>(-1), 0, nullptr, false, existing, theirs, look);
 }
 
 bool ValueFile::save(std::size_t position, std::size_t size, const Writer& write, bool unchanged,
-                     FileIo::Existing existing)
+                     FileIo::Existing existing, const PathLook* look)
 {
-    return saveText(position, size, &write, unchanged, existing, WriteOverTheirs);
+    return saveText(position, size, &write, unchanged, existing, WriteOverTheirs, look);
 }
 
 ValueFile::Standing ValueFile::standing(std::size_t position, std::size_t bytes, const Writer* write,
-                                       bool unchanged, Theirs theirs) const
+                                       bool unchanged, Theirs theirs, const PathLook* look) const
 {
     // An unchanged text is not written again while the file on disk is still the one that holds
     // it: a file removed since (by the user, a clean-up) is written anew. One another program put
@@ -552,9 +550,9 @@ ValueFile::Standing ValueFile::standing(std::size_t position, std::size_t bytes,
     }
     FileIo::Stamp stamp;
     bool there;
-    if (lookKept_) {
-        there = keptThere_;
-        stamp = kept_;
+    if (look && look->made) {
+        there = look->there;
+        stamp = look->stamp;
     } else {
         there = FileIo::stampOf(path_, stamp);
     }
@@ -576,25 +574,21 @@ ValueFile::Standing ValueFile::standing(std::size_t position, std::size_t bytes,
 }
 
 bool ValueFile::saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged,
-                         FileIo::Existing existing, Theirs theirs)
+                         FileIo::Existing existing, Theirs theirs, const PathLook* look)
 {
     refusedBytes_ = 0;
     saveError_ = 0;
-    if (unreadable_ || beingWritten_) {
-        lookKept_ = false;
+    if (unreadable_ || beingWritten_)
         return false;
-    }
     if (!write)
         position = static_cast<std::size_t>(-1);
     const std::size_t bytes = textSize(position, size);
     // The next load would take such a file for damage: the last one written stays.
     if (bytes > maxBytes_) {
         refusedBytes_ = bytes;
-        lookKept_ = false;
         return false;
     }
-    const Standing now = standing(position, bytes, write, unchanged, theirs);
-    lookKept_ = false;
+    const Standing now = standing(position, bytes, write, unchanged, theirs, look);
     if (now == AsStored || ((now == TheirsInPlace || now == ShortAsRead) && theirs == KeepTheirs))
         return true;
     // Until the new file is in place the disk holds the old bytes or (after a failed move) an

@@ -91,14 +91,18 @@ public:
         // load, once look() finds it held still).
         LeaveUnread
     };
+    // Whether a load looks for the stale temporary files of the path first (see read()):
+    // TemporariesRemoved where the owner has just removed them itself (one search of the folder
+    // for all of its files).
+    enum Temporaries { SearchTemporaries, TemporariesRemoved };
     // The same, the open of a held file tried opens times (50 ms apart).
-    void load(WhileWritten whileWritten, int opens = FileIo::kOpens);
+    void load(WhileWritten whileWritten, int opens = FileIo::kOpens, Temporaries temporaries = SearchTemporaries);
     // The same, with the bytes of position's value handed to reader as they are read instead of
     // kept in the list (where it holds ""): a history of hundreds of megabytes is taken entry by
     // entry, never held as text. The reader's bytes are the value only when the load ends with
     // the file readable and undamaged and that position's value ended by its '|'.
     void load(std::size_t position, Reader& reader, WhileWritten whileWritten = ReadAgainBriefly,
-              int opens = FileIo::kOpens);
+              int opens = FileIo::kOpens, Temporaries temporaries = SearchTemporaries);
     static const std::size_t kReadPieceBytes = std::size_t(1) << 20;
     // For tests: loads read in pieces of pieceBytes (0: kReadPieceBytes) and after each piece
     // call afterPiece (when not null) with the file's path and the bytes read so far, so that a
@@ -142,14 +146,17 @@ public:
     // A file whose stamp has not moved holds the bytes the last load read.
     enum Look { Moved, Still, Quiet };
     Look look();
+    // A look at the path: whether a file was there, and its stamp (made: the look was taken).
+    struct PathLook {
+        bool made;
+        bool there;
+        FileIo::Stamp stamp;
+    };
     // Whether a file is at the path that is not the one the last load read or the last save
     // wrote (its stamp differs, or none was known): another program's version, which a save
-    // must not write over unread. A file that is gone is not one. forSave: the caller saves the
-    // file next, and that save takes this look as its own instead of looking again.
-    bool replacedSince(bool forSave = false);
-    // The owner has just removed the stale temporary files of this path (one search of the
-    // folder for all of its files): the next load does not look for them again.
-    void temporariesRemoved(bool removed) { temporariesRemoved_ = removed; }
+    // must not write over unread. A file that is gone is not one. look (when not null) gets the
+    // look this took, for a save that follows at once to take as its own (see save()).
+    bool replacedSince(PathLook* look = nullptr);
     // Whether a file of this path was found by a load or written by a save (a new item's files
     // are not, until they are saved).
     bool everStored() const { return everStored_; }
@@ -204,13 +211,16 @@ public:
     // lacked) or the last save wrote it: the owner has nothing of its own to write there (true,
     // nothing written). Defaults filling the positions a file lacks are never a reason to write
     // it: its writer may not be done with it.
+    // look: the caller's look at the path made by replacedSince() just before, with nothing
+    // loaded or saved since, taken instead of another (null: the save looks itself, if it needs).
     enum Theirs { WriteOverTheirs, KeepTheirs };
-    bool save(FileIo::Existing existing = FileIo::ReplaceExisting, Theirs theirs = WriteOverTheirs);
+    bool save(FileIo::Existing existing = FileIo::ReplaceExisting, Theirs theirs = WriteOverTheirs,
+              const PathLook* look = nullptr);
     // The same, with the value of one position written by write (size bytes, in pieces) in place
     // of the one the list holds there. unchanged: the caller knows it writes the bytes the last
     // load read or the last save wrote there (then they are not produced to be compared).
     bool save(std::size_t position, std::size_t size, const Writer& write, bool unchanged,
-              FileIo::Existing existing = FileIo::ReplaceExisting);
+              FileIo::Existing existing = FileIo::ReplaceExisting, const PathLook* look = nullptr);
     // The size of the file's text with the value of position size bytes long.
     std::size_t textSize(std::size_t position, std::size_t size) const;
     // The size of the text the last save() refused as larger than the load reads; 0 otherwise.
@@ -286,7 +296,7 @@ private:
         Digester digester;      // of the value being read
     };
     // Reads the file (see load()), the value of position streamed handed to reader.
-    void read(std::size_t streamed, Reader* reader, WhileWritten whileWritten, int opens);
+    void read(std::size_t streamed, Reader* reader, WhileWritten whileWritten, int opens, Temporaries temporaries);
     // Takes the next bytes of the file into the list.
     void takePiece(Parse& parse, const char* data, std::size_t size);
     // The list as no file has filled it: empty, nothing counted, nothing stored known.
@@ -304,9 +314,10 @@ private:
     // byte the one stored and the file is still that one, or the text is that one's and the file
     // is another program's version (see save()).
     enum Standing { Differs, AsStored, TheirsInPlace, ShortAsRead };
-    Standing standing(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged, Theirs theirs) const;
+    Standing standing(std::size_t position, std::size_t bytes, const Writer* write, bool unchanged, Theirs theirs,
+                      const PathLook* look) const;
     bool saveText(std::size_t position, std::size_t size, const Writer* write, bool unchanged,
-                  FileIo::Existing existing, Theirs theirs);
+                  FileIo::Existing existing, Theirs theirs, const PathLook* look);
     // The digest of each value of the file as the last load read it (the defaults' for the
     // positions it lacked) or the last save wrote it, and the file's size; storedKnown_ only for
     // a file that holds exactly its positions' values (a missing file, a failed save, a file with
@@ -318,11 +329,4 @@ private:
     // neither did, or the file was moved away since).
     FileIo::Stamp seen_;
     bool seenKnown_;
-    // The look of replacedSince(true), which the next save takes as its own (keptThere_: a file
-    // was there, of stamp kept_); any load or save lets it go.
-    bool lookKept_;
-    bool keptThere_;
-    FileIo::Stamp kept_;
-    // The owner removed the stale temporary files of this path (see temporariesRemoved()).
-    bool temporariesRemoved_;
 };
