@@ -3,21 +3,26 @@
 # Wine prefix, with no display (the script starts its own): a fresh data folder, where the
 # first-start wizard is open when the close is asked, and a data folder with a stored item, the
 # close asked after 1 and 3 s, and at once (N=0, before the program has its window). Each run must
-# end within a minute with status 0, the program's orderly end in the log ("Finishing
-# application" ... "Application ended"), the dialog cancelled, and the stored item still there;
-# nothing is stopped by force. Then a program that never takes the close: stopped by force, told,
-# and the script's status 124; its stored item untouched, whether or not the program had loaded it
+# end with status 0 and the program's orderly end in the log ("Finishing application" ...
+# "Application ended"), the dialog cancelled, and the stored item still there; nothing is stopped by
+# force. How long a run takes is the machine's: the script's own bounds (its wait for the close to
+# be taken, its wait for the shut-down) are what end a run that hangs, and it says so. Then a
+# program that never takes the close: stopped by force, told, and the script's status 124; its stored item untouched, whether or not the program had loaded it
 # by the time of the stop (on a busy machine it has not even logged its start by then). Between
 # them, a second copy started while one runs, bounded and plain: told as a run that did not happen
 # (status 75), the running copy left alone.
 #
-# usage: run_script_test.sh <source folder> <stage folder>
+# usage: run_script_test.sh <source folder> <stage folder> [fresh|items|copies]
+# The part names the runs: over a fresh data folder; over one with a stored item; the second copy
+# and the program that never takes the close. Each part makes its own prefix; none given: all.
 # The script runs from a copy of the tree that holds it and the staged programs. Its build step is
 # a stand-in that does nothing (the suite has built the programs), and so is its set-up's package
 # check; the set-up's prefix is made as the set-up makes it, with scripts/make-prefix.sh.
 set -uo pipefail
 src="$1"
 stage="$2"
+part="${3:-all}"
+case "$part" in fresh|items|copies|all) ;; *) echo "unknown part: $part" >&2; exit 2 ;; esac
 # (this script's own Wine programs too start as the tests' do)
 . "$src/testing/wine-server.sh"
 wine_layout_fixed bash "$0" "$@"
@@ -65,6 +70,17 @@ rm "$unasked/build/stage/orvclose.exe"
 sed -i 's/^TAKE_WAIT=.*/TAKE_WAIT=3/' "$unasked/scripts/run"
 grep -q "^TAKE_WAIT=3$" "$unasked/scripts/run" || fail "the script has no TAKE_WAIT to shorten"
 
+# The test's own bound of a run of N seconds: the script's bounds add up to it (its display's
+# start, the run, its wait for the close to be taken and for the shut-down, read from the script),
+# and a little for the end of the prefix's processes. A run the script does not end by then hangs.
+take_wait=$(sed -n 's/^TAKE_WAIT=\$((\(.*\)))$/\1/p' "$root/scripts/run")
+shutdown_wait=$(sed -n 's/^SHUTDOWN_WAIT=\$((\(.*\)))$/\1/p' "$root/scripts/run")
+if [ -z "$take_wait" ] || [ -z "$shutdown_wait" ]; then
+  fail "the script's TAKE_WAIT or SHUTDOWN_WAIT is not found"
+  take_wait=100 shutdown_wait=130
+fi
+run_bound() { echo $(( 10 + $1 + (take_wait) + (shutdown_wait) + 20 )); }
+
 # One bounded run: N seconds; "fresh" (no data folder: the wizard opens) or "items"; "closes" (the
 # orderly end) or "forced" (the tree whose program never takes the close: stopped and told).
 bounded_run() {
@@ -78,15 +94,15 @@ bounded_run() {
   local before=0
   [ -f "$log" ] && before=$(wc -l < "$log")
   local started=$SECONDS status=0
-  # the test's own bound: well past the minute a run may take, short of the old 130 s wait
   env -u DISPLAY -u WINEPREFIX HOME="$work/home" PATH="$work/bin:$PATH" ORV_WINEPREFIX="$prefix" \
-    ORV_RUN_SECONDS="$seconds" timeout -k 10 100 bash "$tree/scripts/run" > "$work/out.txt" 2>&1 || status=$?
+    ORV_RUN_SECONDS="$seconds" timeout -k 10 "$(run_bound "$seconds")" bash "$tree/scripts/run" > "$work/out.txt" 2>&1 || status=$?
   local took=$((SECONDS - started))
   local run_log
   run_log="$(tail -n +$((before + 1)) "$log" 2>/dev/null)"
   echo "-- $case: status $status after $took s"
   sed 's/^/   script: /' "$work/out.txt"
-  [ "$took" -le 60 ] || fail "$case: the run took $took s"
+  [ "$status" -eq 124 ] && [ "$end" != forced ] && ! grep -q "stopped by force" "$work/out.txt" &&
+    fail "$case: the run outlasted the script's own bounds and was ended by the test"
   grep -q "FATAL" <<< "$run_log" && fail "$case: a FATAL line in the log"
   if [ "$end" = forced ]; then
     # a program the script killed is never reported as ended, and never with status 0
@@ -155,12 +171,11 @@ second_copy() {
     second_before=$(wc -l < "$log")
     started=$SECONDS
     env -u DISPLAY -u WINEPREFIX ${seconds:+ORV_RUN_SECONDS=$seconds} HOME="$work/home" PATH="$work/bin:$PATH" \
-      ORV_WINEPREFIX="$prefix" timeout -k 10 100 bash "$root/scripts/run" > "$work/out.txt" 2>&1 || status=$?
+      ORV_WINEPREFIX="$prefix" timeout -k 10 "$(run_bound "${seconds:-0}")" bash "$root/scripts/run" > "$work/out.txt" 2>&1 || status=$?
     local took=$((SECONDS - started)) run_log
     run_log="$(tail -n +$((second_before + 1)) "$log")"
     echo "-- $case: status $status after $took s"
     sed 's/^/   script: /' "$work/out.txt"
-    [ "$took" -le 60 ] || fail "$case: the run took $took s"
     [ "$status" -eq 75 ] || fail "$case: the script ended with status $status"
     grep -q "orvgui did not run: another copy of it" "$work/out.txt" || fail "$case: the refused start was not told"
     grep -q "orvgui ended" "$work/out.txt" && fail "$case: the refused start was reported as a run that ended"
@@ -199,18 +214,25 @@ second_copy() {
   grep -q "Application ended" <<< "$run_log" || fail "a second copy: the first one did not end in order"
 }
 
-# The prefix as a new user's first run makes it in its set-up, before the program's first start;
-# made here so that the first run's minute counts the program's run alone.
+# The prefix as a new user's first run makes it in its set-up, before the program's first start.
 env -u DISPLAY -u WINEPREFIX HOME="$work/home" ORV_WINEPREFIX="$prefix" timeout -k 10 180 bash "$root/scripts/setup"
 [ -f "$prefix/.orv-ready" ] || { echo "FAILED: the prefix could not be made"; exit 1; }
-bounded_run 1 fresh closes
-bounded_run 3 fresh closes
-bounded_run 1 items closes
-bounded_run 3 items closes
-# at once: asked before the program has its window
-bounded_run 0 items closes
-second_copy
-bounded_run 1 items forced
+if [ "$part" = fresh ] || [ "$part" = all ]; then
+  bounded_run 1 fresh closes
+  bounded_run 3 fresh closes
+fi
+if [ "$part" = items ] || [ "$part" = all ]; then
+  bounded_run 1 items closes
+  bounded_run 3 items closes
+  # at once: asked before the program has its window
+  bounded_run 0 items closes
+fi
+if [ "$part" = copies ] || [ "$part" = all ]; then
+  # the first copy runs over the stored item, as a user's own run would
+  [ -f "$data/Item_1/options.cfg" ] || plant_item
+  second_copy
+  bounded_run 1 items forced
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed"

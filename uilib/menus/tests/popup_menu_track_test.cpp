@@ -496,21 +496,25 @@ TEST_F(TrackTest, KeysChooseCommands)
 
 // ---- mouse --------------------------------------------------------------------------------------
 
+// The delay is judged from before the move is sent: the menu's hover begins when it takes the
+// move, which the test sees only later (on a busy machine, well later), so a start taken once the
+// highlight shows would make a delay kept to the letter look short. The clock runs by itself; the
+// tick count stands still while the wineserver waits.
 TEST_F(TrackTest, HoverOpensTheSubmenuAfterTheDelayAndAClickChooses)
 {
-    DWORD nHoverStart = 0;
+    long long nHoverStart = 0;
     Run({
         {"onto the submenu item",
          [&] {
-             const bool bOk = MoveOnto(ItemPoint(frame->pMenu, kSubmenu), [&] { return frame->pMenu->GetCurIndex() == kSubmenu; });
-             nHoverStart = ::GetTickCount();
-             return bOk;
+             if (nHoverStart == 0)
+                 nHoverStart = orvtest::nowMs();
+             return MoveOnto(ItemPoint(frame->pMenu, kSubmenu), [&] { return frame->pMenu->GetCurIndex() == kSubmenu; });
          }},
         {"the submenu opens after the delay",
          [&] {
              if (!ChildShown(frame->pMenu, kSubmenu))
                  return false;
-             EXPECT_GE(::GetTickCount() - nHoverStart, 400u) << "not before the delay";
+             EXPECT_GE(orvtest::nowMs() - nHoverStart, 400) << "not before the delay";
              return true;
          }},
         {"the submenu holds the input", [&] { return Ready(ChildOf(frame->pMenu, kSubmenu)); }},
@@ -627,7 +631,7 @@ TEST_F(TrackTest, RestingOnTheExpandButtonShowsTheRarelyUsedItems)
             g_CmdManager->GetCommand(profile, id)->ResetUsageCount();
         }
     };
-    DWORD nRestStart = 0;
+    long long nRestStart = 0;   // orvtest::nowMs: the tick count stands still while the wineserver waits
     Run({
         {"Rename hidden, the expand button shown",
          [&] {
@@ -639,12 +643,12 @@ TEST_F(TrackTest, RestingOnTheExpandButtonShowsTheRarelyUsedItems)
         {"rest on the expand button until it expands",
          [&] {
              if (nRestStart == 0)
-                 nRestStart = ::GetTickCount();
+                 nRestStart = orvtest::nowMs();
              return MoveOnto(ItemPoint(frame->pMenu, CExtPopupMenuWnd::HIT_EXPAND), [&] { return frame->pMenu->IsExpanded(); });
          }},
         {"after about thirty ticks of 30 ms, with the rarely used items shown",
          [&] {
-             EXPECT_GE(::GetTickCount() - nRestStart, 800u);
+             EXPECT_GE(orvtest::nowMs() - nRestStart, 800);
              EXPECT_TRUE(frame->pMenu->ItemIsDisplayed(kRename));
              EXPECT_TRUE(frame->pMenu->ItemIsDisplayed(kSep2));
              EXPECT_TRUE(frame->pMenu->IsItemRarelyShown(kRename));
