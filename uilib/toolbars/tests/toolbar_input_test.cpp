@@ -454,16 +454,30 @@ TEST(ToolBarInput, AMoveQueuedBehindTheReleaseDoesNotMoveTheDrop) {
     f.pFrame->ClientToScreen(&client);
     const CPoint ptMiddle = WindowOf(f.pFrame->m_pView).CenterPoint();
     // a last move, the release and the late move to the view's middle, all queued before the drag
-    // reads any of them
+    // reads any of them. The last move stays where the pointer is: a move elsewhere has the
+    // display send its own pointer event for that point later, which can come after the move to
+    // the middle and take the pointer back.
     auto releaseWithALateMove = [&](CPoint pt) {
-        MouseAt(pt + CPoint(0, 1), 0);
-        MouseAt(pt + CPoint(0, 1), MOUSEEVENTF_LEFTUP);
+        MouseAt(pt, 0);
+        MouseAt(pt, MOUSEEVENTF_LEFTUP);
         MouseAt(ptMiddle, 0);
     };
     ASSERT_TRUE(Drag(grip, dragging, [&] { return CPoint(client.left + 6, client.CenterPoint().y); },
                      [&] { return bar.IsDockedAtLeft(); }, [] { return true; }, releaseWithALateMove));
     orvtest::pumpWaiting();
-    EXPECT_TRUE(bar.IsDockedAtLeft()) << (bar.IsFloating() ? "floating" : "docked elsewhere");
+    EXPECT_TRUE(bar.IsDockedAtLeft()) << (bar.IsFloating() ? "floating" : "docked elsewhere") << "; "
+                                      << orvtest::recentMouseMessages();
+    // The drag let the capture go. The bar holds it again only while it shows the hover of the
+    // button the pointer rests on, as for any hover (a late pointer event of the display's may
+    // have put the pointer back on the bar docked under it).
+    if (::GetCapture() == bar.m_hWnd) {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        bar.ScreenToClient(&pt);
+        EXPECT_TRUE(bar.m_nBtnIdxHover >= 0 && bar.HitTestButton(pt.x, pt.y) == bar.m_nBtnIdxHover)
+            << "hover " << bar.m_nBtnIdxHover << "; " << orvtest::recentMouseMessages();
+    }
+    Away(f);
     EXPECT_TRUE(f.Quiet());
 }
 
