@@ -31,8 +31,6 @@ bool g_bTrackerShown = false;
 // Set while UpdateDraggingState runs.
 bool g_bDragUpdateGuard = false;
 
-const UINT_PTR kDragTimerId = 4100;
-
 bool IsKeyMessage(UINT nMsg) { return nMsg >= WM_KEYFIRST && nMsg <= 0x108; }
 
 bool IsMouseMessage(UINT nMsg) {
@@ -532,13 +530,8 @@ void CExtControlBar::DraggingStart(const POINT* pptScreen, const POINT* pptGrabO
     } else {
         UpdateDraggingState(&ptStart, ::GetKeyState(VK_CONTROL) < 0);
     }
-    if (!::IsWindow(hWnd))
+    if (!::IsWindow(hWnd) || (m_nTracking & trackDragging) == 0)
         return;
-    SetTimer(kDragTimerId, 50, NULL);
-    if ((m_nTracking & trackDragging) == 0) {
-        ::KillTimer(hWnd, kDragTimerId);
-        return;
-    }
     auto running = [&] { return ::IsWindow(hWnd) && (m_nTracking & trackDragging) != 0; };
     while (running()) {
         bool bEnded = false;
@@ -548,20 +541,16 @@ void CExtControlBar::DraggingStart(const POINT* pptScreen, const POINT* pptGrabO
             if (IsDragCancelMessage(nMsg)) {
                 DraggingStop(TRUE);
                 bEnded = true;
-            } else if (nMsg == WM_TIMER && msg.hwnd == hWnd && msg.wParam == kDragTimerId) {
-                // the target follows also a mouse at rest (the Ctrl key may have changed)
-                if (RemoveMessage(msg, hWnd, WM_TIMER, WM_TIMER, bQuit, nQuitCode)) {
-                    CPoint pt;
-                    ::GetCursorPos(&pt);
-                    ::ScreenToClient(hWnd, &pt);
-                    ::PostMessageA(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
-                }
             } else if (nMsg == WM_TIMER) {
                 bPump = true;
             } else if (nMsg == WM_MOUSEMOVE) {
-                // moves that queued up are taken together: only the last one counts
+                // moves that queued up are taken together: only the last one counts. Only those
+                // before the next other input: under Wine a late pointer event can be queued behind
+                // the release, and the drop is where the button went up.
                 MSG last = msg;
-                while (RemoveMessage(msg, NULL, WM_MOUSEMOVE, WM_MOUSEMOVE, bQuit, nQuitCode))
+                MSG next;
+                while (::PeekMessageA(&next, NULL, 0, 0, PM_NOREMOVE) && next.message == WM_MOUSEMOVE &&
+                       RemoveMessage(msg, NULL, WM_MOUSEMOVE, WM_MOUSEMOVE, bQuit, nQuitCode))
                     last = msg;
                 CPoint pt(GET_X_LPARAM(last.lParam), GET_Y_LPARAM(last.lParam));
                 if (last.hwnd != hWnd && last.hwnd != NULL)
@@ -569,8 +558,9 @@ void CExtControlBar::DraggingStart(const POINT* pptScreen, const POINT* pptGrabO
                 OnMouseClickEvent((UINT)last.wParam, pt.x, pt.y);
             } else if (IsKeyMessage(nMsg) && !g_bDragUpdateGuard) {
                 if ((nMsg == WM_KEYDOWN || nMsg == WM_KEYUP) && msg.wParam == VK_CONTROL) {
-                    CPoint pt;
-                    ::GetCursorPos(&pt);
+                    // the target again at the point the input gave last: the cursor's position
+                    // may already be that of input still queued (a move behind the release)
+                    CPoint pt = m_ptDraggingLast;
                     if (m_ptDraggingLast == pt)
                         m_ptDraggingLast.x = pt.x - 1;
                     ::ScreenToClient(hWnd, &pt);
@@ -595,8 +585,6 @@ void CExtControlBar::DraggingStart(const POINT* pptScreen, const POINT* pptGrabO
                 // the application is to end: no loop of ours may keep its quit message
                 if (running())
                     DraggingStop(TRUE);
-                if (::IsWindow(hWnd))
-                    ::KillTimer(hWnd, kDragTimerId);
                 ::PostQuitMessage(nQuitCode);
                 return;
             }
@@ -605,8 +593,6 @@ void CExtControlBar::DraggingStart(const POINT* pptScreen, const POINT* pptGrabO
             break;
         WaitForInput();
     }
-    if (::IsWindow(hWnd))
-        ::KillTimer(hWnd, kDragTimerId);
 }
 
 void CExtControlBar::UpdateDraggingState(const POINT* pptScreen, BOOL bCtrlDown) {

@@ -89,10 +89,12 @@ bool MoveExactly(const CPoint& pt, const std::function<bool()>& done = [] { retu
 
 // A drag as a user makes it, from Script steps (a drag may run a modal loop of the system's or
 // of the bars): press at from(), nudge until started() holds, move to to() until there()
-// holds, release, and wait until done() holds with the button up.
+// holds, release (by release(), given the point, when one is given), and wait until done() holds
+// with the button up.
 ::testing::AssertionResult Drag(const std::function<CPoint()>& from, const std::function<bool()>& started,
                                 const std::function<CPoint()>& to, const std::function<bool()>& there,
-                                const std::function<bool()>& done) {
+                                const std::function<bool()>& done,
+                                const std::function<void(CPoint)>& release = nullptr) {
     CPoint ptFrom, ptTo;
     orvtest::Script script(
         {
@@ -120,7 +122,10 @@ bool MoveExactly(const CPoint& pt, const std::function<bool()>& done = [] { retu
                  return false;
              }},
             {"release", [&] {
-                 MouseAt(ptTo, MOUSEEVENTF_LEFTUP);
+                 if (release)
+                     release(ptTo);
+                 else
+                     MouseAt(ptTo, MOUSEEVENTF_LEFTUP);
                  return true;
              }},
             {"done", [&] {
@@ -434,6 +439,45 @@ TEST(ToolBarInput, GripperDragsToASideFloatsAndDocksBack) {
     orvtest::pumpWaiting();
     EXPECT_TRUE(bar.IsDockedHorizontally());
     EXPECT_TRUE(Picture("docked_back"));
+    EXPECT_TRUE(f.Quiet());
+}
+
+// Under Wine a pointer event can arrive late, behind input sent after it: the drop is where the
+// button went up, whatever move is queued behind the release (the cursor is reported there then).
+TEST(ToolBarInput, AMoveQueuedBehindTheReleaseDoesNotMoveTheDrop) {
+    FrameHolder f(CRect(40, 40, 640, 420));
+    CExtToolControlBar& bar = f.Bar();
+    auto grip = [&] { return WindowOf(&bar).TopLeft() + CPoint(4, 6); };
+    auto dragging = [] { return CExtControlBar::GetCurrentDragBar() != nullptr; };
+    CRect client;
+    f.pFrame->GetClientRect(&client);
+    f.pFrame->ClientToScreen(&client);
+    const CPoint ptMiddle = WindowOf(f.pFrame->m_pView).CenterPoint();
+    // a last move, the release and the late move to the view's middle, all queued before the drag
+    // reads any of them. The last move stays where the pointer is: a move elsewhere has the
+    // display send its own pointer event for that point later, which can come after the move to
+    // the middle and take the pointer back.
+    auto releaseWithALateMove = [&](CPoint pt) {
+        MouseAt(pt, 0);
+        MouseAt(pt, MOUSEEVENTF_LEFTUP);
+        MouseAt(ptMiddle, 0);
+    };
+    ASSERT_TRUE(Drag(grip, dragging, [&] { return CPoint(client.left + 6, client.CenterPoint().y); },
+                     [&] { return bar.IsDockedAtLeft(); }, [] { return true; }, releaseWithALateMove));
+    orvtest::pumpWaiting();
+    EXPECT_TRUE(bar.IsDockedAtLeft()) << (bar.IsFloating() ? "floating" : "docked elsewhere") << "; "
+                                      << orvtest::recentMouseMessages();
+    // The drag let the capture go. The bar holds it again only while it shows the hover of the
+    // button the pointer rests on, as for any hover (a late pointer event of the display's may
+    // have put the pointer back on the bar docked under it).
+    if (::GetCapture() == bar.m_hWnd) {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        bar.ScreenToClient(&pt);
+        EXPECT_TRUE(bar.m_nBtnIdxHover >= 0 && bar.HitTestButton(pt.x, pt.y) == bar.m_nBtnIdxHover)
+            << "hover " << bar.m_nBtnIdxHover << "; " << orvtest::recentMouseMessages();
+    }
+    Away(f);
     EXPECT_TRUE(f.Quiet());
 }
 
