@@ -268,112 +268,138 @@ void setAllLongAgo(const ProgramFolder& program)
 
 }  // namespace
 
-TEST(DamagedFilesProgram, EveryDamagedSettingsFileIsLoggedAndKeptAndNoOtherFileChanges)
-{
-    ProgramFolder program = makeProgramFolder("damaged_files");
-    const std::string data = dataFolder();
+// A user's data folder: one quiet Port item (so that no new-item wizard opens), the user's profile,
+// no bar layout and no report settings yet. Its first start writes the layout; the user then sets
+// the reports' output, and those three files are the user's good ones.
+class DamagedFilesProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program_ = makeProgramFolder("damaged_files");
+        data_ = dataFolder();
+        ASSERT_TRUE(programtest::freshDataFolderWithOneItem()) << data_;
+        ASSERT_TRUE(writeFile(data_ + kProfile, kUserProfile));
+        ASSERT_TRUE(writeFile(program_.folder + "service_helper.txt", kHelperText));
+        ASSERT_NO_FATAL_FAILURE(firstStart());
+        ASSERT_NO_FATAL_FAILURE(setUserReports());
+    }
 
-    // A user's data folder: one quiet Port item (so that no new-item wizard opens), the user's
-    // profile, no bar layout and no report settings yet.
-    ASSERT_TRUE(programtest::freshDataFolderWithOneItem()) << data;
-    ASSERT_TRUE(writeFile(data + kProfile, kUserProfile));
-    ASSERT_TRUE(writeFile(program.folder + "service_helper.txt", kHelperText));
-
-    // -- the bar layout and the report settings missing: the first close writes the layout; the
-    //    reports are the built-in ones and nothing writes them
+    // The bar layout and the report settings missing: the close writes the layout; the reports are
+    // the built-in ones and nothing writes them.
+    void firstStart()
     {
         SCOPED_TRACE("gui_profile.cfg and reports.cfg missing");
-        setAllLongAgo(program);
-        const auto before = snapshot(program.folder);
-        const std::string log = startAndClose(program);
-        auto after = snapshot(program.folder);
+        setAllLongAgo(program_);
+        const auto before = snapshot(program_.folder);
+        const std::string log = startAndClose(program_);
+        auto after = snapshot(program_.folder);
         ASSERT_NE(std::string::npos, after[kLayout].find("<written>")) << "the layout is written at the close";
         after.erase(kLayout);
         EXPECT_EQ("", differences(before, after)) << log;
         EXPECT_THAT(log, Not(HasSubstr("damaged"))) << "a missing layout or report file is no damage";
         // the column id that names no column is left out, not shown as a blank column that the
         // close would store as "no column" (the profile would differ)
-        EXPECT_THAT(log, HasSubstr(data + kProfile + ": the column list holds ids that name no column (999)"));
+        EXPECT_THAT(log, HasSubstr(data_ + kProfile + ": the column list holds ids that name no column (999)"));
         EXPECT_THAT(log, Not(HasSubstr("could not be read")));
     }
 
     // The user's report settings: the built-in reports write elsewhere than the Reports folder.
+    void setUserReports()
     {
         ReportManager reports;
-        reports.setDataFolder(data);
+        reports.setDataFolder(data_);
         for (ReportManager::Iterator it = reports.beginReports(); it != reports.endReports(); ++it) {
             const std::string name = it->first;
             reports.editReport(name, [&](Report& r) { r.outputPath = "C:\\users' reports\\" + name + ".html"; });
         }
         ASSERT_TRUE(reports.flushReports());
+        for (const char* file : kFiles)
+            good_[file] = orvtest::readFile(data_ + file);
+        ASSERT_EQ(kUserProfile, good_[kProfile]);
+        ASSERT_NE("", good_[kLayout]);
+        ASSERT_EQ('\n', good_[kReports].back());
+        ASSERT_NE('\n', good_[kReports][good_[kReports].size() / 2 - 1]) << "half the file ends inside a line";
     }
-    std::map<std::string, std::string> good;
-    for (const char* file : kFiles)
-        good[file] = orvtest::readFile(data + file);
-    ASSERT_EQ(kUserProfile, good[kProfile]);
-    ASSERT_NE("", good[kLayout]);
-    ASSERT_EQ('\n', good[kReports].back());
-    ASSERT_NE('\n', good[kReports][good[kReports].size() / 2 - 1]) << "half the file ends inside a line";
 
-    // -- each kind of damage, to one file at a time
-    for (const char* file : kFiles) {
-        for (const Damage& d : kDamages) {
-            SCOPED_TRACE(std::string(file) + " " + d.what);
-            const std::string path = data + file;
-            ASSERT_NO_FATAL_FAILURE(restore(program, good));
-            ASSERT_NO_FATAL_FAILURE(damage(path, good[file], d.kind));
-            const std::string damaged = isFolder(path) ? "" : orvtest::readFile(path);
-            setAllLongAgo(program);
-            auto before = snapshot(program.folder);
-            // a backup or a scanner, sharing nothing, until the program has read the file or to
-            // the program's end
-            HANDLE held = INVALID_HANDLE_VALUE;
-            if (d.kind == Held || d.kind == HeldThroughout) {
-                held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-                ASSERT_NE(INVALID_HANDLE_VALUE, held);
-            }
-            const std::string log = startAndClose(program, [&] {
-                if (d.kind == Held)
-                    CloseHandle(held);
-            });
-            if (d.kind == HeldThroughout)
-                CloseHandle(held);
-            auto after = snapshot(program.folder);
+    ProgramFolder program_;
+    std::string data_;
+    std::map<std::string, std::string> good_;
+};
 
-            EXPECT_THAT(log, HasSubstr(path + logOf(d, file)));
-            // The bar layout is written at every close (the bars as they are, which need not be the
-            // bytes it was): a damaged one is kept beside it first, one that could not be read is
-            // left as it is and stays in the comparison.
-            if (file == std::string(kLayout) && d.kind != Folder && d.kind != Held && d.kind != HeldThroughout) {
-                EXPECT_TRUE(orvtest::readFile(path + ".damaged", "(missing)") == damaged) << "the damaged layout is kept";
-                EXPECT_NE(std::string::npos, after[kLayout].find("<written>")) << "the layout is written anew";
-                EXPECT_THAT(log, HasSubstr("is kept as " + path + ".damaged"));
-                after.erase(std::string(kLayout) + ".damaged");
-            }
-            if (file != std::string(kLayout) || (d.kind != Folder && d.kind != Held && d.kind != HeldThroughout)) {
-                before.erase(kLayout);
-                after.erase(kLayout);
-            }
-            // Everything else is byte for byte as it was: the damaged file not written, the user's
-            // other settings and service_helper.txt untouched (no first run).
-            EXPECT_EQ("", differences(before, after)) << log;
+// Each kind of damage to one settings file, one start each.
+class DamagedFileProgram : public DamagedFilesProgram, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedFileProgram, EachDamageIsLoggedAndKeptAndNoOtherFileChanges)
+{
+    const std::string file = GetParam();
+    const std::string path = data_ + file;
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(file + " " + d.what);
+        ASSERT_NO_FATAL_FAILURE(restore(program_, good_));
+        ASSERT_NO_FATAL_FAILURE(damage(path, good_[file], d.kind));
+        const std::string damaged = isFolder(path) ? "" : orvtest::readFile(path);
+        setAllLongAgo(program_);
+        auto before = snapshot(program_.folder);
+        // a backup or a scanner, sharing nothing, until the program has read the file or to
+        // the program's end
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (d.kind == Held || d.kind == HeldThroughout) {
+            held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, held);
         }
-    }
+        const std::string log = startAndClose(program_, [&] {
+            if (d.kind == Held)
+                CloseHandle(held);
+        });
+        if (d.kind == HeldThroughout)
+            CloseHandle(held);
+        auto after = snapshot(program_.folder);
 
-    // -- a setting changed in a run with a damaged profile.cfg: the new profile is written, the
-    //    damaged one kept beside it; the other files as they were
+        EXPECT_THAT(log, HasSubstr(path + logOf(d, file)));
+        // The bar layout is written at every close (the bars as they are, which need not be the
+        // bytes it was): a damaged one is kept beside it first, one that could not be read is
+        // left as it is and stays in the comparison.
+        if (file == kLayout && d.kind != Folder && d.kind != Held && d.kind != HeldThroughout) {
+            EXPECT_TRUE(orvtest::readFile(path + ".damaged", "(missing)") == damaged) << "the damaged layout is kept";
+            EXPECT_NE(std::string::npos, after[kLayout].find("<written>")) << "the layout is written anew";
+            EXPECT_THAT(log, HasSubstr("is kept as " + path + ".damaged"));
+            after.erase(std::string(kLayout) + ".damaged");
+        }
+        if (file != kLayout || (d.kind != Folder && d.kind != Held && d.kind != HeldThroughout)) {
+            before.erase(kLayout);
+            after.erase(kLayout);
+        }
+        // Everything else is byte for byte as it was: the damaged file not written, the user's
+        // other settings and service_helper.txt untouched (no first run).
+        EXPECT_EQ("", differences(before, after)) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsFiles, DamagedFileProgram, ::testing::ValuesIn(kFiles),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c && *c != '.'; ++c)
+                                 name += *c == '_' ? "" : std::string(1, *c);
+                             return name;
+                         });
+
+// A setting changed in a run with a damaged profile.cfg: the new profile is written, the damaged one
+// kept beside it; with profile.cfg held open for the whole run the user's file cannot be kept, so it
+// is not written over and the program ends as ever. The other files stay as they were.
+TEST_F(DamagedFilesProgram, ASettingChangedKeepsADamagedProfileAndLeavesAHeldOne)
+{
+    const std::string path = data_ + kProfile;
     {
         SCOPED_TRACE("profile.cfg of random bytes, a setting changed");
-        const std::string path = data + kProfile;
-        ASSERT_NO_FATAL_FAILURE(restore(program, good));
-        ASSERT_NO_FATAL_FAILURE(damage(path, good[kProfile], Random));
+        ASSERT_NO_FATAL_FAILURE(restore(program_, good_));
+        ASSERT_NO_FATAL_FAILURE(damage(path, good_[kProfile], Random));
         const std::string damaged = orvtest::readFile(path);
-        setAllLongAgo(program);
-        auto before = snapshot(program.folder);
-        const std::string log = startAndClose(program, {}, [](HWND frame) {
+        setAllLongAgo(program_);
+        auto before = snapshot(program_.folder);
+        const std::string log = startAndClose(program_, {}, [](HWND frame) {
             PostMessageA(frame, WM_COMMAND, kMillisecondsCommand, 0);
         });
-        auto after = snapshot(program.folder);
+        auto after = snapshot(program_.folder);
         EXPECT_EQ(damaged, orvtest::readFile(path + ".damaged", "(missing)")) << "the damaged profile is kept";
         EXPECT_THAT(log, HasSubstr(path + " was damaged: it is kept as " + path + ".damaged"));
         ProfileStore profile(path);
@@ -387,50 +413,46 @@ TEST(DamagedFilesProgram, EveryDamagedSettingsFileIsLoggedAndKeptAndNoOtherFileC
         }
         EXPECT_EQ("", differences(before, after)) << log;
     }
-
-    // -- a setting changed in a run while profile.cfg is held open for the whole run: the user's
-    //    file cannot be kept, so it is not written over; the program ends as ever
     {
         SCOPED_TRACE("profile.cfg held open for the whole run, a setting changed");
-        const std::string path = data + kProfile;
-        ASSERT_NO_FATAL_FAILURE(restore(program, good));
-        setAllLongAgo(program);
-        auto before = snapshot(program.folder);
+        ASSERT_NO_FATAL_FAILURE(restore(program_, good_));
+        setAllLongAgo(program_);
+        auto before = snapshot(program_.folder);
         HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held);
-        const std::string log = startAndClose(program, {}, [](HWND frame) {
+        const std::string log = startAndClose(program_, {}, [](HWND frame) {
             PostMessageA(frame, WM_COMMAND, kMillisecondsCommand, 0);
         });
         CloseHandle(held);
-        auto after = snapshot(program.folder);
+        auto after = snapshot(program_.folder);
         EXPECT_THAT(log, HasSubstr("ERROR orv.ProfileStore - " + path + " could not be read and could not be kept as " +
                                    path + ".damaged (error 32): the settings are not written"));
         before.erase(kLayout);
         after.erase(kLayout);
         EXPECT_EQ("", differences(before, after)) << log;
     }
+}
 
-    // -- profile.cfg missing: the first run writes service_helper.txt and points the built-in
-    //    reports at the Reports folder
-    {
-        SCOPED_TRACE("profile.cfg missing: the first run");
-        ASSERT_NO_FATAL_FAILURE(restore(program, good));
-        ASSERT_TRUE(DeleteFileA((data + kProfile).c_str()));
-        setAllLongAgo(program);
-        startAndClose(program);
-        EXPECT_EQ(data + "\n", orvtest::readFile(program.folder + "service_helper.txt"));
-        EXPECT_THAT(orvtest::readFile(data + kReports), HasSubstr(data + "Reports\\DowntimeReport.html"));
-        ProfileStore profile(data + kProfile);
-        EXPECT_EQ(0, profile.getInt(ProfileFirstRun));
-        EXPECT_EQ("<missing>", stateOf(data + kProfile + ".damaged"));
-    }
+// profile.cfg missing: the first run writes service_helper.txt and points the built-in reports at
+// the Reports folder.
+TEST_F(DamagedFilesProgram, AMissingProfileIsAFirstRun)
+{
+    ASSERT_NO_FATAL_FAILURE(restore(program_, good_));
+    ASSERT_TRUE(DeleteFileA((data_ + kProfile).c_str()));
+    setAllLongAgo(program_);
+    startAndClose(program_);
+    EXPECT_EQ(data_ + "\n", orvtest::readFile(program_.folder + "service_helper.txt"));
+    EXPECT_THAT(orvtest::readFile(data_ + kReports), HasSubstr(data_ + "Reports\\DowntimeReport.html"));
+    ProfileStore profile(data_ + kProfile);
+    EXPECT_EQ(0, profile.getInt(ProfileFirstRun));
+    EXPECT_EQ("<missing>", stateOf(data_ + kProfile + ".damaged"));
 }
 
 // Starts and closes one after another, as a new user tries the program, each with a damaged file
 // (in turn each file and each kind of damage) and a service_helper.txt of random bytes: every one
 // ends with status 0 within seconds of its last line. The number of cycles is ORV_CLOSE_CYCLES
 // (12 when unset); run it beside a loaded machine, where one end in sixty stalled.
-TEST(DamagedFilesProgram, EveryStartAndCloseEndsWithinSecondsOfItsLastLine)
+TEST(StartAndCloseCycles, EveryStartAndCloseEndsWithinSecondsOfItsLastLine)
 {
     const std::string wanted = orvtest::env("ORV_CLOSE_CYCLES");
     const int cycles = wanted.empty() ? 12 : std::atoi(wanted.c_str());
