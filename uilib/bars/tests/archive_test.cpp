@@ -626,7 +626,21 @@ std::string Where(CFrameWnd* pFrame) {
 
 }  // namespace
 
-TEST(BarStateArchive, EverySingleByteChangeIsRefusedWithNothingMovedOrUndoneByTheGoodArchive) {
+// Every single byte change of one part of the archive (the parts take a while each, and run as
+// cases of their own): each bar's record (its flags and its style, whose lowest bit is the
+// floating bit, among them) by its place in the stored order, and the rows.
+struct ArchivePart {
+    const char* name;
+    int nRecord;   // the record's index in stored order; -1 for the rows
+};
+const ArchivePart kArchiveParts[] = {
+    {"Record0", 0}, {"Record1", 1}, {"Record2", 2}, {"Record3", 3}, {"Record4", 4}, {"Rows", -1},
+};
+
+class SingleByteChange : public ::testing::TestWithParam<ArchivePart> {};
+
+TEST_P(SingleByteChange, IsRefusedWithNothingMovedOrUndoneByTheGoodArchive) {
+    const ArchivePart part = GetParam();
     Docking d(CRect(20, 20, 580, 460));
     Layout l = MakeBars(d);
     Arrange(d, l);
@@ -636,19 +650,22 @@ TEST(BarStateArchive, EverySingleByteChangeIsRefusedWithNothingMovedOrUndoneByTh
     Idle();
     const std::string whereGood = Where(d.pFrame);
     const Bytes savedGood = Save(d.pFrame);
-    // The lowest bit of every field of the library's own records: each bar's record (its flags
-    // and its style, whose lowest bit is the floating bit, among them) and each row.
+    // The lowest bit of every field of the part: of the bar's record, or of each row.
     const Parts p = Parse(good);
+    ASSERT_EQ(5u, p.records.size());
     std::vector<size_t> offsets;
-    for (const Parts::Record& r : p.records)
+    if (part.nRecord >= 0) {
         for (size_t n = 0; n < 128; n += 4)
-            offsets.push_back(r.nStart + n);
-    for (size_t nRow : p.rows) {
-        for (size_t n : {0, 2, 6, 10, 14, 18, 22, 26, 30, 34, 38})
-            offsets.push_back(nRow + n);
-        if ((good[nRow + 38] & 1) == 0)
-            for (size_t n : {40, 44, 48, 52, 56, 60, 64, 68})
+            offsets.push_back(p.records[part.nRecord].nStart + n);
+    } else {
+        ASSERT_FALSE(p.rows.empty());
+        for (size_t nRow : p.rows) {
+            for (size_t n : {0, 2, 6, 10, 14, 18, 22, 26, 30, 34, 38})
                 offsets.push_back(nRow + n);
+            if ((good[nRow + 38] & 1) == 0)
+                for (size_t n : {40, 44, 48, 52, 56, 60, 64, 68})
+                    offsets.push_back(nRow + n);
+        }
     }
     int nFailures = 0, nRefused = 0, nTaken = 0;
     for (size_t n : offsets) {
@@ -686,6 +703,9 @@ TEST(BarStateArchive, EverySingleByteChangeIsRefusedWithNothingMovedOrUndoneByTh
     EXPECT_GT(nRefused, 0);
     EXPECT_GT(nTaken, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BarStateArchive, SingleByteChange, ::testing::ValuesIn(kArchiveParts),
+                         [](const ::testing::TestParamInfo<ArchivePart>& info) { return std::string(info.param.name); });
 
 TEST(BarStateArchive, ARecordOfABarTheFrameLacksIsSkipped) {
     Bytes bytes;
