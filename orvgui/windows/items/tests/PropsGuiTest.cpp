@@ -254,57 +254,25 @@ const int kApply = 0x3021;   // the sheet's Apply button
 
 // ---- Apply's checks ----
 
-TEST(PropertiesPage, ApplyChecksAndWritesTheGeneralRecord)
+// One case of Apply's checks: the page's values, the address typed, and what Apply answers.
+struct ApplyCase {
+    const char* name;
+    MonitorItemSettings* item;
+    const char* typed;   // typed into the address field
+    int frequency, unit, port, type;
+    std::vector<std::string> boxes;
+    bool applied;
+    const char* storedAddress;   // after Apply (when applied)
+};
+
+const char kRangeMessage[] = "Please enter an integer between 1 and 65535.";
+
+// Each case in a sheet of its own: the address typed, Apply pressed, the boxes it shows and the
+// records it writes (or leaves) checked. With a picture of the first sheet where asked.
+void ApplyChecks(const std::vector<ApplyCase>& cases, bool picture)
 {
-    App();
-    Items& items = TheItems();
-    const std::string rangeMessage = "Please enter an integer between 1 and 65535.";
-    struct Case {
-        const char* name;
-        MonitorItemSettings* item;
-        const char* typed;   // typed into the address field
-        int frequency, unit, port, type;
-        std::vector<std::string> boxes;
-        bool applied;
-        const char* storedAddress;   // after Apply (when applied)
-    };
-    const Case cases[] = {
-        {"spaces anywhere leave the address", items.shop, " shop . example.org ", 5, UnitMinutes, 8080, ItemHttp,
-         {}, true, "shop.example.org"},
-        {"an empty address", items.shop, "   ", 5, UnitMinutes, 8080, ItemHttp,
-         {CItemPropertiesDlg::kNoAddress}, false, ""},
-        {"another item's address exactly", items.shop, "www.Example.com", 5, UnitMinutes, 8080, ItemHttp,
-         {CItemPropertiesDlg::kAddressTaken}, false, ""},
-        {"spaces do not hide a duplicate", items.shop, "www.Exa mple.com", 5, UnitMinutes, 8080, ItemHttp,
-         {CItemPropertiesDlg::kAddressTaken}, false, ""},
-        {"another letter case is another address", items.shop, "www.example.com", 5, UnitMinutes, 8080,
-         ItemHttp, {}, true, "www.example.com"},
-        {"the item's own address passes", items.other, "www.Example.com", 60, UnitSeconds, 80, ItemHttp,
-         {}, true, "www.Example.com"},
-        {"29 seconds", items.shop, "shop.example.com", 29, UnitSeconds, 8080, ItemHttp, {R::kTooShort}, false, ""},
-        {"30 seconds", items.shop, "shop.example.com", 30, UnitSeconds, 8080, ItemHttp, {}, true, "shop.example.com"},
-        {"29 minutes", items.shop, "shop.example.com", 29, UnitMinutes, 8080, ItemHttp, {}, true, "shop.example.com"},
-        {"0 minutes", items.shop, "shop.example.com", 0, UnitMinutes, 8080, ItemHttp, {R::kTooShort}, false, ""},
-        {"0 hours", items.shop, "shop.example.com", 0, UnitHours, 8080, ItemHttp, {R::kTooShort}, false, ""},
-        {"0 days", items.shop, "shop.example.com", 0, UnitDays, 8080, ItemHttp, {R::kTooShort}, false, ""},
-        {"24 days", items.shop, "shop.example.com", 24, UnitDays, 8080, ItemHttp, {}, true, "shop.example.com"},
-        {"65535 days", items.shop, "shop.example.com", 65535, UnitDays, 8080, ItemHttp, {R::kTooLong}, false, ""},
-        {"65535 hours", items.shop, "shop.example.com", 65535, UnitHours, 8080, ItemHttp, {R::kTooLong}, false, ""},
-        // every port of 1..65535, not only up to 10000 (a database on 27017)
-        {"port 10001", items.shop, "shop.example.com", 5, UnitMinutes, 10001, ItemHttp, {}, true, "shop.example.com"},
-        {"port 27017", items.shop, "shop.example.com", 5, UnitMinutes, 27017, ItemPort, {}, true, "shop.example.com"},
-        {"port 65535", items.shop, "shop.example.com", 5, UnitMinutes, 65535, ItemHttp, {}, true, "shop.example.com"},
-        {"port 1", items.shop, "shop.example.com", 5, UnitMinutes, 1, ItemHttps, {}, true, "shop.example.com"},
-        {"port 65536", items.shop, "shop.example.com", 5, UnitMinutes, 65536, ItemHttp, {rangeMessage}, false, ""},
-        {"port 0 with a protocol that has one", items.shop, "shop.example.com", 5, UnitMinutes, 0, ItemPort,
-         {rangeMessage}, false, ""},
-        {"Ping has no port: 0", items.shop, "shop.example.com", 5, UnitMinutes, 0, ItemPing, {}, true,
-         "shop.example.com"},
-        {"FTP to HTTP keeps the FTP record", items.ftp, "ftp.example.com", 60, UnitSeconds, 80, ItemHttp,
-         {}, true, "ftp.example.com"},
-    };
-    bool pictured = false;
-    for (const Case& c : cases) {
+    bool pictured = !picture;
+    for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         Saved saved(c.item);
         const FtpSettings ftpBefore = c.item->getFtp();
@@ -367,6 +335,63 @@ TEST(PropertiesPage, ApplyChecksAndWritesTheGeneralRecord)
         EXPECT_EQ(ftpBefore.password, c.item->getFtp().password);
         EXPECT_EQ(ftpBefore.downloadRemoteFile, c.item->getFtp().downloadRemoteFile);
     }
+}
+
+TEST(PropertiesPage, ApplyChecksTheAddressAndWritesTheGeneralRecord)
+{
+    App();
+    Items& items = TheItems();
+    ApplyChecks({
+        {"spaces anywhere leave the address", items.shop, " shop . example.org ", 5, UnitMinutes, 8080, ItemHttp,
+         {}, true, "shop.example.org"},
+        {"an empty address", items.shop, "   ", 5, UnitMinutes, 8080, ItemHttp,
+         {CItemPropertiesDlg::kNoAddress}, false, ""},
+        {"another item's address exactly", items.shop, "www.Example.com", 5, UnitMinutes, 8080, ItemHttp,
+         {CItemPropertiesDlg::kAddressTaken}, false, ""},
+        {"spaces do not hide a duplicate", items.shop, "www.Exa mple.com", 5, UnitMinutes, 8080, ItemHttp,
+         {CItemPropertiesDlg::kAddressTaken}, false, ""},
+        {"another letter case is another address", items.shop, "www.example.com", 5, UnitMinutes, 8080,
+         ItemHttp, {}, true, "www.example.com"},
+        {"the item's own address passes", items.other, "www.Example.com", 60, UnitSeconds, 80, ItemHttp,
+         {}, true, "www.Example.com"},
+    }, true);
+}
+
+TEST(PropertiesPage, ApplyChecksTheFrequencyAndWritesTheGeneralRecord)
+{
+    App();
+    Items& items = TheItems();
+    ApplyChecks({
+        {"29 seconds", items.shop, "shop.example.com", 29, UnitSeconds, 8080, ItemHttp, {R::kTooShort}, false, ""},
+        {"30 seconds", items.shop, "shop.example.com", 30, UnitSeconds, 8080, ItemHttp, {}, true, "shop.example.com"},
+        {"29 minutes", items.shop, "shop.example.com", 29, UnitMinutes, 8080, ItemHttp, {}, true, "shop.example.com"},
+        {"0 minutes", items.shop, "shop.example.com", 0, UnitMinutes, 8080, ItemHttp, {R::kTooShort}, false, ""},
+        {"0 hours", items.shop, "shop.example.com", 0, UnitHours, 8080, ItemHttp, {R::kTooShort}, false, ""},
+        {"0 days", items.shop, "shop.example.com", 0, UnitDays, 8080, ItemHttp, {R::kTooShort}, false, ""},
+        {"24 days", items.shop, "shop.example.com", 24, UnitDays, 8080, ItemHttp, {}, true, "shop.example.com"},
+        {"65535 days", items.shop, "shop.example.com", 65535, UnitDays, 8080, ItemHttp, {R::kTooLong}, false, ""},
+        {"65535 hours", items.shop, "shop.example.com", 65535, UnitHours, 8080, ItemHttp, {R::kTooLong}, false, ""},
+    }, false);
+}
+
+TEST(PropertiesPage, ApplyChecksThePortAndWritesTheGeneralRecord)
+{
+    App();
+    Items& items = TheItems();
+    ApplyChecks({
+        // every port of 1..65535, not only up to 10000 (a database on 27017)
+        {"port 10001", items.shop, "shop.example.com", 5, UnitMinutes, 10001, ItemHttp, {}, true, "shop.example.com"},
+        {"port 27017", items.shop, "shop.example.com", 5, UnitMinutes, 27017, ItemPort, {}, true, "shop.example.com"},
+        {"port 65535", items.shop, "shop.example.com", 5, UnitMinutes, 65535, ItemHttp, {}, true, "shop.example.com"},
+        {"port 1", items.shop, "shop.example.com", 5, UnitMinutes, 1, ItemHttps, {}, true, "shop.example.com"},
+        {"port 65536", items.shop, "shop.example.com", 5, UnitMinutes, 65536, ItemHttp, {kRangeMessage}, false, ""},
+        {"port 0 with a protocol that has one", items.shop, "shop.example.com", 5, UnitMinutes, 0, ItemPort,
+         {kRangeMessage}, false, ""},
+        {"Ping has no port: 0", items.shop, "shop.example.com", 5, UnitMinutes, 0, ItemPing, {}, true,
+         "shop.example.com"},
+        {"FTP to HTTP keeps the FTP record", items.ftp, "ftp.example.com", 60, UnitSeconds, 80, ItemHttp,
+         {}, true, "ftp.example.com"},
+    }, false);
 }
 
 // An item that notes every record read or written on the test's thread while its lock is not
@@ -1348,58 +1373,79 @@ TEST(ProtocolSettings, Pop3HeaderOnlyDisablesTheBodySearchAndKeepsItsText)
 
 // ---- pictures of every dialog per look ----
 
-TEST(Pictures, EveryDialogInEveryLook)
+// Every dialog in one look, shown, pictured and cancelled: a case per look, each a while long.
+// (Plain cases rather than parameterised ones: those run after every plain case, and the store's
+// release below must come last.)
+void EveryDialogIn(const Look& look)
 {
     App();
     Items& items = TheItems();
-    for (const Look& look : kLooks) {
-        SCOPED_TRACE(look.name);
-        g_PaintManager.InstallPaintManager(look.make());
-        auto show = [&](CDialog& dialog, const std::string& name) {
-            HWND box = NULL;
-            orvtest::Script script({
-                {"shown", [&] { return Ready(box = dialog.m_hWnd); }},
-                {"picture", Once([&] { Picture(box, name + "_" + look.name); })},
-                {"Cancel", [&] { return ClickItem(box, IDCANCEL); }},
-            });
-            EXPECT_EQ(IDCANCEL, dialog.DoModal());
-            EXPECT_TRUE(script.finished()) << script.failure;
-        };
-        {
-            CPageSettingsDlg http;
-            http.searchText = "in stock";
-            show(http, "http_settings");
-        }
-        {
-            CFtpSettingsDlg ftp;
-            ftp.user = "anna";
-            ftp.downloadRemote = "pub/file.txt";
-            show(ftp, "ftp_settings");
-        }
-        {
-            CSmtpSettingsDlg smtp;
-            smtp.to = "you@example.com";
-            smtp.from = "me@example.com";
-            show(smtp, "smtp_settings");
-        }
-        {
-            CPop3SettingsDlg pop3;
-            pop3.user = "anna";
-            pop3.headerOnly = 1;
-            show(pop3, "pop3_settings");
-        }
-        {
-            PropertiesSheet s(items.shop);
-            orvtest::Script script({
-                {"shown", s.Shown()},
-                {"picture", Once([&] { Picture(s.box, std::string("properties_") + look.name); })},
-                {"Cancel", s.Press(IDCANCEL)},
-            });
-            s.sheet.DoModal();
-            EXPECT_TRUE(script.finished()) << script.failure;
-        }
+    SCOPED_TRACE(look.name);
+    g_PaintManager.InstallPaintManager(look.make());
+    auto show = [&](CDialog& dialog, const std::string& name) {
+        HWND box = NULL;
+        orvtest::Script script({
+            {"shown", [&] { return Ready(box = dialog.m_hWnd); }},
+            {"picture", Once([&] { Picture(box, name + "_" + look.name); })},
+            {"Cancel", [&] { return ClickItem(box, IDCANCEL); }},
+        });
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_TRUE(script.finished()) << script.failure;
+    };
+    {
+        CPageSettingsDlg http;
+        http.searchText = "in stock";
+        show(http, "http_settings");
+    }
+    {
+        CFtpSettingsDlg ftp;
+        ftp.user = "anna";
+        ftp.downloadRemote = "pub/file.txt";
+        show(ftp, "ftp_settings");
+    }
+    {
+        CSmtpSettingsDlg smtp;
+        smtp.to = "you@example.com";
+        smtp.from = "me@example.com";
+        show(smtp, "smtp_settings");
+    }
+    {
+        CPop3SettingsDlg pop3;
+        pop3.user = "anna";
+        pop3.headerOnly = 1;
+        show(pop3, "pop3_settings");
+    }
+    {
+        PropertiesSheet s(items.shop);
+        orvtest::Script script({
+            {"shown", s.Shown()},
+            {"picture", Once([&] { Picture(s.box, std::string("properties_") + look.name); })},
+            {"Cancel", s.Press(IDCANCEL)},
+        });
+        s.sheet.DoModal();
+        EXPECT_TRUE(script.finished()) << script.failure;
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+TEST(Pictures, EveryDialogInTheClassicLook)
+{
+    EveryDialogIn(kLooks[0]);
+}
+
+TEST(Pictures, EveryDialogInTheXpLook)
+{
+    EveryDialogIn(kLooks[1]);
+}
+
+TEST(Pictures, EveryDialogInTheOffice2003Look)
+{
+    EveryDialogIn(kLooks[2]);
+}
+
+TEST(Pictures, EveryDialogInTheStudio2005Look)
+{
+    EveryDialogIn(kLooks[3]);
 }
 
 // ---- last: the store is released ----
