@@ -26,7 +26,11 @@
 # Getting the test ready (the test's prefix or the shared prefix's processes, the fixture manager,
 # the X server, the desktop) has a budget of its own, SETUP_BUDGET s; ctest's limit of a test
 # (cmake/WineTest.cmake) is its --timeout + that budget + a margin, so a test that hangs anywhere
-# is ended here, with its TIMEOUT line, before ctest would end it without one.
+# is ended here, with its TIMEOUT line, before ctest would end it without one. Each step of the
+# set-up is waited for until its event (or the end of what it waits on), for as long as the
+# test's whole time allows: a set-up that runs over its budget (beside heavy work, several
+# window tests starting at once) takes the rest from the program's limit, which is then shorter
+# by as much, and says so; the test fails in its set-up only where nothing of its time is left.
 # Environment: ORV_WINE_TEMPLATE, WINEPREFIX (the shared prefix), the test's own variables.
 # Inside the run ORV_FIXTURE_DIR is a scratch folder that is removed afterwards.
 set -u
@@ -55,26 +59,40 @@ MODULE="$1"; shift
 CORES="$(dirname "${WINEPREFIX:-$ORV_BINARY_DIR/wine/shared}")/cores"
 
 SETUP_BUDGET=90
-# an absolute time, so that it holds across the re-run inside the namespaces
-export ORV_SETUP_END="${ORV_SETUP_END:-$(( $(date +%s) + SETUP_BUDGET ))}"
+# Absolute times, so that they hold across the re-run inside the namespaces: the set-up's start,
+# and the latest it may end, its budget and the program's limit on from its start. A fixed bound
+# of 90 s for the whole set-up failed window tests in a network namespace before any of their
+# cases ran, beside a loaded machine's other work with several of them starting at once: each
+# step (the fixture manager's Python, the X server, the server, the desktop) took several times
+# as long as alone, and together more than the budget.
+export ORV_SETUP_START="${ORV_SETUP_START:-$(date +%s)}"
+export ORV_SETUP_END="${ORV_SETUP_END:-$(( ORV_SETUP_START + SETUP_BUDGET + LIMIT ))}"
 setup_timeout() {
-  echo "TIMEOUT: $(basename "$MODULE"): getting the test ready ($1) took more than $SETUP_BUDGET s" >&2
+  echo "TIMEOUT: $(basename "$MODULE"): getting the test ready ($1) took more than" \
+       "$(( ORV_SETUP_END - ORV_SETUP_START )) s (its budget of $SETUP_BUDGET s and the program's limit of $LIMIT s)" >&2
   exit 124
 }
-setup_left() {   # seconds left of the set-up budget; a TIMEOUT when none is
+setup_left() {   # seconds left of the set-up's time; a TIMEOUT when none is
   local left=$(( ORV_SETUP_END - $(date +%s) ))
   [ $left -gt 0 ] || setup_timeout "$1"
   echo $left
 }
-wait_for() {   # wait_for WHAT SECONDS COMMAND...: until COMMAND succeeds, within SECONDS and the budget
-  local what="$1" limit="$2" left; shift 2
+wait_for() {   # wait_for WHAT COMMAND...: until COMMAND succeeds, for as long as the set-up's time
+  # lasts; a TIMEOUT (naming WHAT) when it runs out first
+  local what="$1" left; shift
   left=$(setup_left "$what") || exit 124
-  [ "$limit" -gt "$left" ] && limit=$left
-  local end=$((SECONDS + limit))
+  local end=$((SECONDS + left))
   until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
+    [ $SECONDS -lt $end ] || setup_timeout "$what"
     nap 0.05
   done
+}
+program_limit() {   # the program's limit: its own, or what the set-up left of its time, if less
+  local left; left=$(setup_left "the program's start") || exit 124
+  [ $left -lt "$LIMIT" ] || return 0
+  echo "isolate.sh: getting the test ready took $(( $(date +%s) - ORV_SETUP_START )) s, more than its budget of" \
+       "$SETUP_BUDGET s: the program has $left s of its limit of $LIMIT s" >&2
+  LIMIT=$left
 }
 
 run_limited() {   # run wine MODULE ARGS with the time limit; report a time-out clearly
@@ -186,6 +204,7 @@ run_limited_to_file() {   # run_limited with the program's output in a file, cop
   # keeps ctest waiting for the end of the test's output; given a file, it keeps nothing waiting.
   # With SERVER set, the program's process group (timeout's) is ended as soon as that server ends.
   local out="$SCRATCH/output" rc pid copier stacker watcher=""
+  program_limit
   : >"$out"
   # (where a test program writes the name of the test case it runs: testing/src/GTestMain.cpp)
   export ORV_CURRENT_TEST="$SCRATCH/current-test"
@@ -256,7 +275,7 @@ start_fixture_manager() {   # inside the namespace: the manager that starts fixt
   # for as long as the set-up may take: beside heavy work Python's start alone took more than 10 s;
   # a manager that ended is not waited for
   manager_ready() { has_line "$SCRATCH/manager.log" ready || ! kill -0 $manager 2>/dev/null; }
-  wait_for "the fixture manager" $SETUP_BUDGET manager_ready && has_line "$SCRATCH/manager.log" ready ||
+  wait_for "the fixture manager" manager_ready && has_line "$SCRATCH/manager.log" ready ||
     { echo "isolate.sh: the fixture manager did not start" >&2; cat "$SCRATCH/manager.log" >&2; exit 1; }
 }
 
@@ -272,7 +291,16 @@ start_test_server() {   # the private prefix's server, lasting as long as this n
   # protocol error, for which it ends that client's thread with exit code 1: kept, to be shown
   # with a failure.
   wineserver -p >/dev/null 2>>"$SCRATCH/wineserver.log" </dev/null
-  wait_for "the wineserver" 30 eval 'TEST_SERVER="$(wine_server_pid "$WINEPREFIX")"' && return 0
+  # "wineserver -p" returns once the server it started holds its socket, but it may be found in
+  # its folder only later: waited for as long as the set-up lasts, unless no server runs in this
+  # PID namespace any more (one that ended as it started)
+  server_found() {
+    TEST_SERVER="$(wine_server_pid "$WINEPREFIX")" && return 0
+    local p
+    for p in /proc/[0-9]*; do wine_server_alive "${p#/proc/}" && return 1; done
+    return 0
+  }
+  wait_for "the wineserver" server_found && [ -n "$TEST_SERVER" ] && return 0
   echo "isolate.sh: the test prefix's wineserver did not start" >&2
   server_said
   report_server_core "$WINEPREFIX" "$CORES"
@@ -344,9 +372,9 @@ start_xvfb() {   # an X server of our own at DEPTH bits; sets XVFB_PID, DISPLAY 
   XVFB_PID=$!
   exec 3>&-
   # The server writes its display number once it listens, or ends: wait for either, within the
-  # set-up budget. Its start compiles a keyboard map and walks past the numbers other tests'
+  # set-up's time. Its start compiles a keyboard map and walks past the numbers other tests'
   # servers hold, which took over ten seconds on a loaded machine.
-  wait_for "the X server" $SETUP_BUDGET xvfb_settled
+  wait_for "the X server" xvfb_settled
   test -s "$SCRATCH/display" ||
     { echo "isolate.sh: Xvfb did not start" >&2; cat "$SCRATCH/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$SCRATCH/display")" ORV_DISPLAY_DEPTH="$DEPTH"
