@@ -7,7 +7,7 @@
 #     test's output ends when the test does, and nothing Wine started holds it
 #   - a test that hangs, and a test whose preparation takes too long: ended by isolate.sh with
 #     its TIMEOUT line (and, for the hanging program, where its threads were, and the test case it
-#     hung in)
+#     hung in); a preparation past its own budget leaves the program the rest of the test's time
 #   - a window test whose desktop program is slow to come up still gets a desktop with its
 #     display driver
 #   - a window test's X server leaves the socket file of another server of its display number
@@ -200,6 +200,19 @@ for mode in --shared --netns --display --display-netns; do
     fail "set-up budget $mode: ended $rc with: $(cat "$WORK/setup.out")"
   fi
 done
+# a set-up that ran over its budget (as beside heavy work) still runs the program, with what is left
+# of the test's time as its limit, said, and kept to: here 20 s of the program's 600 are left
+start=$(date +%s)
+ORV_SETUP_START=$((start - 670)) timeout 60 "$ISOLATE" --shared --timeout 600 -- "$PROBE" hang >"$WORK/late.out" 2>&1
+rc=$?
+took=$(( $(date +%s) - start ))
+if [ $rc -eq 124 ] && grep -q '^hanging' "$WORK/late.out" && [ $took -le 35 ] &&
+   grep -q "^isolate.sh: getting the test ready took [0-9]* s, more than its budget of [0-9]* s: the program has [0-9]* s of its limit of 600 s$" "$WORK/late.out" &&
+   grep -q '^TIMEOUT: .* did not end within \(1[0-9]\|20\) s$' "$WORK/late.out"; then
+  pass "set-up past its budget: the program runs with the rest of the test's time"
+else
+  fail "set-up past its budget: ended $rc after $took s with: $(cat "$WORK/late.out")"
+fi
 
 # 5. a window test whose desktop program is slow to come up: held still from its start for 12 s,
 # longer than a program that finds no desktop waits for it (10 s) before the server makes one
