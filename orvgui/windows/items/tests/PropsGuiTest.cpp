@@ -93,18 +93,24 @@ bool Ready(HWND dialog)
 }
 
 // Replaces the text of an edit by typing, as a user would: the pointer onto the field (a skinned
-// button under it lets go first), a click for the focus, everything selected, then the keys.
-bool TypeInto(HWND dialog, HWND top, int id, const char* text)
+// button under it lets go first), a click for the focus, everything selected, then the keys; a
+// step, true once the field shows the text. The keys are typed once (typed, the step's own, says
+// so): beside heavy work they arrived more slowly than one wait of the step, and a step that
+// typed again on its next try put the text after itself.
+bool TypeInto(HWND dialog, HWND top, int id, const char* text, bool& typed)
 {
     HWND edit = ::GetDlgItem(dialog, id);
-    if (!Ready(top))
-        return false;
-    if (!orvtest::moveTo(orvtest::centreOf(edit), edit) || !orvtest::pumpUntil([] { return ::GetCapture() == NULL; }))
-        return false;
-    if (!orvtest::click(orvtest::centreOf(edit), edit) || !orvtest::pumpUntil([&] { return ::GetFocus() == edit; }))
-        return false;
-    ::SendMessageA(edit, EM_SETSEL, 0, -1);
-    TypeChars(text);
+    if (!typed) {
+        if (!Ready(top))
+            return false;
+        if (!orvtest::moveTo(orvtest::centreOf(edit), edit) || !orvtest::pumpUntil([] { return ::GetCapture() == NULL; }))
+            return false;
+        if (!orvtest::click(orvtest::centreOf(edit), edit) || !orvtest::pumpUntil([&] { return ::GetFocus() == edit; }))
+            return false;
+        ::SendMessageA(edit, EM_SETSEL, 0, -1);
+        TypeChars(text);
+        typed = true;
+    }
     return orvtest::pumpUntil([&] { return TextOf(edit) == text; });
 }
 
@@ -225,7 +231,7 @@ struct PropertiesSheet {
     }
     orvtest::Script::Step Type(int id, const char* text)
     {
-        return [this, id, text] { return TypeInto(general, box, id, text); };
+        return [this, id, text, typed = false]() mutable { return TypeInto(general, box, id, text, typed); };
     }
     orvtest::Script::Step Press(int id)
     {
@@ -807,8 +813,8 @@ TEST(PropertiesPage, AnEditOnAnyPageIsSavedByOkAndApplyAndARefusedSaveIsTold)
             break;
         case kAlarm:
             steps.push_back({"the Alarm tab", [&] { return ClickTab(s.box, 1); }});
-            steps.push_back({"type", [&] {
-                                 return TypeInto(s.alarm.m_hWnd, s.box, CAlarmSettingDlg::IDC_FAILURES, c.typed);
+            steps.push_back({"type", [&, typed = false]() mutable {
+                                 return TypeInto(s.alarm.m_hWnd, s.box, CAlarmSettingDlg::IDC_FAILURES, c.typed, typed);
                              }});
             break;
         case kActionsEmail:
@@ -818,10 +824,10 @@ TEST(PropertiesPage, AnEditOnAnyPageIsSavedByOkAndApplyAndARefusedSaveIsTold)
                              }});
             steps.push_back({"the action sheet", [&] { return (actions = ActiveWithCaption("Set Alarm Actions")) != NULL; }});
             steps.push_back({"its Email tab", [&] { return ClickTab(actions, 1); }});
-            steps.push_back({"type", [&] {
+            steps.push_back({"type", [&, typed = false]() mutable {
                                  HWND email =
                                      reinterpret_cast<HWND>(::SendMessageA(actions, PSM_GETCURRENTPAGEHWND, 0, 0));
-                                 return TypeInto(email, actions, CAlarmActionEmailPage::IDC_ADDRESSES, c.typed);
+                                 return TypeInto(email, actions, CAlarmActionEmailPage::IDC_ADDRESSES, c.typed, typed);
                              }});
             steps.push_back({"its OK", [&] { return ClickItem(actions, IDOK); }});
             steps.push_back({"back", [&] { return !::IsWindow(actions) && Ready(s.box); }});
@@ -1191,7 +1197,7 @@ TEST(ProtocolSettings, FtpBrowsePicksTheLocalFileThatTheCheckSendsToTheServer)
     items.ftp->getGeneral().address = "127.0.0.1";
     items.ftp->getFtp().downloadRemoteFile.clear();   // nothing to fetch: only the upload is checked
     PropertiesSheet s(items.ftp);
-    HWND settings = NULL, open = NULL, run = NULL;
+    HWND settings = NULL, open = NULL, run = NULL, name = NULL;
     std::string shown;
     orvtest::Script script({
         {"shown", s.Shown()},
@@ -1204,17 +1210,22 @@ TEST(ProtocolSettings, FtpBrowsePicksTheLocalFileThatTheCheckSendsToTheServer)
         {"download name still empty", Once([&] { EXPECT_EQ("", ItemText(settings, CFtpSettingsDlg::IDC_DOWNLOAD_LOCAL)); })},
         {"Browse for the upload", [&] { return QueueClickItem(settings, CFtpSettingsDlg::IDC_UPLOAD_BROWSE); }},
         {"the open-file dialog again", [&] { return (open = ActiveWithCaption("Open")) != NULL; }},
+        // typed once into the field that has the focus, then waited for: typed again on a later
+        // try, the path would follow itself, which the dialog refuses for its second drive colon
         {"the file's path typed", [&] {
-             HWND name = ::GetFocus();
+             name = ::GetFocus();
              if (name == NULL || ::GetAncestor(name, GA_ROOT) != open)
                  return false;
              TypeChars(local.c_str());
-             return orvtest::pumpUntil([&] { return TextOf(name) == local; });
+             return true;
          }},
+        {"the path in its field", [&] { return TextOf(name) == local; }},
         {"Enter", Once([] { orvtest::pressKey(VK_RETURN); })},
         {"chosen", [&] { return !::IsWindow(open) && Ready(settings); }},
         {"the path shown", Once([&] { EXPECT_EQ(local, ItemText(settings, CFtpSettingsDlg::IDC_UPLOAD_LOCAL)); })},
-        {"the remote name", [&] { return TypeInto(settings, settings, CFtpSettingsDlg::IDC_UPLOAD_REMOTE, "sent.txt"); }},
+        {"the remote name", [&, typed = false]() mutable {
+             return TypeInto(settings, settings, CFtpSettingsDlg::IDC_UPLOAD_REMOTE, "sent.txt", typed);
+         }},
         {"picture", Once([&] { Picture(settings, "ftp_settings_browsed"); })},
         {"OK", [&] { return ClickItem(settings, IDOK); }},
         {"back on the sheet", [&] { return Ready(s.box); }},
@@ -1267,7 +1278,9 @@ TEST(ProtocolSettings, SmtpRequiresBothAddresses)
         orvtest::Script* running = nullptr;
         std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {
             {"shown", [&] { return Ready(box = dialog.m_hWnd); }},
-            {"type the subject", [&] { return TypeInto(box, box, CSmtpSettingsDlg::IDC_SUBJECT, "Probe"); }},
+            {"type the subject", [&, typed = false]() mutable {
+                 return TypeInto(box, box, CSmtpSettingsDlg::IDC_SUBJECT, "Probe", typed);
+             }},
             {"OK", [&] { return QueueClickItem(box, IDOK); }},
         };
         if (!c.closed) {
@@ -1354,10 +1367,12 @@ TEST(ProtocolSettings, Pop3HeaderOnlyDisablesTheBodySearchAndKeepsItsText)
         {"disabled, text kept", [&] { return !bodyEnabled() && ItemText(box, CPop3SettingsDlg::IDC_BODY_SEARCH) == "invoice"; }},
         {"OK without a user", [&] { return QueueClickItem(box, IDOK); }},
         {"refused", [&] { return running->boxes.texts.size() == 1 && Ready(box); }},
-        {"type a user", [&] { return TypeInto(box, box, CPop3SettingsDlg::IDC_USER, "anna"); }},
+        {"type a user", [&, typed = false]() mutable { return TypeInto(box, box, CPop3SettingsDlg::IDC_USER, "anna", typed); }},
         {"OK without a password", [&] { return QueueClickItem(box, IDOK); }},
         {"refused again", [&] { return running->boxes.texts.size() == 2 && Ready(box); }},
-        {"type a password", [&] { return TypeInto(box, box, CPop3SettingsDlg::IDC_PASSWORD, "pw"); }},
+        {"type a password", [&, typed = false]() mutable {
+             return TypeInto(box, box, CPop3SettingsDlg::IDC_PASSWORD, "pw", typed);
+         }},
         {"picture", Once([&] { Picture(box, "pop3_settings"); })},
         {"OK", [&] { return ClickItem(box, IDOK); }},
     });
