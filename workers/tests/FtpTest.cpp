@@ -416,13 +416,23 @@ TEST_F(FtpNet, ATransferThatOutlastsTheLimitFailsAtItAndAStopEndsItPromptly)
     MonitorItemSettings* item = ftpItem(slowPort, "secret", {got, "big.bin", "", ""}, 1, UnitSeconds, 1500);
     RecordingNotifier* notifier = new RecordingNotifier;
     Running r = startWorker(WorkerManager::instance()->createWorker(item), notifier);
-    ASSERT_TRUE(notifier->waitForCode(NotifyCycleFailed, 2, 15000));
-    std::vector<ResultRecord> history = historyOf(item);
-    ASSERT_GE(history.size(), 2u);
-    const char* const messages[] = {"Failed to download remote file", "Failure to connect"};
-    for (size_t i = 0; i < 2; ++i) {
+    // The cycle after the first download's: on a busy machine a log-in may itself outlast the limit
+    // before that (each such cycle a failure to connect at the limit too).
+    std::vector<ResultRecord> history;
+    size_t download = 0;
+    for (int cycles = 2; cycles <= 6; ++cycles) {
+        ASSERT_TRUE(notifier->waitForCode(NotifyCycleFailed, cycles, 15000)) << cycles;
+        history = historyOf(item);
+        download = 0;
+        while (download < history.size() && history[download].message != "Failed to download remote file")
+            ++download;
+        if (download + 1 < history.size())
+            break;
+    }
+    ASSERT_LT(download + 1, history.size()) << "no cycle after a download's";
+    for (size_t i = 0; i <= download + 1; ++i) {
         EXPECT_FALSE(history[i].ok) << i;
-        EXPECT_EQ(messages[i], history[i].message) << i;
+        EXPECT_EQ(i == download ? "Failed to download remote file" : "Failure to connect", history[i].message) << i;
         EXPECT_GE(history[i].responseMs, 1400) << i;
         EXPECT_LT(history[i].responseMs, 2500) << i;
     }
