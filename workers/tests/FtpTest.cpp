@@ -429,7 +429,10 @@ TEST_F(FtpNet, ATransferThatOutlastsTheLimitFailsAtItAndAStopEndsItPromptly)
         if (download + 1 < history.size())
             break;
     }
-    ASSERT_LT(download + 1, history.size()) << "no cycle after a download's";
+    std::string cycles;
+    for (const ResultRecord& record : history)
+        cycles += "\n  " + record.message + " (" + std::to_string(record.responseMs) + " ms)";
+    ASSERT_LT(download + 1, history.size()) << "no cycle after a download's:" << cycles;
     for (size_t i = 0; i <= download + 1; ++i) {
         EXPECT_FALSE(history[i].ok) << i;
         EXPECT_EQ(i == download ? "Failed to download remote file" : "Failure to connect", history[i].message) << i;
