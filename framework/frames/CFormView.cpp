@@ -69,6 +69,8 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     LPCSTR lpszException = NULL;
     const UINT nExceptions = AfxGetCallbackExceptionCount();
     AfxHookWindowCreate(this);
+    const bool bHookSet = AfxGetThreadState()->m_hHookOldCbtFilter != NULL;
+    const DWORD dwHookError = bHookSet ? ERROR_SUCCESS : ::GetLastError();
     ::SetLastError(ERROR_SUCCESS);
     HWND hWnd = ::CreateDialogIndirectParamA(hInst, pTemplate, pParentWnd->GetSafeHwnd(), AfxDlgProc, 0);
     const DWORD dwError = ::GetLastError();
@@ -81,8 +83,11 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     CString strLastClass(pState->m_szLastCreatedClass);
     const bool bHandlerFailed = AfxGetCallbackExceptionCount(&lpszException) != nExceptions;
     if (!AfxUnhookWindowCreate()) {
-        SetCreateFailure("the creation hook saw no window (dialog window %p, error %lu, %u windows made)", (void*)hWnd,
-                         (unsigned long)dwError, nCreated);
+        if (!bHookSet)
+            SetCreateFailure("the creation hook could not be set (error %lu)", (unsigned long)dwHookError);
+        else
+            SetCreateFailure("the creation hook saw no window (dialog window %p, error %lu, %u windows made)",
+                             (void*)hWnd, (unsigned long)dwError, nCreated);
         PostNcDestroy();
         return FALSE;
     }
