@@ -71,7 +71,20 @@ void AFXAPI AfxThrowInvalidArgException() { throw new CInvalidArgException; }
 void AFXAPI AfxThrowResourceException() { throw new CResourceException; }
 void AFXAPI AfxThrowUserException() { throw new CUserException; }
 
+namespace {
+thread_local UINT t_nCallbackExceptions = 0;
+thread_local char t_szLastCallbackException[256] = "";
+}  // namespace
+
+UINT AFXAPI AfxGetCallbackExceptionCount(LPCSTR* ppszLast) {
+    if (ppszLast != NULL)
+        *ppszLast = t_szLastCallbackException;
+    return t_nCallbackExceptions;
+}
+
 void AFXAPI AfxReportCallbackException(LPCSTR lpszWhat) {
+    t_nCallbackExceptions++;
+    snprintf(t_szLastCallbackException, sizeof t_szLastCallbackException, "%s", lpszWhat);
     char line[320];
     snprintf(line, sizeof line, "framework: exception stopped at a callback: %s\n", lpszWhat);
     OutputDebugStringA(line);

@@ -68,6 +68,9 @@ class CUserException : public CException {
 // With the environment variable FW_ABORT_ON_CALLBACK_EXCEPTION=1 the process aborts instead,
 // so that tests see the fault.
 void AFXAPI AfxReportCallbackException(LPCSTR lpszWhat);
+// How many exceptions the barrier stopped in this thread so far, and what the last one was ("" for
+// none): a caller whose window creation failed tells by them whether a handler failed under it.
+UINT AFXAPI AfxGetCallbackExceptionCount(LPCSTR* ppszLast = NULL);
 template <class R, class F>
 R AfxCallbackBarrier(R defaultResult, F&& fn) {
     try {

@@ -2,8 +2,33 @@
 #include "CFrameWnd.h"
 #include <CDialog.h>
 #include <CDialogTemplate.h>
+#include <AfxThreadState.h>
+#include <cstdarg>
+#include <cstdio>
 
 IMPLEMENT_DYNAMIC(CFormView, CView)
+
+namespace {
+
+// Why the thread's last failed Create failed ("" for none yet).
+thread_local char t_szCreateFailure[384] = "";
+
+void SetCreateFailure(LPCSTR lpszFormat, ...) AFX_PRINTF_FORMAT(1, 2);
+void SetCreateFailure(LPCSTR lpszFormat, ...)
+{
+    va_list args;
+    va_start(args, lpszFormat);
+    vsnprintf(t_szCreateFailure, sizeof t_szCreateFailure, lpszFormat, args);
+    va_end(args);
+    TRACE("CFormView: %s\n", t_szCreateFailure);
+}
+
+}  // namespace
+
+LPCSTR CFormView::GetLastCreateFailure()
+{
+    return t_szCreateFailure;
+}
 
 BEGIN_MESSAGE_MAP(CFormView, CView)
     ON_WM_SETFOCUS()
@@ -23,7 +48,7 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     m_pCreateContext = pContext;
     CDialogTemplate dlgTemplate;
     if (!dlgTemplate.Load(m_lpszTemplateName)) {
-        TRACE("CFormView: no dialog template\n");
+        SetCreateFailure("the dialog template was not loaded (error %lu)", (unsigned long)::GetLastError());
         PostNcDestroy();  // as a failed window creation: the view is gone
         return FALSE;
     }
@@ -41,15 +66,45 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     CDialogTemplate::SetExStyle(pTemplate, dwExStyle | WS_EX_CONTROLPARENT);
 
     HINSTANCE hInst = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
+    LPCSTR lpszException = NULL;
+    const UINT nExceptions = AfxGetCallbackExceptionCount();
     AfxHookWindowCreate(this);
+    const bool bHookSet = AfxGetThreadState()->m_hHookOldCbtFilter != NULL;
+    const DWORD dwHookError = bHookSet ? ERROR_SUCCESS : ::GetLastError();
+    ::SetLastError(ERROR_SUCCESS);
     HWND hWnd = ::CreateDialogIndirectParamA(hInst, pTemplate, pParentWnd->GetSafeHwnd(), AfxDlgProc, 0);
+    const DWORD dwError = ::GetLastError();
+    const UINT nControls = CDialogTemplate::GetItemCount(pTemplate);
     ::GlobalUnlock(dlgTemplate.m_hTemplate);
+    // how far the creation came, for a failure's report: the windows the thread made on the way
+    // (the dialog, then its controls in the template's order) and the last one's class
+    const AFX_THREAD_STATE* pState = AfxGetThreadState();
+    const UINT nCreated = pState->m_nCreatedSeen;
+    CString strLastClass(pState->m_szLastCreatedClass);
+    const bool bHandlerFailed = AfxGetCallbackExceptionCount(&lpszException) != nExceptions;
     if (!AfxUnhookWindowCreate()) {
+        if (!bHookSet)
+            SetCreateFailure("the creation hook could not be set (error %lu)", (unsigned long)dwHookError);
+        else
+            SetCreateFailure("the creation hook saw no window (dialog window %p, error %lu, %u windows made)",
+                             (void*)hWnd, (unsigned long)dwError, nCreated);
         PostNcDestroy();
         return FALSE;
     }
-    if (hWnd == NULL)
-        return FALSE;  // WM_NCDESTROY gave the view its last call
+    if (hWnd == NULL) {
+        // (the view is gone: WM_NCDESTROY gave it its last call)
+        if (bHandlerFailed) {
+            SetCreateFailure("a handler failed while the dialog window was made (%s; error %lu, %u windows made, the "
+                             "last of class %s)",
+                             lpszException, (unsigned long)dwError, nCreated, (LPCSTR)strLastClass);
+        } else {
+            SetCreateFailure("the dialog window was not made (error %lu; %u windows made, the last of class %s; the "
+                             "template has %u controls)",
+                             (unsigned long)dwError, nCreated, strLastClass.IsEmpty() ? "-" : (LPCSTR)strLastClass,
+                             nControls);
+        }
+        return FALSE;
+    }
     m_pCreateContext = NULL;
     ExecuteDlgInit(m_lpszTemplateName);
     SetDlgCtrlID((int)nID);

@@ -13,6 +13,9 @@ public:
     // Makes the view from its template (the template's own style is made a child's).
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                 UINT nID, CCreateContext* pContext = NULL) override;
+    // Why the thread's last Create of a form view that failed did (which step, the system's error,
+    // how far the dialog's creation came); "" when none failed yet.
+    static LPCSTR GetLastCreateFailure();
     // Default: data to the controls.
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;

@@ -14,6 +14,11 @@ struct AFX_THREAD_STATE {
     MSG m_msgCur;                   // the message the thread's pump took last
     CWnd* m_pWndInit;               // window whose creation the hook is waiting for
     HHOOK m_hHookOldCbtFilter;      // the creation hook while installed
+    // what the creation hook saw since it was last set for a window: how many windows the thread
+    // made (the window and, for a dialog, its controls) and the class of the last one; a failed
+    // creation tells by them how far it came
+    UINT m_nCreatedSeen;
+    char m_szLastCreatedClass[64];
     CWinThread* m_pCurrentWinThread;
     // tool tips of the thread (EnableToolTips)
     HWND m_hWndToolTip;             // the thread's tool-tip control, made on first use

@@ -176,12 +176,15 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     HHOOK hHook = pState->m_hHookOldCbtFilter;
     AfxCallbackBarrier(0, [&] {
-        if (code != HCBT_CREATEWND || pState->m_pWndInit == NULL)
+        if (code != HCBT_CREATEWND)
             return 0;
         HWND hWnd = (HWND)wParam;
-        char className[8] = "";
-        ::GetClassNameA(hWnd, className, sizeof className);
-        if (lstrcmpiA(className, "IME") == 0)
+        pState->m_nCreatedSeen++;
+        if (::GetClassNameA(hWnd, pState->m_szLastCreatedClass, sizeof pState->m_szLastCreatedClass) == 0)
+            pState->m_szLastCreatedClass[0] = '\0';
+        if (pState->m_pWndInit == NULL)
+            return 0;
+        if (lstrcmpiA(pState->m_szLastCreatedClass, "IME") == 0)
             return 0;  // the input method's own window, made on the way to ours
         CWnd* pWndInit = pState->m_pWndInit;
         pState->m_pWndInit = NULL;
@@ -203,6 +206,8 @@ void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
     if (pState->m_hHookOldCbtFilter == NULL)
         pState->m_hHookOldCbtFilter = ::SetWindowsHookExA(WH_CBT, AfxCbtFilterHook, NULL, ::GetCurrentThreadId());
     pState->m_pWndInit = pWnd;
+    pState->m_nCreatedSeen = 0;
+    pState->m_szLastCreatedClass[0] = '\0';
 }
 
 BOOL AFXAPI AfxUnhookWindowCreate()

@@ -294,7 +294,7 @@ bool CMainFrame::CreateListView()
     context.m_pNewViewClass = RUNTIME_CLASS(CChildView);
     m_pView = dynamic_cast<CChildView*>(CreateView(&context, AFX_IDW_PANE_FIRST));
     if (m_pView == NULL) {
-        LOG4CXX_ERROR(m_logger, "The item list could not be created");
+        LOG4CXX_ERROR(m_logger, "The item list could not be created: " << CFormView::GetLastCreateFailure());
         return false;
     }
     m_pView->SetHost(this);

@@ -434,6 +434,80 @@ TEST(Frame, FormViewFillsTheFrameUpdatesOnceAndNavigatesByKeyboard)
     pFrame->DestroyWindow();
 }
 
+// A form view on any template, whose own creation handler may fail; it tells when it is gone.
+bool g_failingViewDeleted = false;
+
+class CFailingFormView : public CFormView {
+public:
+    CFailingFormView(UINT nIDTemplate, bool bThrowOnCreate) : CFormView(nIDTemplate), m_bThrowOnCreate(bThrowOnCreate) {}
+    ~CFailingFormView() override { g_failingViewDeleted = true; }
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT)
+    {
+        if (m_bThrowOnCreate)
+            AfxThrowResourceException();
+        return Default() == -1 ? -1 : 0;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_bThrowOnCreate;
+};
+
+BEGIN_MESSAGE_MAP(CFailingFormView, CFormView)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+// A control that refuses to be made.
+LRESULT CALLBACK FailingControlProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    return nMsg == WM_CREATE ? -1 : ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
+
+TEST(Frame, FormViewWhoseCreationFailsTellsWhy)
+{
+    App();
+    WNDCLASSA wc = {};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = FailingControlProc;
+    wc.hInstance = ::GetModuleHandleA(NULL);
+    wc.lpszClassName = "FailingFormControl";
+    ASSERT_TRUE(::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+    auto* pFrame = new CTestFrame;
+    ASSERT_TRUE(pFrame->LoadFrame(IDR_MAIN, WS_OVERLAPPEDWINDOW));
+
+    struct Case {
+        const char* what;
+        UINT nIDTemplate;
+        bool bThrowOnCreate;
+        std::vector<std::string> told;  // what the reason must hold
+    };
+    const Case cases[] = {
+        {"a control's class is not registered", IDD_FORM_NO_CLASS, false,
+         {"the dialog window was not made", "1 windows made, the last of class #32770", "template has 1 controls"}},
+        {"a control refuses its creation", IDD_FORM_FAILING, false,
+         {"the dialog window was not made", "3 windows made, the last of class FailingFormControl"}},
+        {"the view's own creation handler fails", IDD_FORM, true,
+         {"a handler failed while the dialog window was made (A required resource was unavailable."}},
+        {"no such template", IDD_FORM_MISSING, false, {"the dialog template was not loaded (error 1814)"}},
+    };
+    for (const Case& c : cases) {
+        g_failingViewDeleted = false;
+        auto* pView = new CFailingFormView(c.nIDTemplate, c.bThrowOnCreate);
+        EXPECT_FALSE(pView->Create(NULL, NULL, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 100, 100), pFrame, AFX_IDW_PANE_FIRST + 1))
+            << c.what;
+        EXPECT_TRUE(g_failingViewDeleted) << c.what << ": the view is not gone";
+        const std::string told = CFormView::GetLastCreateFailure();
+        for (const std::string& part : c.told)
+            EXPECT_NE(std::string::npos, told.find(part)) << c.what << ": \"" << told << "\" lacks \"" << part << "\"";
+    }
+    // a later view on the same frame is made as ever
+    auto* pView = new CFailingFormView(IDD_FORM, false);
+    EXPECT_TRUE(pView->Create(NULL, NULL, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 100, 100), pFrame, AFX_IDW_PANE_FIRST + 1));
+    pFrame->DestroyWindow();
+}
+
 TEST(Frame, CloseDeletesTheMainFrameAndEndsTheRunLoop)
 {
     CFramesTestApp& app = App();

@@ -1,6 +1,9 @@
 // Ids of the frames tests' resources (read by wrc and the tests).
 #define IDR_MAIN            128
 #define IDD_FORM            200
+#define IDD_FORM_NO_CLASS   201
+#define IDD_FORM_FAILING    202
+#define IDD_FORM_MISSING    203
 #define IDC_FORM_INT        2001
 #define IDC_FORM_LIST       2002
 #define IDC_FORM_TEXT       2003
