@@ -30,7 +30,10 @@ XInput::XInput()
                                  unsigned int*))::dlsym(hX11, "XQueryPointer");
     m_pfnGetInputFocus = (int (*)(void*, unsigned long*, int*))::dlsym(hX11, "XGetInputFocus");
     m_pfnSetInputFocus = (int (*)(void*, unsigned long, int, unsigned long))::dlsym(hX11, "XSetInputFocus");
-    if (pfnOpen != nullptr && m_pfnKeysymToKeycode != nullptr && m_pfnFlush != nullptr && m_pfnFakeKeyEvent != nullptr &&
+    m_pfnQueryTree = (int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**,
+                              unsigned int*))::dlsym(hX11, "XQueryTree");
+    m_pfnFree = (int (*)(void*))::dlsym(hX11, "XFree");
+    if (pfnOpen != nullptr && m_pfnQueryTree != nullptr && m_pfnFree != nullptr && m_pfnKeysymToKeycode != nullptr && m_pfnFlush != nullptr && m_pfnFakeKeyEvent != nullptr &&
         m_pfnFakeButtonEvent != nullptr && m_pfnFakeMotionEvent != nullptr && m_pfnRaiseWindow != nullptr &&
         m_pfnDefaultRootWindow != nullptr && m_pfnQueryPointer != nullptr && m_pfnGetInputFocus != nullptr &&
         m_pfnSetInputFocus != nullptr)
@@ -114,6 +117,33 @@ unsigned long XInput::FocusWindow()
     if (m_pDisplay == nullptr || !m_pfnGetInputFocus(m_pDisplay, &nFocus, &nRevert))
         return 0;
     return nFocus;
+}
+
+bool XInput::Above(unsigned long nWindow, unsigned long nSibling)
+{
+    if (m_pDisplay == nullptr || nWindow == 0 || nSibling == 0)
+        return false;
+    unsigned long root = 0, parent = 0;
+    unsigned long* children = nullptr;
+    unsigned int count = 0;
+    if (!m_pfnQueryTree(m_pDisplay, nWindow, &root, &parent, &children, &count))
+        return false;
+    if (children != nullptr)
+        m_pfnFree(children);
+    children = nullptr;
+    if (!m_pfnQueryTree(m_pDisplay, parent, &root, &parent, &children, &count))
+        return false;
+    // the children come from the bottom of the stack up
+    int nAt = -1, nSiblingAt = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == nWindow)
+            nAt = static_cast<int>(i);
+        if (children[i] == nSibling)
+            nSiblingAt = static_cast<int>(i);
+    }
+    if (children != nullptr)
+        m_pfnFree(children);
+    return nAt >= 0 && nSiblingAt >= 0 && nAt > nSiblingAt;
 }
 
 }  // namespace orvtest

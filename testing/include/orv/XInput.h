@@ -38,6 +38,10 @@ public:
     // program's window in front (the task bar's, seen at a program's first start on a loaded
     // machine); the keys typed then go to that other window.
     bool Focus(unsigned long nWindow);
+    // Whether the X window lies over its sibling in the X server's stack (false when they are not
+    // siblings, or either is unknown): what the screen shows where they overlap, whatever the
+    // system's z-order says.
+    bool Above(unsigned long nWindow, unsigned long nSibling);
     // The X window the display made for a top-level window (0 when it has none).
     static unsigned long WindowOf(HWND hWnd);
 
@@ -55,6 +59,8 @@ private:
                              unsigned int*) = nullptr;
     int (*m_pfnGetInputFocus)(void*, unsigned long*, int*) = nullptr;
     int (*m_pfnSetInputFocus)(void*, unsigned long, int, unsigned long) = nullptr;
+    int (*m_pfnQueryTree)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned int*) = nullptr;
+    int (*m_pfnFree)(void*) = nullptr;
 };
 
 }  // namespace orvtest
