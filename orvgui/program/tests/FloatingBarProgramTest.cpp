@@ -373,3 +373,66 @@ TEST(FloatingBarProgram, TheBarsMenuShowsTheToolBarsStateAndBringsItBack)
     ASSERT_TRUE(gui.waitForEnd(kProgramMs)) << program.logText();
     EXPECT_EQ(0, gui.status()) << gui.describeEnd();
 }
+
+// Once the tool bar floats, what raises the frame on the screen leaves the bar over it: a click
+// into the item list, an item's dialog opened and closed, and a raise of the frame by the display
+// alone (as Wine's display driver does when the keyboard goes into the frame,
+// or as it reports the frame mapped, with no message to the program), the pointer away from both.
+// Before, the display's raise left the frame over its bar, though the system's z-order had the bar
+// on top: a click on the bar's place went to the frame.
+TEST(FloatingBarProgram, TheFloatingBarStaysOverTheFrameWhateverRaisesTheFrame)
+{
+    ASSERT_TRUE(freshDataFolderWithShownFrame("port item 1"));
+    ProgramFolder program = makeProgramFolder("floating_bar_raises");
+    orvtest::WineProgram gui;
+    const HWND frame = startProgram(program, gui, false);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
+    const HWND floating = floatToolBar(gui.pid(), frame);
+    ASSERT_NE(HWND(NULL), floating) << "the tool bar did not float";
+    ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
+    enum Step { kList, kDialog, kDisplayRaise };
+    const struct {
+        const char* name;
+        Step step;
+        const char* picture;   // orvgui_floating_bar_raise_<picture>.png
+    } steps[] = {
+        {"a click into the item list", kList, "01_list"},
+        {"an item's dialog opened and closed", kDialog, "02_dialog"},
+        {"the frame raised by the display alone", kDisplayRaise, "03_display_raise"},
+    };
+    orvtest::XInput& x = orvtest::XInput::Get();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        switch (s.step) {
+        case kList: {
+            RECT rcList;
+            ASSERT_TRUE(GetWindowRect(listOf(frame), &rcList));
+            ASSERT_TRUE(clickAt(POINT{rcList.right - 30, rcList.bottom - 30}, frame));
+            break;
+        }
+        case kDialog: {
+            ASSERT_TRUE(doubleClickFirstRow(frame));
+            const HWND dialog = waitForDialog(frame);
+            ASSERT_NE(HWND(NULL), dialog) << "the item's dialog did not open";
+            ASSERT_TRUE(keysGoTo(dialog));
+            orvtest::pressKey(VK_ESCAPE);
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return !IsWindow(dialog) && IsWindowEnabled(frame); }, 10000))
+                << "the dialog did not close";
+            break;
+        }
+        case kDisplayRaise:
+            ASSERT_TRUE(pointerTo(POINT{GetSystemMetrics(SM_CXSCREEN) - 40, GetSystemMetrics(SM_CYSCREEN) - 40}));
+            ASSERT_TRUE(x.Raise(orvtest::XInput::WindowOf(frame)));
+            break;
+        }
+        // the program has done what the step asked, its idle work included
+        ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+        ASSERT_TRUE(programAnswers(frame));
+        EXPECT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
+        orvtest::pumpUntil([&] { return painted(frame) && painted(floating); }, 10000);
+        EXPECT_TRUE(orvtest::screenshot(std::string("orvgui_floating_bar_raise_") + s.picture));
+    }
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(gui.waitForEnd(kProgramMs)) << program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd();
+}

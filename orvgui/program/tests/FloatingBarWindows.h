@@ -91,7 +91,8 @@ inline bool clickAt(POINT point, HWND top)
 }
 
 // The tool bar dragged through the X server by its gripper from its place at the frame's top
-// into the middle of the item list, where it floats in a window of its own; that window, or NULL.
+// into the middle of the item list, where it floats in a window of its own; that window, or NULL
+// (also when the bar's window does not come to lie under the point where the button went up).
 inline HWND floatToolBar(DWORD pid, HWND frame)
 {
     const HWND bar = toolBarOf(pid);
@@ -113,12 +114,21 @@ inline HWND floatToolBar(DWORD pid, HWND frame)
     }
     if (!x.Button(1, false) || !programAnswers(frame))
         return NULL;
+    // Once the program has taken the whole drag: the mouse let go and the bar's window at the drop.
+    // On a loaded machine the drag's last moves and the release reach the program together, some
+    // time after the bar floated where the first move left it; read then, the bar's place would be
+    // one it leaves a moment later.
     HWND floating = NULL;
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    RECT rcFloating = {};
     orvtest::pumpUntil([&] {
         floating = GetAncestor(toolBarOf(pid), GA_ROOT);
-        return floating != NULL && !sameWindow(floating, frame) && IsWindowVisible(floating);
+        return floating != NULL && !sameWindow(floating, frame) && IsWindowVisible(floating) &&
+               GetGUIThreadInfo(GetWindowThreadProcessId(frame, NULL), &thread) && thread.hwndCapture == NULL &&
+               GetWindowRect(floating, &rcFloating) && PtInRect(&rcFloating, to);
     }, 10000);
-    return floating != NULL && !sameWindow(floating, frame) ? floating : NULL;
+    return floating != NULL && !sameWindow(floating, frame) && PtInRect(&rcFloating, to) ? floating : NULL;
 }
 
 // The floating tool bar is shown over its frame: first of the two in the system's z-order, and
@@ -133,6 +143,13 @@ inline void expectBarOverFrame(HWND floating, HWND frame, HWND over = NULL)
         << "the floating tool bar is not shown with its frame";
     EXPECT_TRUE(orvtest::pumpUntil([&] { return sameWindow(floating, higherOf(floating, frame)); }, 5000))
         << "the frame lies over its floating tool bar";
+    // The screen's order, as the X server has it, with the pointer wherever the step left it: the
+    // server may have raised the frame with no message to the program, and the system's z-order
+    // may not show it.
+    orvtest::XInput& x = orvtest::XInput::Get();
+    const unsigned long barWindow = orvtest::XInput::WindowOf(floating), frameWindow = orvtest::XInput::WindowOf(frame);
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return x.Above(barWindow, frameWindow); }, 5000))
+        << "on the screen the frame lies over its floating tool bar (the X server's stack)";
     RECT rcBar, rcFrame, rcOver = {};
     GetWindowRect(floating, &rcBar);
     GetWindowRect(frame, &rcFrame);
@@ -144,7 +161,6 @@ inline void expectBarOverFrame(HWND floating, HWND frame, HWND over = NULL)
     ASSERT_TRUE(PtInRect(&rcFrame, onCaption) && !PtInRect(&rcOver, onCaption))
         << "no point of the bar's caption lies over the frame" << (over != NULL ? " clear of the dialog" : "");
     ASSERT_TRUE(pointerTo(onCaption));
-    orvtest::XInput& x = orvtest::XInput::Get();
     EXPECT_TRUE(orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(floating)); }, 5000))
         << "on the screen the frame lies over its floating tool bar: the X server has the pointer at (" << onCaption.x
         << ", " << onCaption.y << ") "

@@ -615,7 +615,7 @@ TEST(TrayProgram, AFloatingToolBarGoesWithTheFrameIntoTheTrayAndComesBackOverIt)
 {
     ASSERT_NO_FATAL_FAILURE(prepareDataFolder(1));
     ProgramFolder program = makeProgramFolder("floating_bar");
-    enum Step { kFloat, kTrayButton, kMinimise, kFromTray, kFrameClicked, kRestart };
+    enum Step { kFloat, kTrayButton, kMinimise, kFromTray, kFrameClicked, kRestart, kDisplayRaise };
     const struct {
         const char* name;
         Step step;
@@ -633,6 +633,7 @@ TEST(TrayProgram, AFloatingToolBarGoesWithTheFrameIntoTheTrayAndComesBackOverIt)
         {"started minimized with the bar floating", kRestart, false, "08_started_minimized"},
         {"shown from the tray after the start", kFromTray, true, "09_shown"},
         {"a click on the frame's list after the start", kFrameClicked, true, "10_frame_clicked"},
+        {"the frame raised by the display alone", kDisplayRaise, true, "10b_raised_by_the_display"},
     };
     orvtest::WineProgram gui;
     HWND frame = startInTray(program, gui);
@@ -665,6 +666,13 @@ TEST(TrayProgram, AFloatingToolBarGoesWithTheFrameIntoTheTrayAndComesBackOverIt)
             ASSERT_TRUE(clickAt(POINT{rcList.left + 40, rcHeader.bottom + 8}, frame));
             break;
         }
+        case kDisplayRaise:
+            // as the display does once it reports the frame mapped (a moment after a show, with
+            // the keyboard in the frame): no call of the program's and no message to it, the
+            // pointer away from both windows
+            ASSERT_TRUE(pointerTo(POINT{GetSystemMetrics(SM_CXSCREEN) - 40, GetSystemMetrics(SM_CYSCREEN) / 2}));
+            ASSERT_TRUE(orvtest::XInput::Get().Raise(orvtest::XInput::WindowOf(frame)));
+            break;
         case kRestart:
             PostMessageA(frame, WM_CLOSE, 0, 0);
             ASSERT_TRUE(gui.waitForEnd(kStartMs)) << program.logText();
