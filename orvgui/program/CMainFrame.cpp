@@ -78,6 +78,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CDialogMinTrayBtn<CFrameWnd>)
     ON_WM_SHOWWINDOW()
     ON_MESSAGE(CMainFrame::WM_SHOW_FLOATING_BARS, OnShowFloatingBars)
     ON_MESSAGE(CMainFrame::WM_KEEP_FLOATING_BARS_OVER, OnKeepFloatingBarsOver)
+    ON_MESSAGE(CMainFrame::WM_FRAME_RESTACKED, OnFrameRestacked)
     ON_WM_WINDOWPOSCHANGED()
     ON_WM_ACTIVATE()
     ON_WM_HELPINFO()
@@ -153,7 +154,6 @@ CMainFrame::CMainFrame()
       m_bCloseRequestPosted(false), m_hCancelledPopup(NULL), m_nCancelTicks(0), m_nMenuTicks(0), m_nMoveSizeTicks(0),
       m_bInCloseStep(false), m_nMenuLoops(0), m_bCloseAfterMenu(false), m_bTestFaults(false), m_nNotChecked(0),
       m_bFloatingBarsAsked(false),
-      m_nFloatingBarTicks(0),
       m_pStore(NULL),
       m_pWorkers(NULL), m_pWrappers(NULL), m_pReports(NULL)
 {
@@ -406,6 +406,7 @@ void CMainFrame::OnDestroy()
     ::RemovePropA(m_hWnd, CloseRequest::kFrameProperty);
     if (m_bCloseRequested)
         KillTimer(kCloseRequestTimer);
+    m_displayWatch.Stop();
     CDialogMinTrayBtn<CFrameWnd>::OnDestroy();
     RemoveTrayIcon();
 }
@@ -607,10 +608,6 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
         ContinueCloseRequest();
         return;
     }
-    if (nIDEvent == kFloatingBarsTimer) {
-        KeepFloatingBarsOver();
-        return;
-    }
     CDialogMinTrayBtn<CFrameWnd>::OnTimer(nIDEvent);
 }
 
@@ -633,20 +630,6 @@ void CMainFrame::OnSetFocus(CWnd* /*pOldWnd*/)
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
-    // A part of the frame is repainted: under Wine also when the display reports the area a
-    // floating bar covered as uncovered, having raised the frame over it, and Wine then takes the
-    // display's order for the windows' own with no message to the frame. The bars go back over it.
-    const bool bOwn = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
-    if (pMsg->message == WM_PAINT && bOwn)
-        AskFloatingBarsOver();
-    // The mouse reaches the frame where a floating bar of its lies: the display raised the frame
-    // over the bar (with no call of the program's and no message to it) and Wine took that order
-    // for the windows' own as the display reported the bar's area of the frame uncovered. The
-    // repaint above does not follow when the frame's drawing is kept in its window surface; the
-    // pointer's news does come, at the place the bar lost, whenever that was.
-    else if ((pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) && bOwn &&
-             CExtControlBar::FloatingFrameCovers(this, pMsg->pt))
-        AskFloatingBarsOver();
     if (m_menuBar.m_hWnd != NULL && m_menuBar.TranslateKeyboardMessage(pMsg))
         return TRUE;
     return CDialogMinTrayBtn<CFrameWnd>::PreTranslateMessage(pMsg);

@@ -18,6 +18,7 @@
 #include "CExtMenuControlBar.h"
 #include "CExtStatusControlBar.h"
 #include "CExtToolControlBar.h"
+#include "DisplayRestackWatch.h"
 #include "MainFrameCommandStates.h"
 #include "orv/log4cxx.h"
 
@@ -40,6 +41,9 @@ public:
     enum : UINT { WM_SHOW_FLOATING_BARS = WM_APP + 1 };
     // Posted when the frame moved in the z-order or was activated: its floating bars go back over it.
     enum : UINT { WM_KEEP_FLOATING_BARS_OVER = WM_APP + 2 };
+    // Posted when the display restacked the frame by itself (DisplayRestackWatch): its floating
+    // bars go back over it on the display.
+    enum : UINT { WM_FRAME_RESTACKED = WM_APP + 3 };
     // Test-only commands, carried out only when the program was started with the environment
     // variable ORV_TEST_FAULTS set to 1: a fault raised in the window thread, or in a new thread.
     enum : UINT { kTestFaultCommand = 0x7F10, kTestThreadFaultCommand = 0x7F11 };
@@ -222,16 +226,14 @@ protected:
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     // The floating bars go with the frame: hidden as it hides (into the tray), shown over it once
     // it is shown, and put back over it after each move of the frame in the z-order and each
-    // activation (CMainFrameTray.cpp), and each repaint of the frame and each move of the mouse
-    // in it over a bar's place (PreTranslateMessage).
+    // activation, and after each restack of the frame by the display (CMainFrameTray.cpp).
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg LRESULT OnShowFloatingBars(WPARAM wParam, LPARAM lParam);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     void AskFloatingBarsOver();
-    void KeepFloatingBarsOver();
-    enum : UINT_PTR { kFloatingBarsTimer = 0x4642 };
     afx_msg LRESULT OnKeepFloatingBarsOver(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFrameRestacked(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartWizard(WPARAM wParam, LPARAM lParam);
@@ -291,7 +293,7 @@ protected:
     bool m_bTestFaults;         // the test-only fault commands are carried out
     int m_nNotChecked;          // shown items no worker checks
     bool m_bFloatingBarsAsked;  // WM_KEEP_FLOATING_BARS_OVER is posted and not yet taken
-    int m_nFloatingBarTicks;    // the steps the floating bars are kept over the frame after a show
+    DisplayRestackWatch m_displayWatch;   // the frame's restacks by the display, once it was shown
     CString m_strProfile;
     log4cxx::LoggerPtr m_logger;
 

@@ -169,23 +169,13 @@ void CMainFrame::OnTrayRestore()
     ShowWindow(SW_SHOW);
 }
 
-namespace {
-
-// After a show the floating bars are looked at every 50 ms for 2 s.
-const UINT kFloatingBarsStepMs = 50;
-const int kFloatingBarsSteps = 40;
-
-}  // namespace
-
 void CMainFrame::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CDialogMinTrayBtn<CFrameWnd>::OnShowWindow(bShow, nStatus);
     // Hidden first: a floating bar left shown would stay on the desktop alone, and would take the
     // activation the frame gives up as it hides.
-    if (!bShow && nStatus == 0) {
-        KillTimer(kFloatingBarsTimer);
+    if (!bShow && nStatus == 0)
         CExtControlBar::ShowFloatingFrames(this, false);
-    }
 }
 
 LRESULT CMainFrame::OnShowFloatingBars(WPARAM, LPARAM)
@@ -194,21 +184,32 @@ LRESULT CMainFrame::OnShowFloatingBars(WPARAM, LPARAM)
     if (!IsWindowVisible() || IsIconic())
         return 0;
     CExtControlBar::ShowFloatingFrames(this, true);
-    // Right after a show the display may still raise the frame over a bar with no message at all;
-    // the pointer's move at the bar's place puts it back (see PreTranslateMessage), but a pointer
-    // elsewhere brings none: for a short while the frame also looks for a bar found under it.
-    m_nFloatingBarTicks = 0;
-    SetTimer(kFloatingBarsTimer, kFloatingBarsStepMs, NULL);
+    // Under Wine the display raises the frame by itself, with no message to the program: above
+    // all as it reports the frame mapped, some moments after the show, when the keyboard is in the
+    // frame by then (the bars were put over it before). The watch tells each such raise.
+    m_displayWatch.Start(m_hWnd, WM_FRAME_RESTACKED);
     return 0;
 }
 
-void CMainFrame::KeepFloatingBarsOver()
+LRESULT CMainFrame::OnFrameRestacked(WPARAM, LPARAM)
 {
-    if (!IsWindowVisible() || ++m_nFloatingBarTicks > kFloatingBarsSteps) {
-        KillTimer(kFloatingBarsTimer);
-        return;
+    m_displayWatch.Taken();
+    if (!IsWindowVisible() || IsIconic())
+        return 0;
+    // Under a modal dialog of the frame's (the frame disabled) the dialog keeps the keyboard, so
+    // the display does not raise the frame, and the dialog lies over the bars: raised on top of
+    // the server's stack, a bar would come over the dialog. There the system's order is followed.
+    if (!IsWindowEnabled()) {
+        CExtControlBar::KeepFloatingFramesOver(this);
+        return 0;
     }
-    CExtControlBar::KeepFloatingFramesOver(this);
+    // Only the frame in front: the frame behind another program's window and moved or sized
+    // does not bring its bars over that window.
+    if (!AfxIsSameHandle(::GetForegroundWindow(), m_hWnd))
+        return 0;
+    for (HWND hBar : CExtControlBar::ShownFloatingFrames(this))
+        m_displayWatch.Raise(hBar);
+    return 0;
 }
 
 void CMainFrame::OnWindowPosChanged(WINDOWPOS* lpwndpos)

@@ -11,6 +11,8 @@
 //
 // Virtual operations a tool bar overrides for its duties are listed in README.md.
 #pragma once
+
+#include <vector>
 #include <afxwin.h>
 #include <afxdocking.h>
 #include <CCriticalSection.h>
@@ -219,8 +221,8 @@ public:
     static void ShowFloatingFrames(CFrameWnd* pFrame, bool bShow);
     // Each shown floating frame of the frame's that lies under it is put back over it, as above.
     static void KeepFloatingFramesOver(CFrameWnd* pFrame);
-    // Whether a shown floating frame of the frame's covers the screen point.
-    static bool FloatingFrameCovers(CFrameWnd* pFrame, POINT ptScreen);
+    // The frame's shown floating frames.
+    static std::vector<HWND> ShownFloatingFrames(CFrameWnd* pFrame);
     // ExtFramePrompts::IsFrameInHelpMode (shared with the popup menus)
     static bool IsFrameInHelpMode(CWnd* pWnd);
     static bool IsFrameInPrintPreview(CFrameWnd* pFrame);

@@ -301,14 +301,13 @@ void CExtControlBar::KeepFloatingFramesOver(CFrameWnd* pFrame) {
     });
 }
 
-bool CExtControlBar::FloatingFrameCovers(CFrameWnd* pFrame, POINT ptScreen) {
-    bool bCovers = false;
-    ForEachFloatingFrame(pFrame, [&bCovers, ptScreen](CFrameWnd* pMini, CDockBar*) {
-        CRect rcMini;
-        if (!bCovers && pMini->IsWindowVisible() && ::GetWindowRect(pMini->m_hWnd, &rcMini))
-            bCovers = rcMini.PtInRect(ptScreen) != FALSE;
+std::vector<HWND> CExtControlBar::ShownFloatingFrames(CFrameWnd* pFrame) {
+    std::vector<HWND> shown;
+    ForEachFloatingFrame(pFrame, [&shown](CFrameWnd* pMini, CDockBar*) {
+        if (pMini->IsWindowVisible())
+            shown.push_back(pMini->m_hWnd);
     });
-    return bCovers;
+    return shown;
 }
 
 void CExtControlBar::RefreshDockedBarFrames(CFrameWnd* pFrame) {
