@@ -257,6 +257,9 @@ struct PropertiesSheet {
 };
 
 const int kApply = 0x3021;   // the sheet's Apply button
+// The response limit of an item whose check from the sheet must succeed against a local server:
+// beside heavy work the machine alone can take longer than an item's usual 5 s.
+const int kSlowMachineLimitMs = 60000;
 
 // ---- Apply's checks ----
 
@@ -1023,6 +1026,7 @@ TEST(TestRun, TestShowsTheStepsInArrivalOrderAndLeavesNoTemporaryItem)
     orvtest::FixtureServer http("http_srv", {"127.0.0.1", "80"});
     ASSERT_TRUE(http.running()) << http.error();
     Saved saved(items.fixture);
+    items.fixture->getGeneral().timeoutMs = kSlowMachineLimitMs;   // the page comes however slow the machine is
     PropertiesSheet s(items.fixture);
     s.page.searchText = "Hello from the fixture";
     HWND run = NULL;
@@ -1195,6 +1199,8 @@ TEST(ProtocolSettings, FtpBrowsePicksTheLocalFileThatTheCheckSendsToTheServer)
     ASSERT_TRUE(ftp.running()) << ftp.error();
     Saved saved(items.ftp);
     items.ftp->getGeneral().address = "127.0.0.1";
+    // the transfer succeeds however slow the machine is (5 s ran out beside heavy work)
+    items.ftp->getGeneral().timeoutMs = kSlowMachineLimitMs;
     items.ftp->getFtp().downloadRemoteFile.clear();   // nothing to fetch: only the upload is checked
     PropertiesSheet s(items.ftp);
     HWND settings = NULL, open = NULL, run = NULL, name = NULL;
