@@ -472,8 +472,8 @@ TEST_P(HostileServers, EveryCheckFailsInTimeWithBoundedMemoryAndGoesOnCycling)
     servers.silent.reset();
 
     // Every thread the row started ends: a call given up on its limit finishes by itself.
-    DWORD waitFrom = GetTickCount();
-    while (threadIds().size() > threadsBefore.size() && GetTickCount() - waitFrom < 10000)
+    const long long waitFrom = orvtest::nowMs();
+    while (threadIds().size() > threadsBefore.size() && orvtest::nowMs() - waitFrom < 10000)
         Sleep(20);
     const std::set<DWORD> threadsAfter = threadIds();
     const size_t after = heldWorkingSet();

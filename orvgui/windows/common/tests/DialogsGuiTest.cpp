@@ -209,9 +209,9 @@ protected:
     // Waits for the finished message without dispatching it.
     bool WaitFinished(MSG& msg)
     {
-        const DWORD start = ::GetTickCount();
+        const long long start = orvtest::nowMs();
         while (!Finished(msg)) {
-            if (::GetTickCount() - start > 10000)
+            if (orvtest::nowMs() - start > 10000)
                 return false;
             ::MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_POSTMESSAGE);
         }
