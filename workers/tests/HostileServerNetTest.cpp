@@ -17,6 +17,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -376,111 +377,145 @@ void setUpProcessOnce()
     EXPECT_FALSE(d.DownloadPage());
 }
 
-TEST(HostileServers, EveryCheckFailsInTimeWithBoundedMemoryAndGoesOnCycling)
+// The name of a row among the tests: its kind and behaviour in letters and digits.
+std::string rowName(const ::testing::TestParamInfo<size_t>& info)
 {
-    setUpProcessOnce();
-    std::string table;
-    // ORV_HOSTILE_ROWS=text runs only the rows whose name holds the text (to replay one).
-    const char* only = getenv("ORV_HOSTILE_ROWS");
-    for (const Row& row : rows()) {
-        if (only && *only && std::string(row.name).find(only) == std::string::npos)
+    const Row row = rows()[info.param];
+    const std::string words = std::string(kindName(row.kind)) + " " + row.name;
+    std::string name;
+    bool wordStart = true;
+    for (char c : words) {
+        if (!isalnum(static_cast<unsigned char>(c))) {
+            wordStart = true;
             continue;
-        std::string label = std::string(kindName(row.kind)) + " / " + row.name;
-        SCOPED_TRACE(label);
-        Servers servers;
-        startServers(row, servers);
-        if (servers.hostile) {
-            ASSERT_TRUE(servers.hostile->running()) << servers.hostile->error();
         }
-        if (servers.dns) {
-            ASSERT_TRUE(servers.dns->running()) << servers.dns->error();
-        }
-        if (servers.silent) {
-            ASSERT_TRUE(servers.silent->silent());
-        }
-        MonitorItemSettings* item = itemFor(servers);
-
-        const std::set<DWORD> threadsBefore = threadIds();
-        const size_t before = heldWorkingSet();
-        size_t peak = before;
-
-        Worker* worker = manager()->createWorker(item);
-        ASSERT_NE(nullptr, worker);
-        TimedNotifier* notifier = new TimedNotifier;
-        worker->attach(notifier);
-        worker->setTestMode(false);
-        manager()->startWorker(worker);
-        HANDLE thread = dynamic_cast<Thread*>(worker)->duplicateHandle();
-
-        // Two cycles recorded; each within the limit plus one second, and a second after the
-        // first (the interval) with a little room: a row that hangs ends here.
-        const long long started = orvtest::nowMs();
-        const long long bound = 2 * (kLimitMs + 1000) + 1000 + 3000;
-        while (notifier->cycleTimes().size() < 2 && orvtest::nowMs() - started < bound) {
-            peak = std::max(peak, workingSet());
-            Sleep(20);
-        }
-        std::vector<long long> times = notifier->cycleTimes();
-        const std::vector<TimedNotifier::Stamped> stamped = notifier->events();
-        std::vector<ResultRecord> history = historyOf(item);
-
-        manager()->stopWorker(item);
-        EXPECT_TRUE(waitEnded(thread, 5000));
-        CloseHandle(thread);
-        EXPECT_EQ(1, notifier->released());
-        delete notifier;
-        // The server goes, and with it whatever connection a given-up call still held.
-        servers.hostile.reset();
-        servers.dns.reset();
-        servers.silent.reset();
-
-        // Every thread the row started ends: a call given up on its limit finishes by itself.
-        DWORD waitFrom = GetTickCount();
-        while (threadIds().size() > threadsBefore.size() && GetTickCount() - waitFrom < 10000)
-            Sleep(20);
-        const std::set<DWORD> threadsAfter = threadIds();
-        const size_t after = heldWorkingSet();
-        peak = std::max(peak, after);
-
-        std::string recorded;
-        for (long long t : times)
-            recorded += " " + std::to_string(t) + " ms";
-        if (times.size() < 2) {
-            recorded += "; events (code at ms from the start):";
-            for (const TimedNotifier::Stamped& e : stamped)
-                recorded += " " + std::to_string(e.code) + "@" + std::to_string(e.ms - started);
-        }
-        ASSERT_GE(times.size(), 2u) << "the worker stopped cycling; cycles recorded:" << recorded;
-        ASSERT_GE(history.size(), 2u);
-        for (size_t i = 0; i < 2; ++i) {
-            EXPECT_LE(times[i], kLimitMs + 1000) << "cycle " << i + 1;
-            if (!(row.mayPass && history[i].ok)) {
-                EXPECT_EQ(row.ok, history[i].ok) << "cycle " << i + 1 << ": " << history[i].message;
-            }
-        }
-        long long growth = static_cast<long long>(after) - static_cast<long long>(before);
-        long long peakGrowth = static_cast<long long>(peak) - static_cast<long long>(before);
-        if (!row.openFault) {
-            EXPECT_LT(growth, 8LL * kMB) << "working set grew across the row";
-        }
-        // A page is read up to its 16 MB cap and a POP3 listing up to 64 MB: the working set may
-        // hold that much for a moment, never the gigabyte, nor a second copy of the listing.
-        EXPECT_LT(peakGrowth, 128LL * kMB) << "working set peak";
-        if (!row.openFault) {
-            EXPECT_LE(threadsAfter.size(), threadsBefore.size()) << "threads left running:" << newThreads(threadsBefore);
-        }
-
-        char line[512];
-        snprintf(line, sizeof line, "| %-8s | %-36s | %-6s | %5lu / %5lu ms | %+6.1f MB | %+6.1f MB | %s\n",
-                 kindName(row.kind), row.name, history[0].ok ? "ok" : "failed",
-                 static_cast<unsigned long>(times[0]), static_cast<unsigned long>(times[1]),
-                 growth / double(kMB), peakGrowth / double(kMB), row.openFault ? (std::string("OPEN FAULT: ") + row.openFault).c_str()
-                              : history[0].message.substr(0, 90).c_str());
-        table += line;
+        name += wordStart ? static_cast<char>(toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
     }
-    printf("| kind     | behaviour                            | result | cycle 1 / cycle 2  | growth    | peak      | "
-           "message\n%s",
-           table.c_str());
+    return name;
 }
+
+// One case per row; the program prints the table of the rows it ran at its end. One row is
+// replayed alone with --gtest_filter ('*/POP3OneByteASecond', say).
+class HostileServers : public ::testing::TestWithParam<size_t> {
+protected:
+    static void TearDownTestSuite()
+    {
+        printf("| kind     | behaviour                            | result | cycle 1 / cycle 2  | growth    | peak      | "
+               "message\n%s",
+               table_.c_str());
+    }
+    void SetUp() override
+    {
+        // once per process, before its first row
+        static int setUp = 0;   // 1 made, -1 failed
+        if (setUp == 0) {
+            setUpProcessOnce();
+            setUp = HasFatalFailure() ? -1 : 1;
+        }
+        ASSERT_EQ(1, setUp) << "the process's set-up failed";
+    }
+    static std::string table_;
+};
+std::string HostileServers::table_;
+
+TEST_P(HostileServers, EveryCheckFailsInTimeWithBoundedMemoryAndGoesOnCycling)
+{
+    const Row row = rows()[GetParam()];
+    std::string label = std::string(kindName(row.kind)) + " / " + row.name;
+    SCOPED_TRACE(label);
+    Servers servers;
+    startServers(row, servers);
+    if (servers.hostile) {
+        ASSERT_TRUE(servers.hostile->running()) << servers.hostile->error();
+    }
+    if (servers.dns) {
+        ASSERT_TRUE(servers.dns->running()) << servers.dns->error();
+    }
+    if (servers.silent) {
+        ASSERT_TRUE(servers.silent->silent());
+    }
+    MonitorItemSettings* item = itemFor(servers);
+
+    const std::set<DWORD> threadsBefore = threadIds();
+    const size_t before = heldWorkingSet();
+    size_t peak = before;
+
+    Worker* worker = manager()->createWorker(item);
+    ASSERT_NE(nullptr, worker);
+    TimedNotifier* notifier = new TimedNotifier;
+    worker->attach(notifier);
+    worker->setTestMode(false);
+    manager()->startWorker(worker);
+    HANDLE thread = dynamic_cast<Thread*>(worker)->duplicateHandle();
+
+    // Two cycles recorded; each within the limit plus one second, and a second after the
+    // first (the interval) with a little room: a row that hangs ends here.
+    const long long started = orvtest::nowMs();
+    const long long bound = 2 * (kLimitMs + 1000) + 1000 + 3000;
+    while (notifier->cycleTimes().size() < 2 && orvtest::nowMs() - started < bound) {
+        peak = std::max(peak, workingSet());
+        Sleep(20);
+    }
+    std::vector<long long> times = notifier->cycleTimes();
+    const std::vector<TimedNotifier::Stamped> stamped = notifier->events();
+    std::vector<ResultRecord> history = historyOf(item);
+
+    manager()->stopWorker(item);
+    EXPECT_TRUE(waitEnded(thread, 5000));
+    CloseHandle(thread);
+    EXPECT_EQ(1, notifier->released());
+    delete notifier;
+    // The server goes, and with it whatever connection a given-up call still held.
+    servers.hostile.reset();
+    servers.dns.reset();
+    servers.silent.reset();
+
+    // Every thread the row started ends: a call given up on its limit finishes by itself.
+    const long long waitFrom = orvtest::nowMs();
+    while (threadIds().size() > threadsBefore.size() && orvtest::nowMs() - waitFrom < 10000)
+        Sleep(20);
+    const std::set<DWORD> threadsAfter = threadIds();
+    const size_t after = heldWorkingSet();
+    peak = std::max(peak, after);
+
+    std::string recorded;
+    for (long long t : times)
+        recorded += " " + std::to_string(t) + " ms";
+    if (times.size() < 2) {
+        recorded += "; events (code at ms from the start):";
+        for (const TimedNotifier::Stamped& e : stamped)
+            recorded += " " + std::to_string(e.code) + "@" + std::to_string(e.ms - started);
+    }
+    ASSERT_GE(times.size(), 2u) << "the worker stopped cycling; cycles recorded:" << recorded;
+    ASSERT_GE(history.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_LE(times[i], kLimitMs + 1000) << "cycle " << i + 1;
+        if (!(row.mayPass && history[i].ok)) {
+            EXPECT_EQ(row.ok, history[i].ok) << "cycle " << i + 1 << ": " << history[i].message;
+        }
+    }
+    long long growth = static_cast<long long>(after) - static_cast<long long>(before);
+    long long peakGrowth = static_cast<long long>(peak) - static_cast<long long>(before);
+    if (!row.openFault) {
+        EXPECT_LT(growth, 8LL * kMB) << "working set grew across the row";
+    }
+    // A page is read up to its 16 MB cap and a POP3 listing up to 64 MB: the working set may
+    // hold that much for a moment, never the gigabyte, nor a second copy of the listing.
+    EXPECT_LT(peakGrowth, 128LL * kMB) << "working set peak";
+    if (!row.openFault) {
+        EXPECT_LE(threadsAfter.size(), threadsBefore.size()) << "threads left running:" << newThreads(threadsBefore);
+    }
+
+    char line[512];
+    snprintf(line, sizeof line, "| %-8s | %-36s | %-6s | %5lu / %5lu ms | %+6.1f MB | %+6.1f MB | %s\n",
+             kindName(row.kind), row.name, history[0].ok ? "ok" : "failed",
+             static_cast<unsigned long>(times[0]), static_cast<unsigned long>(times[1]),
+             growth / double(kMB), peakGrowth / double(kMB), row.openFault ? (std::string("OPEN FAULT: ") + row.openFault).c_str()
+                          : history[0].message.substr(0, 90).c_str());
+    table_ += line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileServers, ::testing::Range<size_t>(0, rows().size()), rowName);
 
 }  // namespace

@@ -23,5 +23,6 @@ add_executable(ftp_test ${_ht}/FtpTest.cpp)
 target_include_directories(ftp_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${_ht})
 target_link_libraries(ftp_test PRIVATE workers_test_support workers Monitor orv_gtest)
 orv_add_gtest(ftp_test NAME ftp_unit LABEL unit FILTER FtpUnit*)
-# (in shards: its nine cases ran 224 s of their 240 in one piece on a loaded machine)
-orv_add_gtest(ftp_test NAME ftp_net LABEL net FILTER FtpNet* TIMEOUT 240 COST 30 SHARDS 3)
+# (in shards: its nine cases ran 224 s of their 240 in one piece on a loaded machine; in four,
+# the two longest, the sessions' handles and the silent server, run in entries of their own)
+orv_add_gtest(ftp_test NAME ftp_net LABEL net FILTER FtpNet* TIMEOUT 240 COST 30 SHARDS 4)

@@ -750,9 +750,8 @@ TEST_F(MainFrameCommandsTest, PropertiesFromTheFrameAreFilledEditedAndAppliedWit
              wintest::PictureOf(sheet, "mainframe_19_properties_filled");
              return true;
          }},
-        {"name", [&] {
-             return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, true) &&
-                    wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME), "Shop port", "Shop port");
+        {"name", [&, typed = false]() mutable {
+             return wintest::TypeInto(page, CItemPropertiesDlg::IDC_NAME, "Shop port", "Shop port", typed);
          }},
         {"Port", [&] {
              ::SetFocus(combo);
@@ -1467,10 +1466,9 @@ TEST_F(MainFrameCommandsTest, HelpInADialogGoesOverItAndLeavesTheFrameDisabled)
     // enter an integer."
     auto noInteger = [&]() -> Steps {
         return {
-            {"address", [&] {
+            {"address", [&, typed = false]() mutable {
                  HWND first = PageWith(dialog, CWizardPageFirst::IDC_ADDRESS);
-                 return first != NULL && wintest::FocusEdit(first, CWizardPageFirst::IDC_ADDRESS, true) &&
-                        wintest::TypeInto(::GetDlgItem(first, CWizardPageFirst::IDC_ADDRESS), "integer", "integer");
+                 return first != NULL && wintest::TypeInto(first, CWizardPageFirst::IDC_ADDRESS, "integer", "integer", typed);
              }},
             {"Next", [&] { return wintest::ClickItem(dialog, ID_WIZNEXT); }},
             {"frequency emptied", [&] {
@@ -1662,10 +1660,9 @@ TEST_F(MainFrameCommandsTest, ItemCommandsWhileThePropertiesAreOpenDoNothingAndT
              frame->PostMessage(marker);
              return false;
          }},
-        {"name", [&] {
+        {"name", [&, typed = false]() mutable {
              handled.reset();
-             return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, true) &&
-                    wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME), "Kept name", "Kept name");
+             return wintest::TypeInto(page, CItemPropertiesDlg::IDC_NAME, "Kept name", "Kept name", typed);
          }},
         {"OK", [&] { return wintest::QueueClickItem(sheet, IDOK); }},
         {"closed", [&] { return !::IsWindow(sheet); }},
@@ -1700,9 +1697,8 @@ TEST_F(MainFrameCommandsTest, AnItemDeletedWhileItsPropertiesAreOpenIsNotWritten
     ASSERT_NE(std::string::npos, stored.find("Deleted under the sheet|"));
     HWND sheet = NULL, page = NULL;
     orvtest::Script script(AfterProperties(sheet, page, {
-        {"name", [&] {
-             return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_NAME, true) &&
-                    wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_NAME), "Brought back", "Brought back");
+        {"name", [&, typed = false]() mutable {
+             return wintest::TypeInto(page, CItemPropertiesDlg::IDC_NAME, "Brought back", "Brought back", typed);
          }},
         {"the item taken out", [&] {
              FreedMemoryFilled filled;
@@ -1968,9 +1964,8 @@ TEST_F(RefusedWorkerTest, AnItemRefusedAtStartEditedToAnotherPortGetsItsOneWorke
     deleted->getGeneral().port = 9;
     RefusedAtStartThenEdited(item, "mainframe_27_refused_item_other_port", [](HWND& page) {
         return std::vector<std::pair<std::string, orvtest::Script::Step>>{
-            {"port", [&page] {
-                 return wintest::FocusEdit(page, CItemPropertiesDlg::IDC_PORT, true) &&
-                        wintest::TypeInto(::GetDlgItem(page, CItemPropertiesDlg::IDC_PORT), "7", "7");
+            {"port", [&page, typed = false]() mutable {
+                 return wintest::TypeInto(page, CItemPropertiesDlg::IDC_PORT, "7", "7", typed);
              }},
         };
     });

@@ -193,7 +193,38 @@ HWND openDialogs(orvtest::WineProgram& gui, HWND frame, Over over, std::string& 
     return NULL;
 }
 
+struct MenuCase {
+    const char* name;
+    const char* tag;   // the case's name among the tests
+    Over over;
+    Menu menu;
+    bool systemMenu;                    // the system's menu, else the UI library's
+    std::vector<const char*> dialogs;   // the windows cancelled (kind and caption), innermost first
+};
+const MenuCase kMenuCases[] = {
+    {"tray menu over the frame", "TrayMenuOverTheFrame", Over::Frame, Menu::Tray, false, {}},
+    {"tray menu over Item Properties", "TrayMenuOverItemProperties", Over::ItemProperties, Menu::Tray, false,
+     {R"(The dialog "Item Properties")"}},
+    {"Name edit's menu in Item Properties", "NameEditMenuInItemProperties", Over::ItemProperties, Menu::NameByClick,
+     false,
+     {R"(The dialog "Item Properties")"}},
+    {"address edit's menu in the wizard", "AddressEditMenuInTheWizard", Over::Wizard, Menu::EditByKeys, false,
+     {R"(The dialog "Add New Watch Item")"}},
+    {"system menu of a box over the wizard", "SystemMenuOfABoxOverTheWizard", Over::WizardBox, Menu::System, true,
+     {R"(The message box "Orvane")", R"(The dialog "Add New Watch Item")"}},
+    {"tray menu over Preferences", "TrayMenuOverPreferences", Over::Preferences, Menu::Tray, false,
+     {R"(The dialog "Preferences")"}},
+    {"tray menu over the report sheet", "TrayMenuOverTheReportSheet", Over::ReportSheet, Menu::Tray, false,
+     {R"(The dialog "New watch item report")", R"(The dialog "Report Manager")"}},
+    {"file name's menu in the file chooser", "FileNameMenuInTheFileChooser", Over::ReportSaveAs, Menu::EditByKeys, true,
+     {R"(The system's dialog "Save As")", R"(The dialog "New watch item report")",
+      R"(The dialog "Report Manager")"}},
+};
+
 }  // namespace
+
+// One case, one start of the program.
+class MenuCloseProgram : public ::testing::TestWithParam<size_t> {};
 
 // A menu of each kind left open (the UI library's popup menus: the tray menu and an edit's
 // context menu; the system's: a window's system menu and the context menu of an edit of the
@@ -204,138 +235,119 @@ HWND openDialogs(orvtest::WineProgram& gui, HWND frame, Over over, std::string& 
 // Before, the menu's loop kept the dialog under it from ending: the close cancelled it every 2 s
 // for ever and scripts/run stopped the program by force after 130 s; over the frame alone or a
 // plain dialog the frame was destroyed under the menu's loop.
-TEST(MenuCloseProgram, AnOpenMenuIsClosedFirstThenTheDialogsAndTheProgramEndsInOrder)
+TEST_P(MenuCloseProgram, AnOpenMenuIsClosedFirstThenTheDialogsAndTheProgramEndsInOrder)
 {
-    const struct {
-        const char* name;
-        Over over;
-        Menu menu;
-        bool systemMenu;                    // the system's menu, else the UI library's
-        std::vector<const char*> dialogs;   // the windows cancelled (kind and caption), innermost first
-    } cases[] = {
-        {"tray menu over the frame", Over::Frame, Menu::Tray, false, {}},
-        {"tray menu over Item Properties", Over::ItemProperties, Menu::Tray, false,
-         {R"(The dialog "Item Properties")"}},
-        {"Name edit's menu in Item Properties", Over::ItemProperties, Menu::NameByClick, false,
-         {R"(The dialog "Item Properties")"}},
-        {"address edit's menu in the wizard", Over::Wizard, Menu::EditByKeys, false,
-         {R"(The dialog "Add New Watch Item")"}},
-        {"system menu of a box over the wizard", Over::WizardBox, Menu::System, true,
-         {R"(The message box "Orvane")", R"(The dialog "Add New Watch Item")"}},
-        {"tray menu over Preferences", Over::Preferences, Menu::Tray, false, {R"(The dialog "Preferences")"}},
-        {"tray menu over the report sheet", Over::ReportSheet, Menu::Tray, false,
-         {R"(The dialog "New watch item report")", R"(The dialog "Report Manager")"}},
-        {"file name's menu in the file chooser", Over::ReportSaveAs, Menu::EditByKeys, true,
-         {R"(The system's dialog "Save As")", R"(The dialog "New watch item report")",
-          R"(The dialog "Report Manager")"}},
-    };
-    int row = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string picture = "orvgui_menu_close_" + std::to_string(++row);
-        const std::string folder = dataFolder();
-        const bool firstStart = c.over == Over::Wizard || c.over == Over::WizardBox;
-        if (firstStart) {
-            // the very first start: no data folder, the wizard opens over the frame in the tray
-            removeTree(folder.substr(0, folder.size() - 1));
-        } else {
-            // one item, the frame started in the tray: shown from there it leaves the task bar
-            // with the tray icon uncovered (started shown it is maximised over it)
-            ASSERT_TRUE(freshDataFolderWithShownFrame(kMenuItemName));
-            ProfileStore profile(folder + "profile.cfg");
-            profile.setInt(ProfileFirstRun, 0);
-            profile.setInt(ProfileStartHidden, 1);
-            ASSERT_TRUE(profile.save());
-        }
-        ProgramFolder program = makeProgramFolder("menu_close_" + std::to_string(row));
-        orvtest::WineProgram gui;
-        HWND frame = NULL;
-        ASSERT_TRUE(gui.start(program.gui()));
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, kProgramMs)) << program.logText();
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000));
-        if (!firstStart) {
-            ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
-            ASSERT_TRUE(programAnswers(frame));
-        }
-        if (!firstStart && c.over != Over::Preferences) {
-            ASSERT_TRUE(doubleClickTrayIcon());
-            ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000))
-                << "a double click on the tray icon shows the frame";
-            ASSERT_TRUE(programAnswers(frame));
-        }
-
-        std::string failed;
-        const HWND dialog = openDialogs(gui, frame, c.over, failed);
-        if (dialog == NULL)
-            orvtest::screenshot(picture + "_failed");
-        ASSERT_NE(HWND(NULL), dialog) << "no dialog: " << failed << "\n" << program.logText();
-        ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
-        switch (c.menu) {
-        case Menu::Tray:
-            ASSERT_TRUE(clickTrayIcon(3, 1));
-            break;
-        case Menu::EditByKeys: {
-            ASSERT_TRUE(keysGoTo(dialog)) << "the dialog is not in front";
-            HWND edit = NULL;
-            ASSERT_TRUE(focusInEditOf(dialog, edit)) << "the keyboard is not in an edit of the dialog";
-            if (c.over == Over::Wizard) {
-                // a letter typed first: an empty edit's menu has nothing to choose but Paste
-                const unsigned long kKeyA = 0x61;
-                ASSERT_TRUE(orvtest::XInput::Get().Key(kKeyA, true) && orvtest::XInput::Get().Key(kKeyA, false));
-                // asked for in its wide form: a narrow text comes back from another process as wide characters
-                ASSERT_TRUE(orvtest::pumpUntil([&] {
-                    WCHAR text[16] = {0};
-                    SendMessageW(edit, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text));
-                    return text[0] == L'a';
-                }, 10000)) << "the letter did not reach the edit";
-            }
-            ASSERT_TRUE(orvtest::chordByServer(orvtest::kKeyShiftL, orvtest::kKeyF10));
-            break;
-        }
-        case Menu::NameByClick: {
-            const HWND name = controlIn(dialog, kNameEdit);
-            ASSERT_NE(HWND(NULL), name);
-            ASSERT_TRUE(pointerTo(orvtest::centreOf(name)));
-            ASSERT_TRUE(orvtest::pumpUntil(
-                [&] { return orvtest::XInput::Get().PointerIn(orvtest::XInput::WindowOf(dialog)); }, 10000));
-            ASSERT_TRUE(orvtest::XInput::Get().Button(3, true) && orvtest::XInput::Get().Button(3, false));
-            break;
-        }
-        case Menu::System:
-            ASSERT_TRUE(keysGoTo(dialog)) << "the window is not in front";
-            ASSERT_TRUE(orvtest::chordByServer(orvtest::kKeyAltL, orvtest::kKeySpace));
-            break;
-        }
-        size_t menuRowCount = 0;
-        const HWND menu = shownMenu(gui.pid(), c.systemMenu, picture, menuRowCount);
-        if (menu == NULL)
-            orvtest::screenshot(picture + "_failed");
-        ASSERT_NE(HWND(NULL), menu) << "no menu opened\n" << program.logText();
-        if (c.menu == Menu::Tray) {
-            EXPECT_EQ(3u, menuRowCount) << "not the tray menu (Restore, Run all now, Close)";
-        }
-        ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
-
-        const long long asked = orvtest::nowMs();
-        EXPECT_EQ(0, closeRequest()) << "the frame did not take the close request";
-        const bool ended = gui.waitForEnd(kEndWaitMs);
-        const std::string log = program.logText();
-        if (!ended) {
-            orvtest::screenshot(picture + "_held");
-            ADD_FAILURE() << "still running " << (orvtest::nowMs() - asked) / 1000 << " s after the close\n" << log;
-            continue;   // the next case starts a program of its own
-        }
-        std::printf("[ %s: ended %lld ms after the close request ]\n", c.name, orvtest::nowMs() - asked);
-        EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
-        // in order: the request, the menu, each dialog (each asked once), the shut-down
-        std::vector<std::string> steps = {kCloseTaken, c.systemMenu ? kSystemMenuClosed : kProgramMenuClosed};
-        for (const char* caption : c.dialogs)
-            steps.push_back(cancelled(caption));
-        steps.push_back("Finishing application");
-        steps.push_back("Application ended");
-        expectOnceInOrder(log, steps);
-        EXPECT_EQ(1u, orvtest::countOf(log, "closed for the close")) << log;
-        EXPECT_EQ(c.dialogs.size(), orvtest::countOf(log, "cancelled for the close")) << log;
-        EXPECT_EQ(0u, orvtest::countOf(log, "FATAL")) << log;
+    const size_t row = GetParam() + 1;
+    const MenuCase& c = kMenuCases[GetParam()];
+    SCOPED_TRACE(c.name);
+    const std::string picture = "orvgui_menu_close_" + std::to_string(row);
+    const std::string folder = dataFolder();
+    const bool firstStart = c.over == Over::Wizard || c.over == Over::WizardBox;
+    if (firstStart) {
+        // the very first start: no data folder, the wizard opens over the frame in the tray
+        removeTree(folder.substr(0, folder.size() - 1));
+    } else {
+        // one item, the frame started in the tray: shown from there it leaves the task bar
+        // with the tray icon uncovered (started shown it is maximised over it)
+        ASSERT_TRUE(freshDataFolderWithShownFrame(kMenuItemName));
+        ProfileStore profile(folder + "profile.cfg");
+        profile.setInt(ProfileFirstRun, 0);
+        profile.setInt(ProfileStartHidden, 1);
+        ASSERT_TRUE(profile.save());
     }
+    ProgramFolder program = makeProgramFolder("menu_close_" + std::to_string(row));
+    orvtest::WineProgram gui;
+    HWND frame = NULL;
+    ASSERT_TRUE(gui.start(program.gui()));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, kProgramMs)) << program.logText();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000));
+    if (!firstStart) {
+        ASSERT_TRUE(waitForLog(program, "Application started")) << program.logText();
+        ASSERT_TRUE(programAnswers(frame));
+    }
+    if (!firstStart && c.over != Over::Preferences) {
+        ASSERT_TRUE(doubleClickTrayIcon());
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000))
+            << "a double click on the tray icon shows the frame";
+        ASSERT_TRUE(programAnswers(frame));
+    }
+
+    std::string failed;
+    const HWND dialog = openDialogs(gui, frame, c.over, failed);
+    if (dialog == NULL)
+        orvtest::screenshot(picture + "_failed");
+    ASSERT_NE(HWND(NULL), dialog) << "no dialog: " << failed << "\n" << program.logText();
+    ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+    switch (c.menu) {
+    case Menu::Tray:
+        ASSERT_TRUE(clickTrayIcon(3, 1));
+        break;
+    case Menu::EditByKeys: {
+        ASSERT_TRUE(keysGoTo(dialog)) << "the dialog is not in front";
+        HWND edit = NULL;
+        ASSERT_TRUE(focusInEditOf(dialog, edit)) << "the keyboard is not in an edit of the dialog";
+        if (c.over == Over::Wizard) {
+            // a letter typed first: an empty edit's menu has nothing to choose but Paste
+            const unsigned long kKeyA = 0x61;
+            ASSERT_TRUE(orvtest::XInput::Get().Key(kKeyA, true) && orvtest::XInput::Get().Key(kKeyA, false));
+            // asked for in its wide form: a narrow text comes back from another process as wide characters
+            ASSERT_TRUE(orvtest::pumpUntil([&] {
+                WCHAR text[16] = {0};
+                SendMessageW(edit, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text));
+                return text[0] == L'a';
+            }, 10000)) << "the letter did not reach the edit";
+        }
+        ASSERT_TRUE(orvtest::chordByServer(orvtest::kKeyShiftL, orvtest::kKeyF10));
+        break;
+    }
+    case Menu::NameByClick: {
+        const HWND name = controlIn(dialog, kNameEdit);
+        ASSERT_NE(HWND(NULL), name);
+        ASSERT_TRUE(pointerTo(orvtest::centreOf(name)));
+        ASSERT_TRUE(orvtest::pumpUntil(
+            [&] { return orvtest::XInput::Get().PointerIn(orvtest::XInput::WindowOf(dialog)); }, 10000));
+        ASSERT_TRUE(orvtest::XInput::Get().Button(3, true) && orvtest::XInput::Get().Button(3, false));
+        break;
+    }
+    case Menu::System:
+        ASSERT_TRUE(keysGoTo(dialog)) << "the window is not in front";
+        ASSERT_TRUE(orvtest::chordByServer(orvtest::kKeyAltL, orvtest::kKeySpace));
+        break;
+    }
+    size_t menuRowCount = 0;
+    const HWND menu = shownMenu(gui.pid(), c.systemMenu, picture, menuRowCount);
+    if (menu == NULL)
+        orvtest::screenshot(picture + "_failed");
+    ASSERT_NE(HWND(NULL), menu) << "no menu opened\n" << program.logText();
+    if (c.menu == Menu::Tray) {
+        EXPECT_EQ(3u, menuRowCount) << "not the tray menu (Restore, Run all now, Close)";
+    }
+    ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+
+    const long long asked = orvtest::nowMs();
+    EXPECT_EQ(0, closeRequest()) << "the frame did not take the close request";
+    const bool ended = gui.waitForEnd(kEndWaitMs);
+    const std::string log = program.logText();
+    if (!ended) {
+        orvtest::screenshot(picture + "_held");
+        ADD_FAILURE() << "still running " << (orvtest::nowMs() - asked) / 1000 << " s after the close\n" << log;
+        return;
+    }
+    std::printf("[ %s: ended %lld ms after the close request ]\n", c.name, orvtest::nowMs() - asked);
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
+    // in order: the request, the menu, each dialog (each asked once), the shut-down
+    std::vector<std::string> steps = {kCloseTaken, c.systemMenu ? kSystemMenuClosed : kProgramMenuClosed};
+    for (const char* caption : c.dialogs)
+        steps.push_back(cancelled(caption));
+    steps.push_back("Finishing application");
+    steps.push_back("Application ended");
+    expectOnceInOrder(log, steps);
+    EXPECT_EQ(1u, orvtest::countOf(log, "closed for the close")) << log;
+    EXPECT_EQ(c.dialogs.size(), orvtest::countOf(log, "cancelled for the close")) << log;
+    EXPECT_EQ(0u, orvtest::countOf(log, "FATAL")) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuCloseProgram, ::testing::Range<size_t>(0, sizeof kMenuCases / sizeof kMenuCases[0]),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::string(kMenuCases[info.param].tag);
+                         });

@@ -176,6 +176,32 @@ int storedChecks()
     return checks;
 }
 
+struct MoveSizeCase {
+    const char* name;
+    const char* tag;   // the case's name among the tests
+    Over over;
+    Hold hold;
+    Close close;
+};
+const MoveSizeCase kMoveSizeCases[] = {
+    {"frame's caption held, run's end", "FrameCaptionHeldRunEnd", Over::Frame, Hold::Caption, Close::RunEnd},
+    {"frame's border dragged, run's end", "FrameBorderDraggedRunEnd", Over::Frame, Hold::Border, Close::RunEnd},
+    {"frame sized by keys, run's end", "FrameSizedByKeysRunEnd", Over::Frame, Hold::KeysSize, Close::RunEnd},
+    {"Item Properties' caption held, run's end", "ItemPropertiesCaptionHeldRunEnd", Over::ItemProperties, Hold::Caption,
+     Close::RunEnd},
+    {"Item Properties moved by keys, run's end", "ItemPropertiesMovedByKeysRunEnd", Over::ItemProperties, Hold::KeysMove,
+     Close::RunEnd},
+    {"wizard moved by keys, run's end", "WizardMovedByKeysRunEnd", Over::Wizard, Hold::KeysMove, Close::RunEnd},
+    {"frame's caption held, taskkill", "FrameCaptionHeldTaskkill", Over::Frame, Hold::Caption, Close::Taskkill},
+    {"frame moved by keys, taskkill", "FrameMovedByKeysTaskkill", Over::Frame, Hold::KeysMove, Close::Taskkill},
+    {"Item Properties moved by keys, taskkill", "ItemPropertiesMovedByKeysTaskkill", Over::ItemProperties,
+     Hold::KeysMove, Close::Taskkill},
+    {"wizard's caption held, taskkill", "WizardCaptionHeldTaskkill", Over::Wizard, Hold::Caption, Close::Taskkill},
+};
+
+// One case, one start of the program.
+class MoveSizeCloseProgram : public ::testing::TestWithParam<size_t> {};
+
 // A window of the program left in the system's move or size loop (the frame, Item Properties or
 // the first-start wizard; held by the caption or a border with the button down, or Alt+Space and M
 // or S) when the close comes, a bounded run's or one posted to every window: the loop is ended
@@ -186,123 +212,111 @@ int storedChecks()
 // loop took the quit: the program stayed without a window, holding its single-instance lock, until
 // stopped by force; a dialog under the loop was cancelled every 2 s and ended only when the button
 // was let go.
-TEST(MoveSizeCloseProgram, AMoveOrSizeIsEndedFirstThenTheDialogsAndTheProgramEndsInOrder)
+TEST_P(MoveSizeCloseProgram, AMoveOrSizeIsEndedFirstThenTheDialogsAndTheProgramEndsInOrder)
 {
-    const struct {
-        const char* name;
-        Over over;
-        Hold hold;
-        Close close;
-    } cases[] = {
-        {"frame's caption held, run's end", Over::Frame, Hold::Caption, Close::RunEnd},
-        {"frame's border dragged, run's end", Over::Frame, Hold::Border, Close::RunEnd},
-        {"frame sized by keys, run's end", Over::Frame, Hold::KeysSize, Close::RunEnd},
-        {"Item Properties' caption held, run's end", Over::ItemProperties, Hold::Caption, Close::RunEnd},
-        {"Item Properties moved by keys, run's end", Over::ItemProperties, Hold::KeysMove, Close::RunEnd},
-        {"wizard moved by keys, run's end", Over::Wizard, Hold::KeysMove, Close::RunEnd},
-        {"frame's caption held, taskkill", Over::Frame, Hold::Caption, Close::Taskkill},
-        {"frame moved by keys, taskkill", Over::Frame, Hold::KeysMove, Close::Taskkill},
-        {"Item Properties moved by keys, taskkill", Over::ItemProperties, Hold::KeysMove, Close::Taskkill},
-        {"wizard's caption held, taskkill", Over::Wizard, Hold::Caption, Close::Taskkill},
-    };
-    int row = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string picture = "orvgui_move_close_" + std::to_string(++row);
-        const std::string folder = dataFolder();
-        const bool firstStart = c.over == Over::Wizard;
-        if (firstStart) {
-            // the very first start: no data folder, the wizard opens over the frame in the tray
-            removeTree(folder.substr(0, folder.size() - 1));
-        } else {
-            // one item, whose check at start raises its alarm (which the log tells), the frame
-            // started in the tray: shown from there it is not maximised (a maximised window is
-            // neither moved nor sized)
-            ASSERT_TRUE(freshDataFolderWithShownFrame(kItemName, [](MonitorItemSettings& item) {
-                item.getAlarmTrigger().enabled = true;
-                item.getAlarmTrigger().failureThreshold = 1;
-            }));
-            ProfileStore profile(folder + "profile.cfg");
-            profile.setInt(ProfileStartHidden, 1);
-            ASSERT_TRUE(profile.save());
-        }
-        ProgramFolder program = makeProgramFolder("move_close_" + std::to_string(row));
-        orvtest::WineProgram gui;
-        HWND frame = NULL;
-        ASSERT_TRUE(gui.start(program.gui()));
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, kProgramMs)) << program.logText();
-        ASSERT_TRUE(orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000));
-        HWND window = frame;
-        if (firstStart) {
-            window = waitForDialog(frame);
-            ASSERT_NE(HWND(NULL), window) << "no wizard at the first start\n" << program.logText();
-        } else {
-            ASSERT_TRUE(waitForLog(program, std::string("Alarm for ") + kItemName)) << program.logText();
-            ASSERT_TRUE(programAnswers(frame));
-            ASSERT_TRUE(doubleClickTrayIcon());
-            ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000))
-                << "a double click on the tray icon shows the frame";
-            ASSERT_TRUE(programAnswers(frame));
-            if (c.over == Over::ItemProperties) {
-                window = doubleClickFirstRow(frame) ? waitForDialog(frame) : NULL;
-                ASSERT_NE(HWND(NULL), window) << "no Item Properties\n" << program.logText();
-            }
-        }
-        ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
-        char caption[128] = "";
-        GetWindowTextA(window, caption, sizeof caption);
-
-        std::string failed;
-        const bool held = holdWindow(window, c.hold, picture, failed);
-        if (!held) {
-            orvtest::screenshot(picture + "_failed");
-            orvtest::XInput::Get().Button(1, false);
-        }
-        ASSERT_TRUE(held) << "not held: " << failed << "\n" << program.logText();
-        orvtest::pumpUntil([&] { return painted(window); }, 10000);
-        EXPECT_TRUE(orvtest::screenshot(picture));
-
-        const long long asked = orvtest::nowMs();
-        if (c.close == Close::RunEnd) {
-            EXPECT_EQ(0, closeRequest()) << "the frame did not take the close request";
-        } else {
-            EXPECT_EQ(0, taskkill());
-        }
-        const bool ended = gui.waitForEnd(kEndWaitMs);
-        // the hand lets go only now
-        orvtest::XInput::Get().Button(1, false);
-        const std::string log = program.logText();
-        if (!ended) {
-            orvtest::screenshot(picture + "_held");
-            ADD_FAILURE() << "still running " << (orvtest::nowMs() - asked) / 1000 << " s after the close\n" << log;
-            continue;   // the next case starts a program of its own
-        }
-        std::printf("[ %s: ended %lld ms after the close ]\n", c.name, orvtest::nowMs() - asked);
-        EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
-        // in order: the request, the loop ended, each dialog (each asked once), the shut-down
-        // the window named by its kind: the frame's caption is the program's name, as a message box's is
-        const std::string named = std::string(window == frame ? "The main window \"" : "The dialog \"") + caption + "\"";
-        const std::string ended_loop = named + " is being moved or sized: ended for the close";
-        std::vector<std::string> steps;
-        if (c.close == Close::RunEnd)
-            steps.push_back("Close asked at the end of an unattended run");
-        steps.push_back(ended_loop);
-        if (c.close == Close::RunEnd && window != frame)
-            steps.push_back(named + " is open: cancelled for the close");
-        steps.push_back("Finishing application");
-        steps.push_back("Application ended");
-        expectOnceInOrder(log, steps);
-        EXPECT_EQ(1u, orvtest::countOf(log, "ended for the close")) << log;
-        EXPECT_EQ(0u, orvtest::countOf(log, "FATAL")) << log;
-
-        // what the shut-down writes: the bar layout, and the item's statistics with its check
-        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((folder + "gui_profile.cfg").c_str()));
-        if (firstStart) {
-            EXPECT_EQ("", storedItemNames()) << "the wizard stored an item";
-        } else {
-            EXPECT_GE(storedChecks(), 1) << "the check at start is not in the stored statistics";
+    const size_t row = GetParam() + 1;
+    const MoveSizeCase& c = kMoveSizeCases[GetParam()];
+    SCOPED_TRACE(c.name);
+    const std::string picture = "orvgui_move_close_" + std::to_string(row);
+    const std::string folder = dataFolder();
+    const bool firstStart = c.over == Over::Wizard;
+    if (firstStart) {
+        // the very first start: no data folder, the wizard opens over the frame in the tray
+        removeTree(folder.substr(0, folder.size() - 1));
+    } else {
+        // one item, whose check at start raises its alarm (which the log tells), the frame
+        // started in the tray: shown from there it is not maximised (a maximised window is
+        // neither moved nor sized)
+        ASSERT_TRUE(freshDataFolderWithShownFrame(kItemName, [](MonitorItemSettings& item) {
+            item.getAlarmTrigger().enabled = true;
+            item.getAlarmTrigger().failureThreshold = 1;
+        }));
+        ProfileStore profile(folder + "profile.cfg");
+        profile.setInt(ProfileStartHidden, 1);
+        ASSERT_TRUE(profile.save());
+    }
+    ProgramFolder program = makeProgramFolder("move_close_" + std::to_string(row));
+    orvtest::WineProgram gui;
+    HWND frame = NULL;
+    ASSERT_TRUE(gui.start(program.gui()));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return (frame = frameOf(gui)) != NULL; }, kProgramMs)) << program.logText();
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return shellHoldsIcon(frame, kTrayIconId); }, 10000));
+    HWND window = frame;
+    if (firstStart) {
+        window = waitForDialog(frame);
+        ASSERT_NE(HWND(NULL), window) << "no wizard at the first start\n" << program.logText();
+    } else {
+        ASSERT_TRUE(waitForLog(program, std::string("Alarm for ") + kItemName)) << program.logText();
+        ASSERT_TRUE(programAnswers(frame));
+        ASSERT_TRUE(doubleClickTrayIcon());
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowVisible(frame) != FALSE; }, 10000))
+            << "a double click on the tray icon shows the frame";
+        ASSERT_TRUE(programAnswers(frame));
+        if (c.over == Over::ItemProperties) {
+            window = doubleClickFirstRow(frame) ? waitForDialog(frame) : NULL;
+            ASSERT_NE(HWND(NULL), window) << "no Item Properties\n" << program.logText();
         }
     }
+    ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+    char caption[128] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+
+    std::string failed;
+    const bool held = holdWindow(window, c.hold, picture, failed);
+    if (!held) {
+        orvtest::screenshot(picture + "_failed");
+        orvtest::XInput::Get().Button(1, false);
+    }
+    ASSERT_TRUE(held) << "not held: " << failed << "\n" << program.logText();
+    orvtest::pumpUntil([&] { return painted(window); }, 10000);
+    EXPECT_TRUE(orvtest::screenshot(picture));
+
+    const long long asked = orvtest::nowMs();
+    if (c.close == Close::RunEnd) {
+        EXPECT_EQ(0, closeRequest()) << "the frame did not take the close request";
+    } else {
+        EXPECT_EQ(0, taskkill());
+    }
+    const bool ended = gui.waitForEnd(kEndWaitMs);
+    // the hand lets go only now
+    orvtest::XInput::Get().Button(1, false);
+    const std::string log = program.logText();
+    if (!ended) {
+        orvtest::screenshot(picture + "_held");
+        ADD_FAILURE() << "still running " << (orvtest::nowMs() - asked) / 1000 << " s after the close\n" << log;
+        return;
+    }
+    std::printf("[ %s: ended %lld ms after the close ]\n", c.name, orvtest::nowMs() - asked);
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
+    // in order: the request, the loop ended, each dialog (each asked once), the shut-down
+    // the window named by its kind: the frame's caption is the program's name, as a message box's is
+    const std::string named = std::string(window == frame ? "The main window \"" : "The dialog \"") + caption + "\"";
+    const std::string ended_loop = named + " is being moved or sized: ended for the close";
+    std::vector<std::string> steps;
+    if (c.close == Close::RunEnd)
+        steps.push_back("Close asked at the end of an unattended run");
+    steps.push_back(ended_loop);
+    if (c.close == Close::RunEnd && window != frame)
+        steps.push_back(named + " is open: cancelled for the close");
+    steps.push_back("Finishing application");
+    steps.push_back("Application ended");
+    expectOnceInOrder(log, steps);
+    EXPECT_EQ(1u, orvtest::countOf(log, "ended for the close")) << log;
+    EXPECT_EQ(0u, orvtest::countOf(log, "FATAL")) << log;
+
+    // what the shut-down writes: the bar layout, and the item's statistics with its check
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((folder + "gui_profile.cfg").c_str()));
+    if (firstStart) {
+        EXPECT_EQ("", storedItemNames()) << "the wizard stored an item";
+    } else {
+        EXPECT_GE(storedChecks(), 1) << "the check at start is not in the stored statistics";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(MovesAndSizes, MoveSizeCloseProgram,
+                         ::testing::Range<size_t>(0, sizeof kMoveSizeCases / sizeof kMoveSizeCases[0]),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::string(kMoveSizeCases[info.param].tag);
+                         });
 
 }  // namespace movesizeclose

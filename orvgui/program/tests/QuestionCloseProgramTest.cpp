@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -185,6 +186,31 @@ HWND openQuestion(orvtest::WineProgram& gui, HWND frame, Question question, cons
     return waitForQuestion(gui);
 }
 
+struct QuestionCase {
+    const char* name;
+    const char* tag;   // the case's name among the tests
+    Question question;
+    Close close;
+    const char* folder;
+};
+const QuestionCase kQuestionCases[] = {
+    {"Clear stats, taskkill", "ClearStatsTaskkill", Question::ClearStats, Close::Taskkill, "question_clear_taskkill"},
+    {"Delete, taskkill", "DeleteTaskkill", Question::Delete, Close::Taskkill, "question_delete_taskkill"},
+    {"FTP settings, taskkill", "FtpSettingsTaskkill", Question::FtpEmptyRemote, Close::Taskkill,
+     "question_ftp_taskkill"},
+    {"Clear stats, the frame alone", "ClearStatsFrameAlone", Question::ClearStats, Close::FrameAlone,
+     "question_clear_frame"},
+    {"Delete, the frame alone", "DeleteFrameAlone", Question::Delete, Close::FrameAlone, "question_delete_frame"},
+    // the question, the FTP settings under it and the sheet under them: each cancelled
+    {"FTP settings, the run's end", "FtpSettingsRunEnd", Question::FtpEmptyRemote, Close::RunEnd,
+     "question_ftp_runend"},
+};
+// A case by its name in a test's output.
+void PrintTo(const QuestionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 }  // namespace
 
 // Each question open, the program asked to close from outside: by taskkill (a close to every
@@ -194,69 +220,62 @@ HWND openQuestion(orvtest::WineProgram& gui, HWND frame, Question question, cons
 // the answer that changes nothing, the program runs its whole shut-down ("Application ended"
 // once) and ends with status 0 within the time scripts/run waits; the item keeps its statistics,
 // stays, and keeps its FTP files. Before, a box that stayed held the remembered close until the
-// user answered it, and scripts/run ended the program's prefix without its shut-down.
-TEST(QuestionCloseProgram, AClosedFromOutsideWhileAQuestionIsOpenChangesNothingAndShutsDownWhole)
+// user answered it, and scripts/run ended the program's prefix without its shut-down. One case
+// per question and close, one start of the program each.
+class QuestionCloseProgram : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(QuestionCloseProgram, AClosedFromOutsideWhileAQuestionIsOpenChangesNothingAndShutsDownWhole)
 {
-    const struct {
-        const char* name;
-        Question question;
-        Close close;
-        const char* folder;
-    } cases[] = {
-        {"Clear stats, taskkill", Question::ClearStats, Close::Taskkill, "question_clear_taskkill"},
-        {"Delete, taskkill", Question::Delete, Close::Taskkill, "question_delete_taskkill"},
-        {"FTP settings, taskkill", Question::FtpEmptyRemote, Close::Taskkill, "question_ftp_taskkill"},
-        {"Clear stats, the frame alone", Question::ClearStats, Close::FrameAlone, "question_clear_frame"},
-        {"Delete, the frame alone", Question::Delete, Close::FrameAlone, "question_delete_frame"},
-        // the question, the FTP settings under it and the sheet under them: each cancelled
-        {"FTP settings, the run's end", Question::FtpEmptyRemote, Close::RunEnd, "question_ftp_runend"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const bool ftp = c.question == Question::FtpEmptyRemote;
-        ASSERT_NO_FATAL_FAILURE(prepareDataFolder(ftp));
-        ProgramFolder program = makeProgramFolder(c.folder);
-        orvtest::WineProgram gui;
-        const HWND frame = startShown(gui, program);
-        ASSERT_NE(HWND(NULL), frame) << program.logText();
-        // the check at start is over and in the statistics the question may clear
-        if (!ftp) {
-            ASSERT_TRUE(waitForLog(program, std::string("Alarm for ") + kItemName)) << program.logText();
-        }
-
-        std::string failed;
-        const HWND box = openQuestion(gui, frame, c.question, c.folder, failed);
-        if (box == NULL)
-            orvtest::screenshot(std::string("orvgui_") + c.folder + "_failed");
-        ASSERT_NE(HWND(NULL), box) << "no question opened: " << failed << "\n" << program.logText();
-        orvtest::pumpUntil([&] { return painted(box); }, 10000);
-        EXPECT_TRUE(orvtest::screenshot(std::string("orvgui_") + c.folder));
-
-        const long long asked = orvtest::nowMs();
-        if (c.close == Close::Taskkill) {
-            EXPECT_EQ(0, taskkill());
-        } else if (c.close == Close::RunEnd) {
-            EXPECT_EQ(0, closeRequest()) << "the frame did not take the close request";
-        } else {
-            ASSERT_TRUE(PostMessageA(frame, WM_CLOSE, 0, 0));
-        }
-        ASSERT_TRUE(gui.waitForEnd(kRunWaitsMs)) << "still running " << (orvtest::nowMs() - asked) / 1000
-                                                 << " s after the close\n" << program.logText();
-        const std::string log = program.logText();
-        EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
-        EXPECT_EQ(1u, countOf(log, "Finishing application")) << log;
-        EXPECT_EQ(1u, countOf(log, "Application ended")) << log;
-        if (c.close == Close::RunEnd) {
-            EXPECT_EQ(1u, countOf(log, "A question of the program is open: answered No")) << log;
-            EXPECT_EQ(1u, countOf(log, "The dialog \"FTP Settings\" is open: cancelled for the close")) << log;
-            EXPECT_EQ(1u, countOf(log, "The dialog \"Item Properties\" is open: cancelled for the close")) << log;
-        }
-
-        const Stored after = stored();
-        EXPECT_EQ(1u, after.items) << "the item was deleted";
-        if (!ftp) {
-            EXPECT_GE(after.checks, 1) << "the statistics were cleared";
-        }
-        EXPECT_EQ("", after.downloadLocal) << "the FTP settings were changed";
+    const QuestionCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    const bool ftp = c.question == Question::FtpEmptyRemote;
+    ASSERT_NO_FATAL_FAILURE(prepareDataFolder(ftp));
+    ProgramFolder program = makeProgramFolder(c.folder);
+    orvtest::WineProgram gui;
+    const HWND frame = startShown(gui, program);
+    ASSERT_NE(HWND(NULL), frame) << program.logText();
+    // the check at start is over and in the statistics the question may clear
+    if (!ftp) {
+        ASSERT_TRUE(waitForLog(program, std::string("Alarm for ") + kItemName)) << program.logText();
     }
+
+    std::string failed;
+    const HWND box = openQuestion(gui, frame, c.question, c.folder, failed);
+    if (box == NULL)
+        orvtest::screenshot(std::string("orvgui_") + c.folder + "_failed");
+    ASSERT_NE(HWND(NULL), box) << "no question opened: " << failed << "\n" << program.logText();
+    orvtest::pumpUntil([&] { return painted(box); }, 10000);
+    EXPECT_TRUE(orvtest::screenshot(std::string("orvgui_") + c.folder));
+
+    const long long asked = orvtest::nowMs();
+    if (c.close == Close::Taskkill) {
+        EXPECT_EQ(0, taskkill());
+    } else if (c.close == Close::RunEnd) {
+        EXPECT_EQ(0, closeRequest()) << "the frame did not take the close request";
+    } else {
+        ASSERT_TRUE(PostMessageA(frame, WM_CLOSE, 0, 0));
+    }
+    ASSERT_TRUE(gui.waitForEnd(kRunWaitsMs)) << "still running " << (orvtest::nowMs() - asked) / 1000
+                                             << " s after the close\n" << program.logText();
+    const std::string log = program.logText();
+    EXPECT_EQ(0, gui.status()) << gui.describeEnd() << "\n" << log;
+    EXPECT_EQ(1u, countOf(log, "Finishing application")) << log;
+    EXPECT_EQ(1u, countOf(log, "Application ended")) << log;
+    if (c.close == Close::RunEnd) {
+        EXPECT_EQ(1u, countOf(log, "A question of the program is open: answered No")) << log;
+        EXPECT_EQ(1u, countOf(log, "The dialog \"FTP Settings\" is open: cancelled for the close")) << log;
+        EXPECT_EQ(1u, countOf(log, "The dialog \"Item Properties\" is open: cancelled for the close")) << log;
+    }
+
+    const Stored after = stored();
+    EXPECT_EQ(1u, after.items) << "the item was deleted";
+    if (!ftp) {
+        EXPECT_GE(after.checks, 1) << "the statistics were cleared";
+    }
+    EXPECT_EQ("", after.downloadLocal) << "the FTP settings were changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Questions, QuestionCloseProgram, ::testing::ValuesIn(kQuestionCases),
+                         [](const ::testing::TestParamInfo<QuestionCase>& info) {
+                             return std::string(info.param.tag);
+                         });

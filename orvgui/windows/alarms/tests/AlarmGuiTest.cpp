@@ -146,9 +146,9 @@ TEST_F(AlarmTest, TheCountsAndTheResetBoxFollowTheTwoBoxesAndApplyWritesTheRecor
 
     orvtest::Script script({
         {"auto-reset on again", [&] { return Toggle(p, A::IDC_AUTO_RESET); }},
-        {"failures 7, successes 2", [&] {
-             return FocusEdit(p, A::IDC_FAILURES, true) && TypeInto(::GetDlgItem(p, A::IDC_FAILURES), "7", "7") &&
-                    FocusEdit(p, A::IDC_SUCCESSES, true) && TypeInto(::GetDlgItem(p, A::IDC_SUCCESSES), "2", "2");
+        {"failures 7, successes 2", [&, typedFailures = false, typedSuccesses = false]() mutable {
+             return TypeInto(p, A::IDC_FAILURES, "7", "7", typedFailures) &&
+                    TypeInto(p, A::IDC_SUCCESSES, "2", "2", typedSuccesses);
          }},
         {"no trigger", [&] { return Toggle(p, A::IDC_TRIGGER); }},
         {"apply", [&] { return ClickItem(sheet.m_hWnd, kApplyButton); }},
@@ -203,7 +203,7 @@ TEST_F(AlarmTest, CountsOutsideTheirRangeAreRefusedByApplyAndTheEndsAreTaken)
         orvtest::Script script({
             // typing into a count is no change of the page's: the reset box off and on again is
             {"changed", [&] { return Toggle(p, A::IDC_AUTO_RESET) && Toggle(p, A::IDC_AUTO_RESET); }},
-            {"type", [&] { return FocusEdit(p, c.edit, true) && TypeInto(edit, c.typed, c.typed); }},
+            {"type", [&, typed = false]() mutable { return TypeInto(p, c.edit, c.typed, c.typed, typed); }},
             // queued: a refusal's message box runs its loop after the step
             {"apply", [&] { return ApplyEnabled(sheet.m_hWnd) && QueueClickItem(sheet.m_hWnd, kApplyButton); }},
             {"answered", [&] {
@@ -283,9 +283,10 @@ TEST_F(AlarmTest, ActiveBoxesFollowTypingClearingAndTheUsersOwnClick)
         const HWND edit = ::GetDlgItem(p, step.edit);
         switch (step.action) {
         case Type: {
-            ASSERT_TRUE(FocusEdit(p, step.edit, false));
             const std::string expected = TextOf(edit) + step.keys;
-            ASSERT_TRUE(TypeInto(edit, step.keys, expected));
+            bool typed = false;
+            ASSERT_TRUE(orvtest::pumpUntil([&] { return TypeInto(p, step.edit, step.keys, expected, typed, false); },
+                                           kWaitMs));
             break;
         }
         case Clear:
@@ -326,17 +327,15 @@ TEST_F(AlarmTest, ValuesAppliedInTheActionSheetStayAfterItsCancel)
                     ::GetForegroundWindow() == actions;
          }},
         {"email page", [&] { return GoToPage(*actionSheet(), 1); }},
-        {"type an address", [&] {
-             HWND e = page.email->m_hWnd;
-             return FocusEdit(e, 1001, true) && TypeInto(::GetDlgItem(e, 1001), "ops@x.test", "ops@x.test");
+        {"type an address", [&, typed = false]() mutable {
+             return TypeInto(page.email->m_hWnd, 1001, "ops@x.test", "ops@x.test", typed);
          }},
         {"apply", [&] { return ClickItem(actions, kApplyButton); }},
         {"applied", [&] { return page.email->applied != 0; }},
         {"back into the page", [&] { return FocusEdit(page.email->m_hWnd, 1001, false); }},
         {"sound page", [&] { return GoToPage(*actionSheet(), 2); }},
-        {"type a file", [&] {
-             HWND s = page.sound->m_hWnd;
-             return FocusEdit(s, 1001, true) && TypeInto(::GetDlgItem(s, 1001), "new.wav", "new.wav");
+        {"type a file", [&, typed = false]() mutable {
+             return TypeInto(page.sound->m_hWnd, 1001, "new.wav", "new.wav", typed);
          }},
         {"cancel", [&] { return ClickItem(actions, IDCANCEL); }},
         {"gone", [&] { return !::IsWindow(actions); }},

@@ -209,9 +209,9 @@ protected:
     // Waits for the finished message without dispatching it.
     bool WaitFinished(MSG& msg)
     {
-        const DWORD start = ::GetTickCount();
+        const long long start = orvtest::nowMs();
         while (!Finished(msg)) {
-            if (::GetTickCount() - start > 10000)
+            if (orvtest::nowMs() - start > 10000)
                 return false;
             ::MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_POSTMESSAGE);
         }
@@ -663,6 +663,110 @@ TEST_F(WindowsTest, ColumnsChooserCancelKeepsTheVectorsAndHasNoResetWithoutDefau
     EXPECT_TRUE(script.finished()) << script.failure;
     EXPECT_EQ((Captions{"Status", "Name", "URL/IP"}), c.dlg.active());
     EXPECT_EQ((Captions{"Response time", "Checks"}), c.dlg.available());
+}
+
+// ---- typing into an edit ----
+
+// An edit of a window of its own that takes its characters late, as a busy program does: while
+// held, each character that reaches it is counted and kept, and handed on only when let go.
+class SlowEdit {
+public:
+    static const int kId = 1001;
+    SlowEdit()
+    {
+        s_self = this;
+        host_.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)),
+                       "slow edit", WS_POPUP | WS_VISIBLE | WS_BORDER, CRect(100, 100, 400, 200), NULL, 0);
+        edit_ = ::CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 30, 260, 24,
+                                  host_.m_hWnd, (HMENU)(INT_PTR)kId, ::GetModuleHandleA(NULL), NULL);
+        old_ = (WNDPROC)::SetWindowLongPtrA(edit_, GWLP_WNDPROC, (LONG_PTR)&Proc);
+    }
+    ~SlowEdit()
+    {
+        host_.DestroyWindow();
+        s_self = nullptr;
+    }
+    HWND host() const { return host_.m_hWnd; }
+    HWND edit() const { return edit_; }
+    // The characters that reached the edit, held or not.
+    int arrived() const { return arrived_; }
+    // Whether a key-down of this key reached the edit.
+    bool saw(WORD vk) const { return sawKey_ == vk; }
+    void hold() { held_ = true; }
+    // Hands on what was held, in order, and lets the next characters through.
+    void letGo()
+    {
+        held_ = false;
+        for (int i = 0; i < count_; ++i)
+            ::CallWindowProcA(old_, edit_, WM_CHAR, kept_[i], 1);
+        count_ = 0;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        SlowEdit* self = s_self;
+        if (message == WM_KEYDOWN)
+            self->sawKey_ = static_cast<WORD>(wParam);
+        if (message == WM_CHAR) {
+            ++self->arrived_;
+            if (self->held_ && self->count_ < kKept) {
+                self->kept_[self->count_++] = wParam;
+                return 0;
+            }
+        }
+        return ::CallWindowProcA(self->old_, hWnd, message, wParam, lParam);
+    }
+    static SlowEdit* s_self;
+    static const int kKept = 64;
+    CWnd host_;
+    HWND edit_ = NULL;
+    WNDPROC old_ = nullptr;
+    bool held_ = false;
+    int arrived_ = 0;
+    WORD sawKey_ = 0;
+    WPARAM kept_[kKept] = {};
+    int count_ = 0;
+};
+SlowEdit* SlowEdit::s_self = nullptr;
+
+// The keys of a step that types are typed once: a try whose wait ends before the edit took them
+// types nothing more, and the next tries wait until the edit shows the text. Typed again (as
+// the shared helper did on each try), the keys came twice and the text followed itself.
+TEST(TypeIntoTest, KeysTakenLateAreTypedOnceAndWaitedFor)
+{
+    App();
+    const struct {
+        const char* name;
+        const char* before;
+        bool replace;
+        const char* expected;
+    } cases[] = {
+        {"replacing the text", "old", true, "a.b"},
+        {"after the text", "old", false, "olda.b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlowEdit slow;
+        ::SetWindowTextA(slow.edit(), c.before);
+        ::SetForegroundWindow(slow.host());
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return ::GetActiveWindow() == slow.host(); }, 20000));
+        slow.hold();
+        bool typed = false;
+        // the first try types; the edit has not taken the keys when its wait ends
+        EXPECT_FALSE(wintest::TypeInto(slow.host(), SlowEdit::kId, "a.b", c.expected, typed, c.replace, 200));
+        ASSERT_TRUE(typed);
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return slow.arrived() >= 3; }, 20000)) << "the keys did not arrive";
+        // a later try, still before the edit took them, only waits
+        EXPECT_FALSE(wintest::TypeInto(slow.host(), SlowEdit::kId, "a.b", c.expected, typed, c.replace, 200));
+        slow.letGo();
+        EXPECT_TRUE(wintest::TypeInto(slow.host(), SlowEdit::kId, "a.b", c.expected, typed, c.replace));
+        // a key sent now comes after every key sent before it
+        orvtest::pressKey(VK_END);
+        ASSERT_TRUE(orvtest::pumpUntil([&] { return slow.saw(VK_END); }, 20000));
+        EXPECT_EQ(3, slow.arrived()) << "the keys were typed more than once";
+        EXPECT_EQ(c.expected, TextOf(slow.edit()));
+    }
 }
 
 }  // namespace

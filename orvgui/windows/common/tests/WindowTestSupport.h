@@ -129,14 +129,6 @@ inline void TypeChars(const char* text)
         PressChar(*p);
 }
 
-// Types text with real keys into the focused control and waits until the control shows what it
-// should then show.
-inline bool TypeInto(HWND control, const char* text, const std::string& expected)
-{
-    TypeChars(text);
-    return orvtest::pumpUntil([&] { return TextOf(control) == expected; }, 20000);
-}
-
 // A real click on a control of a dialog; each click a little aside from the last, so that two
 // are never one double click. Waits until the pointer has let go of the control.
 inline POINT NudgedCentre(HWND control)
@@ -177,6 +169,37 @@ inline bool Toggle(HWND dialog, int id)
 {
     const bool before = Checked(dialog, id);
     return ClickItem(dialog, id) && orvtest::pumpUntil([&] { return Checked(dialog, id) != before; }, 20000);
+}
+
+// Types text into an edit of a dialog with real keys, as a user would, and waits until the edit
+// shows expected: the dialog's window active and taking input (no box over it), the pointer onto
+// the edit (a skinned button it passed lets go of the mouse first), a click for the focus, the
+// text selected (replace) or the caret at its end, then the keys. True once the edit shows
+// expected; false while it cannot be typed into yet, or the keys have not all arrived within
+// waitMs.
+// The keys are typed once: typed, the caller's own (a step's, false at first), says they went
+// out, and every later call only waits for them. Beside heavy work they arrive more slowly than
+// one wait, and a step that typed again on its next try put the text after itself.
+inline bool TypeInto(HWND dialog, int id, const char* text, const std::string& expected, bool& typed,
+                     bool replace = true, DWORD waitMs = 20000)
+{
+    HWND edit = ::GetDlgItem(dialog, id);
+    if (edit == NULL)
+        return false;
+    if (!typed) {
+        HWND top = ::GetAncestor(dialog, GA_ROOT);
+        if (!::IsWindowVisible(top) || !::IsWindowEnabled(top) || ::GetActiveWindow() != top)
+            return false;
+        const POINT at = NudgedCentre(edit);
+        if (!orvtest::moveTo(at, edit) || !orvtest::pumpUntil([] { return ::GetCapture() == NULL; }, waitMs))
+            return false;
+        if (!orvtest::click(at, edit) || !orvtest::pumpUntil([&] { return ::GetFocus() == edit; }, waitMs))
+            return false;
+        ::SendMessageA(edit, EM_SETSEL, replace ? 0 : 0x7fffffff, replace ? -1 : 0x7fffffff);
+        TypeChars(text);
+        typed = true;
+    }
+    return orvtest::pumpUntil([&] { return TextOf(edit) == expected; }, waitMs);
 }
 
 }  // namespace wintest

@@ -50,6 +50,7 @@ using wintest::kLooks;
 using wintest::Look;
 using wintest::TextOf;
 using wintest::TypeChars;
+using wintest::TypeInto;
 
 void Picture(HWND window, const std::string& name)
 {
@@ -90,28 +91,6 @@ bool QueueClickItem(HWND dialog, int id)
 bool Ready(HWND dialog)
 {
     return dialog != NULL && ::IsWindowVisible(dialog) && ::IsWindowEnabled(dialog) && ::GetActiveWindow() == dialog;
-}
-
-// Replaces the text of an edit by typing, as a user would: the pointer onto the field (a skinned
-// button under it lets go first), a click for the focus, everything selected, then the keys; a
-// step, true once the field shows the text. The keys are typed once (typed, the step's own, says
-// so): beside heavy work they arrived more slowly than one wait of the step, and a step that
-// typed again on its next try put the text after itself.
-bool TypeInto(HWND dialog, HWND top, int id, const char* text, bool& typed)
-{
-    HWND edit = ::GetDlgItem(dialog, id);
-    if (!typed) {
-        if (!Ready(top))
-            return false;
-        if (!orvtest::moveTo(orvtest::centreOf(edit), edit) || !orvtest::pumpUntil([] { return ::GetCapture() == NULL; }))
-            return false;
-        if (!orvtest::click(orvtest::centreOf(edit), edit) || !orvtest::pumpUntil([&] { return ::GetFocus() == edit; }))
-            return false;
-        ::SendMessageA(edit, EM_SETSEL, 0, -1);
-        TypeChars(text);
-        typed = true;
-    }
-    return orvtest::pumpUntil([&] { return TextOf(edit) == text; });
 }
 
 // A step that runs once (an action), done at once.
@@ -231,7 +210,7 @@ struct PropertiesSheet {
     }
     orvtest::Script::Step Type(int id, const char* text)
     {
-        return [this, id, text, typed = false]() mutable { return TypeInto(general, box, id, text, typed); };
+        return [this, id, text, typed = false]() mutable { return TypeInto(general, id, text, text, typed); };
     }
     orvtest::Script::Step Press(int id)
     {
@@ -817,7 +796,7 @@ TEST(PropertiesPage, AnEditOnAnyPageIsSavedByOkAndApplyAndARefusedSaveIsTold)
         case kAlarm:
             steps.push_back({"the Alarm tab", [&] { return ClickTab(s.box, 1); }});
             steps.push_back({"type", [&, typed = false]() mutable {
-                                 return TypeInto(s.alarm.m_hWnd, s.box, CAlarmSettingDlg::IDC_FAILURES, c.typed, typed);
+                                 return TypeInto(s.alarm.m_hWnd, CAlarmSettingDlg::IDC_FAILURES, c.typed, c.typed, typed);
                              }});
             break;
         case kActionsEmail:
@@ -830,7 +809,7 @@ TEST(PropertiesPage, AnEditOnAnyPageIsSavedByOkAndApplyAndARefusedSaveIsTold)
             steps.push_back({"type", [&, typed = false]() mutable {
                                  HWND email =
                                      reinterpret_cast<HWND>(::SendMessageA(actions, PSM_GETCURRENTPAGEHWND, 0, 0));
-                                 return TypeInto(email, actions, CAlarmActionEmailPage::IDC_ADDRESSES, c.typed, typed);
+                                 return TypeInto(email, CAlarmActionEmailPage::IDC_ADDRESSES, c.typed, c.typed, typed);
                              }});
             steps.push_back({"its OK", [&] { return ClickItem(actions, IDOK); }});
             steps.push_back({"back", [&] { return !::IsWindow(actions) && Ready(s.box); }});
@@ -1230,7 +1209,7 @@ TEST(ProtocolSettings, FtpBrowsePicksTheLocalFileThatTheCheckSendsToTheServer)
         {"chosen", [&] { return !::IsWindow(open) && Ready(settings); }},
         {"the path shown", Once([&] { EXPECT_EQ(local, ItemText(settings, CFtpSettingsDlg::IDC_UPLOAD_LOCAL)); })},
         {"the remote name", [&, typed = false]() mutable {
-             return TypeInto(settings, settings, CFtpSettingsDlg::IDC_UPLOAD_REMOTE, "sent.txt", typed);
+             return TypeInto(settings, CFtpSettingsDlg::IDC_UPLOAD_REMOTE, "sent.txt", "sent.txt", typed);
          }},
         {"picture", Once([&] { Picture(settings, "ftp_settings_browsed"); })},
         {"OK", [&] { return ClickItem(settings, IDOK); }},
@@ -1285,7 +1264,7 @@ TEST(ProtocolSettings, SmtpRequiresBothAddresses)
         std::vector<std::pair<std::string, orvtest::Script::Step>> steps = {
             {"shown", [&] { return Ready(box = dialog.m_hWnd); }},
             {"type the subject", [&, typed = false]() mutable {
-                 return TypeInto(box, box, CSmtpSettingsDlg::IDC_SUBJECT, "Probe", typed);
+                 return TypeInto(box, CSmtpSettingsDlg::IDC_SUBJECT, "Probe", "Probe", typed);
              }},
             {"OK", [&] { return QueueClickItem(box, IDOK); }},
         };
@@ -1373,11 +1352,11 @@ TEST(ProtocolSettings, Pop3HeaderOnlyDisablesTheBodySearchAndKeepsItsText)
         {"disabled, text kept", [&] { return !bodyEnabled() && ItemText(box, CPop3SettingsDlg::IDC_BODY_SEARCH) == "invoice"; }},
         {"OK without a user", [&] { return QueueClickItem(box, IDOK); }},
         {"refused", [&] { return running->boxes.texts.size() == 1 && Ready(box); }},
-        {"type a user", [&, typed = false]() mutable { return TypeInto(box, box, CPop3SettingsDlg::IDC_USER, "anna", typed); }},
+        {"type a user", [&, typed = false]() mutable { return TypeInto(box, CPop3SettingsDlg::IDC_USER, "anna", "anna", typed); }},
         {"OK without a password", [&] { return QueueClickItem(box, IDOK); }},
         {"refused again", [&] { return running->boxes.texts.size() == 2 && Ready(box); }},
         {"type a password", [&, typed = false]() mutable {
-             return TypeInto(box, box, CPop3SettingsDlg::IDC_PASSWORD, "pw", typed);
+             return TypeInto(box, CPop3SettingsDlg::IDC_PASSWORD, "pw", "pw", typed);
          }},
         {"picture", Once([&] { Picture(box, "pop3_settings"); })},
         {"OK", [&] { return ClickItem(box, IDOK); }},

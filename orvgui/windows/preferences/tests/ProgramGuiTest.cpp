@@ -274,7 +274,7 @@ TEST_F(ProgramTest, InternetOptionsEnableTheFieldsWithTheBoxRefuseABadPortAndRea
         };
     };
     auto type = [&](int id, const char* text) {
-        return [&, id, text] { return FocusEdit(box, id, true) && TypeInto(::GetDlgItem(box, id), text, text); };
+        return [&, id, text, typed = false]() mutable { return TypeInto(box, id, text, text, typed); };
     };
     orvtest::Script script({
         {"shown", Shown(dlg, &box)},

@@ -112,9 +112,7 @@ struct Driver {
     // Replaces an edit's text of the shown page by typing.
     orvtest::Script::Step type(int id, const char* text)
     {
-        return [this, id, text] {
-            return FocusEdit(page(), id, true) && TypeInto(::GetDlgItem(page(), id), text, text);
-        };
+        return [this, id, text, typed = false]() mutable { return TypeInto(page(), id, text, text, typed); };
     }
     orvtest::Script::Step toggle(int id)
     {
@@ -430,14 +428,13 @@ TEST_F(WizardTest, FinishOpensTheProtocolsSettingsDialogAndOnlyItsOkWritesTheRec
                                  return !c.blocked || ::CreateDirectoryA(temporary.c_str(), NULL) != FALSE;
                              }});
             for (const Field& f : c.typed)
-                steps.push_back({std::string("type ") + f.text, [&dialog, &why, f] {
-                                     if (!FocusEdit(dialog, f.id, true)) {
-                                         why = "the field got no focus: " + DescribeFocus() + "; mouse: " + orvtest::recentMouseMessages();
-                                         return false;
-                                     }
-                                     if (TypeInto(::GetDlgItem(dialog, f.id), f.text, f.text))
+                steps.push_back({std::string("type ") + f.text, [&dialog, &why, f, typed = false]() mutable {
+                                     if (TypeInto(dialog, f.id, f.text, f.text, typed))
                                          return true;
-                                     why = "the field shows \"" + ItemText(dialog, f.id) + "\": " + DescribeFocus();
+                                     if (!typed)
+                                         why = "the field got no focus: " + DescribeFocus() + "; mouse: " + orvtest::recentMouseMessages();
+                                     else
+                                         why = "the field shows \"" + ItemText(dialog, f.id) + "\": " + DescribeFocus();
                                      return false;
                                  }});
             steps.push_back({"close", [&] { return ClickItem(dialog, c.button); }});

@@ -440,36 +440,43 @@ TEST_F(ModelTest, AnAxisPlaneDragSetsTheTwoOtherChannels) {
 
 // Every model on every tiny size lays out, paints and takes presses and drags without dividing
 // by zero (a fault here ends the test program); planes and cubes too small to draw answer no
-// picture and no colour change.
-TEST_F(ModelTest, TinySizesGiveNoPictureNoHandlesNoTracking) {
+// picture and no colour change. One case per mode.
+class TinySizes : public ModelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TinySizes, GiveNoPictureNoHandlesNoTracking) {
+    const int nMode = GetParam();
     const int sizes[] = {0, 1, 2, 5, 8, 9, 10, 11, 12, 13, 14, 31, 32, 33, 40};
-    for (int nMode = 0; nMode < CExtColorCtrl::MODE_COUNT; nMode++) {
-        for (int cx : sizes)
-            for (int cy : sizes) {
-                CExtColorCtrl ctrl(nMode);   // no window: only its models are used
-                any_picker_data_t& model = ctrl.Model(nMode);
-                SCOPED_TRACE("mode " + std::to_string(nMode) + " " + std::to_string(cx) + " x " + std::to_string(cy));
-                LayOut(model, cx, cy);
-                model.SetColor(RGB(10, 20, 30));
-                model.Paint(&canvas->dc(), NULL);
-                for (POINT pt : {POINT{0, 0}, POINT{cx / 2, cy / 2}, POINT{cx, cy}, POINT{cx - 1, 0}, POINT{-5, 500}})
-                    Drag(model, {pt, {0, 0}, {cx, cy}, {cx / 2, cy / 2}}, 0);
-                auto* pPlane = dynamic_cast<hsl_panel_data_t*>(&model);
-                if (pPlane != NULL && !pPlane->Usable()) {
-                    EXPECT_EQ(RGB(10, 20, 30), model.m_clrCurrent);
-                    EXPECT_EQ(NULL, pPlane->m_dcArea.GetSafeHdc());
-                }
-                auto* pCube = dynamic_cast<cube_data_t*>(&model);
-                if (pCube != NULL && !pCube->Usable()) {
-                    EXPECT_EQ(RGB(10, 20, 30), model.m_clrCurrent);
-                    EXPECT_FALSE(pCube->HasPicture());
-                }
-                if (auto* pWheel = dynamic_cast<hsl_roller_data_t*>(&model)) {
-                    EXPECT_GE(pWheel->m_nRadius, 1);
-                }
+    for (int cx : sizes)
+        for (int cy : sizes) {
+            CExtColorCtrl ctrl(nMode);   // no window: only its models are used
+            any_picker_data_t& model = ctrl.Model(nMode);
+            SCOPED_TRACE("mode " + std::to_string(nMode) + " " + std::to_string(cx) + " x " + std::to_string(cy));
+            LayOut(model, cx, cy);
+            model.SetColor(RGB(10, 20, 30));
+            model.Paint(&canvas->dc(), NULL);
+            for (POINT pt : {POINT{0, 0}, POINT{cx / 2, cy / 2}, POINT{cx, cy}, POINT{cx - 1, 0}, POINT{-5, 500}})
+                Drag(model, {pt, {0, 0}, {cx, cy}, {cx / 2, cy / 2}}, 0);
+            auto* pPlane = dynamic_cast<hsl_panel_data_t*>(&model);
+            if (pPlane != NULL && !pPlane->Usable()) {
+                EXPECT_EQ(RGB(10, 20, 30), model.m_clrCurrent);
+                EXPECT_EQ(NULL, pPlane->m_dcArea.GetSafeHdc());
             }
-    }
-    // the smallest drawable: a 4 x 4 wheel area has radius 1, a 14 x 14 control a 4 x 4 cube
+            auto* pCube = dynamic_cast<cube_data_t*>(&model);
+            if (pCube != NULL && !pCube->Usable()) {
+                EXPECT_EQ(RGB(10, 20, 30), model.m_clrCurrent);
+                EXPECT_FALSE(pCube->HasPicture());
+            }
+            if (auto* pWheel = dynamic_cast<hsl_roller_data_t*>(&model)) {
+                EXPECT_GE(pWheel->m_nRadius, 1);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TinySizes, ::testing::Range(0, int(CExtColorCtrl::MODE_COUNT)),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+
+// The smallest drawable: a 4 x 4 wheel area has radius 1, a 14 x 14 control a 4 x 4 cube.
+TEST_F(ModelTest, TheSmallestWheelAndCubeThatAreDrawn) {
     EXPECT_EQ(1, hsl_roller_data_t::WheelRadius(4, 4, 4));
     EXPECT_EQ(1, hsl_roller_data_t::WheelRadius(1, 1, 4));
     EXPECT_EQ(CRect(5, 5, 9, 9), cube_data_t::CubeRect(14, 14, 5));
