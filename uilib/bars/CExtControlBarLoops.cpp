@@ -89,6 +89,29 @@ bool PumpOne(int& nQuitCode) {
     return true;
 }
 
+// Takes and dispatches the message a look at the queue found first, and only a message of its
+// kind: input that came in since the look (it goes before a timer or a paint message) stays in
+// the queue for the loop to judge. False when the quit message came, its exit code in nQuitCode.
+bool PumpPeeked(UINT nMsg, int& nQuitCode) {
+    CWinThread* pThread = AfxGetThread();
+    MSG local;
+    MSG& msg = pThread != NULL ? pThread->m_msgCur : local;
+    if (!::PeekMessageA(&msg, NULL, nMsg, nMsg, PM_REMOVE))
+        return true;
+    if (msg.message == WM_QUIT) {
+        nQuitCode = (int)msg.wParam;
+        return false;
+    }
+    if (pThread != NULL) {
+        AfxGetThreadState()->m_msgCur = msg;
+        if (pThread->PreTranslateMessage(&msg))
+            return true;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+    return true;
+}
+
 // Sleeps until input is waiting. Unlike WaitMessage it also wakes for messages an earlier peek
 // saw and left in the queue: WaitMessage waits for new ones only, and a loop that peeked a
 // message it could not take yet then slept with work waiting.
@@ -476,7 +499,10 @@ void CExtControlBar::DraggingStart(const POINT* pptScreen, const POINT* pptGrabO
                         bAbort = true;
                 } else if (IsMouseMessage(nMsg)) {
                     bAbort = true;
-                } else if (!PumpOne(nQuitCode)) {
+                } else if (!PumpPeeked(nMsg, nQuitCode)) {
+                    // only the message seen: a move that came in since starts the drag here
+                    // instead of reaching the bar as a hover, which lets the capture go when the
+                    // pointer is off the bar
                     bQuit = true;
                 }
                 if (bQuit) {

@@ -483,6 +483,57 @@ TEST(ToolBarInput, AMoveQueuedBehindTheReleaseDoesNotMoveTheDrop) {
 
 namespace {
 
+// While the drag waits for its start it hands on what is not input to it (here the test's own
+// timer). Input can reach the queue between its look at the queue and the handing on: the hook
+// sends a move far from the bar at that moment, once, when armed (the press taken, the capture
+// held, no drag yet).
+bool g_bMoveAtTheLook = false;
+CPoint g_ptMoveAtTheLook;
+
+LRESULT CALLBACK MoveAtTheLook(int nCode, WPARAM wParam, LPARAM lParam) {
+    const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
+    if (nCode == HC_ACTION && g_bMoveAtTheLook && wParam == PM_NOREMOVE && pMsg->message == WM_TIMER &&
+        ::GetKeyState(VK_LBUTTON) < 0 && ::GetCapture() != NULL && CExtControlBar::GetCurrentDragBar() == nullptr) {
+        g_bMoveAtTheLook = false;
+        MouseAt(g_ptMoveAtTheLook, 0);
+    }
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+}  // namespace
+
+// A quick drag on a slow machine: the move that starts the drag comes in while the drag waits
+// for its start and is handing on a timer message. The move is the drag's, not the bar's hover
+// (which lets the capture go when the pointer is off the bar): the drag starts and the bar
+// docks where the button goes up.
+TEST(ToolBarInput, AMoveComingWhileTheDragWaitsForItsStartStartsTheDrag) {
+    FrameHolder f(CRect(40, 40, 640, 420));
+    CExtToolControlBar& bar = f.Bar();
+    auto grip = [&] { return WindowOf(&bar).TopLeft() + CPoint(4, 6); };
+    CRect client;
+    f.pFrame->GetClientRect(&client);
+    f.pFrame->ClientToScreen(&client);
+    g_ptMoveAtTheLook = WindowOf(f.pFrame->m_pView).CenterPoint();
+    HHOOK hHook = ::SetWindowsHookExA(WH_GETMESSAGE, MoveAtTheLook, NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hHook);
+    auto dragging = [] { return CExtControlBar::GetCurrentDragBar() != nullptr; };
+    g_bMoveAtTheLook = true;
+    const ::testing::AssertionResult dragged =
+        Drag(grip, dragging, [&] { return CPoint(client.left + 6, client.CenterPoint().y); },
+             [&] { return bar.IsDockedAtLeft(); }, [] { return true; });
+    ::UnhookWindowsHookEx(hHook);
+    const bool bMovedAtTheLook = !g_bMoveAtTheLook;
+    g_bMoveAtTheLook = false;
+    ASSERT_TRUE(dragged) << orvtest::recentMouseMessages();
+    EXPECT_TRUE(bMovedAtTheLook) << "the drag never handed on a timer message while it waited for its start";
+    orvtest::pumpWaiting();
+    EXPECT_TRUE(bar.IsDockedAtLeft()) << (bar.IsFloating() ? "floating" : "docked elsewhere");
+    Away(f);
+    EXPECT_TRUE(f.Quiet());
+}
+
+namespace {
+
 // Shown, finished opening and holding the input.
 bool MenuReady() {
     CExtPopupMenuWnd* p = TopPopup();
