@@ -262,6 +262,32 @@ protected:
         return bar->m_pDockBar != NULL && !ToolBar().IsFloating() && bar->m_pDockBar->GetDlgCtrlID() == (int)nDockBarId;
     }
 
+    // Where the tool bar is, for a failure message: floating, or the dock bar it is in, with its
+    // window's rectangle and whether a drag is still running.
+    std::string ToolBarPlace()
+    {
+        CControlBar* bar = &ToolBar();
+        CRect rc;
+        bar->GetWindowRect(&rc);
+        char text[160];
+        const int id = bar->m_pDockBar != NULL ? bar->m_pDockBar->GetDlgCtrlID() : 0;
+        const char* side = id == AFX_IDW_DOCKBAR_TOP      ? "top"
+                           : id == AFX_IDW_DOCKBAR_LEFT   ? "left"
+                           : id == AFX_IDW_DOCKBAR_RIGHT  ? "right"
+                           : id == AFX_IDW_DOCKBAR_BOTTOM ? "bottom"
+                                                          : "other";
+        if (ToolBar().IsFloating())
+            snprintf(text, sizeof text, "floating at (%d,%d)-(%d,%d)", (int)rc.left, (int)rc.top, (int)rc.right,
+                     (int)rc.bottom);
+        else if (bar->m_pDockBar == NULL)
+            snprintf(text, sizeof text, "in no dock bar, at (%d,%d)-(%d,%d)", (int)rc.left, (int)rc.top, (int)rc.right,
+                     (int)rc.bottom);
+        else
+            snprintf(text, sizeof text, "docked %s (dock bar 0x%X) at (%d,%d)-(%d,%d)", side, (unsigned)id, (int)rc.left,
+                     (int)rc.top, (int)rc.right, (int)rc.bottom);
+        return std::string(text) + (CExtControlBar::GetCurrentDragBar() != NULL ? ", a drag still running" : "");
+    }
+
     // Whether the running script has read this many message boxes.
     bool script_boxes_seen(size_t n) { return boxes != NULL && boxes->texts.size() >= n; }
 
@@ -306,8 +332,12 @@ TEST_F(MainFrameFixture, LayoutIsKeptRestoredAndADamagedFileReplaced)
         orvtest::Script drag(DragSteps(grip, left, 12), 10000);
         ASSERT_TRUE(drag.run()) << drag.failure;
     }
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return ToolBarDockedAt(AFX_IDW_DOCKBAR_LEFT); }, 10000))
-        << "the tool bar did not dock on the left";
+    if (!orvtest::pumpUntil([&] { return ToolBarDockedAt(AFX_IDW_DOCKBAR_LEFT); }, 10000)) {
+        Picture("mainframe_04_not_docked_left");
+        FAIL() << "the tool bar did not dock on the left: it is " << ToolBarPlace() << " (pressed at (" << grip.x
+               << "," << grip.y << "), released at (" << left.x << "," << left.y << "); mouse: "
+               << orvtest::recentMouseMessages() << ")";
+    }
     Picture("mainframe_04_changed_layout");
 
     // File > Exit: the layout is written and no temporary file is left
