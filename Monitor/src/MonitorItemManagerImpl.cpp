@@ -74,6 +74,12 @@ int MonitorItemManagerImpl::load(const std::string& dataFolder)
     dataFolder_ = FileIo::withoutTrailingSeparators(dataFolder);
     const std::string prefix = kFolderPrefix;
     const std::vector<std::string> names = FileIo::listFolder(dataFolder_);
+    // The item folders are searched for the temporary files of cut-off saves only after a
+    // process that ended without its unload.
+    const ValueFile::Temporaries temporaries = InUseMarker::removeLeftBehind(dataFolder_, names)
+                                                   ? ValueFile::SearchTemporaries
+                                                   : ValueFile::TemporariesRemoved;
+    inUse_.hold(dataFolder_);
     std::vector<std::string> folders;
     folders.reserve(names.size());
     for (const std::string& name : names) {
@@ -97,7 +103,8 @@ int MonitorItemManagerImpl::load(const std::string& dataFolder)
                 // (no file is found inside a name that is no folder: one look tells both)
                 if (FileIo::exists(FileIo::join(folders[i], "options.cfg")))
                     built[i] = new MonitorItemSettingsImpl(folders[i], ItemFileLimits::kMaxStatisticsBytes,
-                                                           MonitorItemSettingsImpl::LeaveWritersToOwner);
+                                                           MonitorItemSettingsImpl::LeaveWritersToOwner,
+                                                           temporaries);
             } catch (const std::exception& e) {
                 failures[i] = e.what();
             } catch (...) {
@@ -141,6 +148,8 @@ int MonitorItemManagerImpl::unloadAll()
     items.swap(items_);
     ParallelRun::forEach(items.size(), ParallelRun::threadsFor(items.size(), kSaveThreads, false),
                          [&](std::size_t i) { delete items[i]; });
+    // Every item saved: nothing of this process is cut off in these folders any more.
+    inUse_.releaseAll();
     return 0;
 }
 

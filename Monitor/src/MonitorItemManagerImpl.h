@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "InUseMarker.h"
 #include "Monitor/MonitorItemManager.h"
 #include "orv/log4cxx.h"
 
@@ -37,6 +38,8 @@ private:
     log4cxx::LoggerPtr logger_;
     ItemList temporaryItems_;
     ItemList removed_;
+    // This process's marks in the data folders it loaded.
+    InUseMarker inUse_;
     // Highest "Item_" number seen or given; 64 bits, so it cannot run over into numbers in use.
     long long folderCounter_;
 };

@@ -159,7 +159,7 @@ std::string withTrailingBackslash(const std::string& folder)
 }  // namespace
 
 MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std::size_t maxStatisticsBytes,
-                                                 Writers writers)
+                                                 Writers writers, ValueFile::Temporaries temporaries)
     : folder_(withTrailingBackslash(folder)),
       options_(folder_ + "options.cfg", optionDefaults(), ItemFileLimits::kMaxOptionsBytes, ValueFile::LoadLater),
       statistics_(folder_ + "statistics.cfg", statisticsDefaults(), maxStatisticsBytes, ValueFile::LoadLater),
@@ -181,7 +181,8 @@ MonitorItemSettingsImpl::MonitorItemSettingsImpl(const std::string& folder, std:
     statistics_.keepWhole();
     // The stale temporary files of both, found by one search of the folder (the loads below do
     // not search again).
-    FileIo::removeStaleTemporaries({options_.path(), statistics_.path()}, WriterWait::recent);
+    if (temporaries == ValueFile::SearchTemporaries)
+        FileIo::removeStaleTemporaries({options_.path(), statistics_.path()}, WriterWait::recent);
     // Settings that another program is writing (or holds) are left unread, not judged: the item
     // reads them once its writer is done (see retrySettings), and its statistics after them.
     options_.load(ValueFile::LeaveUnread, FileIo::kOpens, ValueFile::TemporariesRemoved);

@@ -30,9 +30,12 @@ public:
     enum Writers { AwaitWriters, LeaveWritersToOwner };
     // folder: the item folder; a trailing backslash is added when missing. maxStatisticsBytes:
     // the largest statistics.cfg read and written (the store's limit; tests give a small one).
+    // temporaries: TemporariesRemoved where the owner knows that no save of the folder was cut
+    // off (no temporary file of it is looked for).
     explicit MonitorItemSettingsImpl(const std::string& folder,
                                      std::size_t maxStatisticsBytes = ItemFileLimits::kMaxStatisticsBytes,
-                                     Writers writers = AwaitWriters);
+                                     Writers writers = AwaitWriters,
+                                     ValueFile::Temporaries temporaries = ValueFile::SearchTemporaries);
     // Saves first.
     ~MonitorItemSettingsImpl() override;
 

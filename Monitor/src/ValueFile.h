@@ -93,7 +93,7 @@ public:
     };
     // Whether a load looks for the stale temporary files of the path first (see read()):
     // TemporariesRemoved where the owner has just removed them itself (one search of the folder
-    // for all of its files).
+    // for all of its files), or knows that no save was cut off there (see InUseMarker).
     enum Temporaries { SearchTemporaries, TemporariesRemoved };
     // The same, the open of a held file tried opens times (50 ms apart).
     void load(WhileWritten whileWritten, int opens = FileIo::kOpens, Temporaries temporaries = SearchTemporaries);
