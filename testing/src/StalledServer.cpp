@@ -36,7 +36,39 @@ char stateOf(int pid)
     return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
 }
 
-// The server of a prefix works in a folder named after the prefix folder's device and inode.
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string linkOf(const std::string& path)
+{
+    char target[4096];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+// The server of a prefix works in a folder named after the prefix folder's device and inode, and
+// holds it open for the whole of its life. Its working folder alone does not tell: it leaves it
+// for moments (into the prefix to save the registry, into a folder a file is opened relative to).
+bool servesIn(int pid, const std::string& suffix)
+{
+    const std::string process = "/proc/" + std::to_string(pid);
+    if (endsWith(linkOf(process + "/cwd"), suffix))
+        return true;
+    bool found = false;
+    if (DIR* fds = opendir((process + "/fd").c_str())) {
+        while (dirent* fd = readdir(fds)) {
+            if (fd->d_name[0] != '.' && endsWith(linkOf(process + "/fd/" + fd->d_name), suffix)) {
+                found = true;
+                break;
+            }
+        }
+        closedir(fds);
+    }
+    return found;
+}
+
 int serverOf(const std::string& prefix, std::string& error)
 {
     struct stat s;
@@ -58,12 +90,7 @@ int serverOf(const std::string& prefix, std::string& error)
         int pid = atoi(entry->d_name);
         if (pid <= 0 || firstLine("/proc/" + std::to_string(pid) + "/comm").compare(0, 10, "wineserver") != 0)
             continue;
-        char cwd[4096];
-        ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/cwd").c_str(), cwd, sizeof cwd - 1);
-        if (n <= 0)
-            continue;
-        std::string folder(cwd, static_cast<size_t>(n));
-        if (folder.size() >= suffix.size() && folder.compare(folder.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (servesIn(pid, suffix)) {
             found = pid;
             break;
         }
