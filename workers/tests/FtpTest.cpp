@@ -413,7 +413,10 @@ TEST_F(FtpNet, ATransferThatOutlastsTheLimitFailsAtItAndAStopEndsItPromptly)
     ASSERT_TRUE(slow.running()) << slow.error();
     const std::string got = local_ + "\\big.bin";
 
-    MonitorItemSettings* item = ftpItem(slowPort, "secret", {got, "big.bin", "", ""}, 1, UnitSeconds, 1500);
+    // (a limit that a log-in to the local server keeps to beside heavy work: at 1.5 s six log-ins in
+    // a row outlasted it on a machine loaded five times over)
+    const int limitMs = 4000;
+    MonitorItemSettings* item = ftpItem(slowPort, "secret", {got, "big.bin", "", ""}, 1, UnitSeconds, limitMs);
     RecordingNotifier* notifier = new RecordingNotifier;
     Running r = startWorker(WorkerManager::instance()->createWorker(item), notifier);
     // The cycle after the first download's: on a busy machine a log-in may itself outlast the limit
@@ -429,21 +432,25 @@ TEST_F(FtpNet, ATransferThatOutlastsTheLimitFailsAtItAndAStopEndsItPromptly)
         if (download + 1 < history.size())
             break;
     }
+    const std::vector<std::string> log = readLines(item->getLogPath());
     std::string cycles;
     for (const ResultRecord& record : history)
         cycles += "\n  " + record.message + " (" + std::to_string(record.responseMs) + " ms)";
+    cycles += "\nthe item's log:";
+    for (const std::string& line : log)
+        cycles += "\n  " + line;
     ASSERT_LT(download + 1, history.size()) << "no cycle after a download's:" << cycles;
     for (size_t i = 0; i <= download + 1; ++i) {
         EXPECT_FALSE(history[i].ok) << i;
         EXPECT_EQ(i == download ? "Failed to download remote file" : "Failure to connect", history[i].message) << i;
-        EXPECT_GE(history[i].responseMs, 1400) << i;
-        EXPECT_LT(history[i].responseMs, 2500) << i;
+        EXPECT_GE(history[i].responseMs, limitMs - 100) << i;
+        EXPECT_LT(history[i].responseMs, limitMs + 1000) << i;
     }
-    const std::vector<std::string> log = readLines(item->getLogPath());
+    const std::string noAnswer = "no answer from the server within " + std::to_string(limitMs) + " ms";
     EXPECT_TRUE(hasLine(log, "Failed to download remote file big.bin to " + got));
-    EXPECT_TRUE(hasLine(log, " due to the following error: no answer from the server within 1500 ms"));
-    EXPECT_TRUE(hasLine(log, "Connection failed with the error message: no answer from the server within 1500 ms (an "
-                             "earlier call to it has not returned yet)"));
+    EXPECT_TRUE(hasLine(log, " due to the following error: " + noAnswer));
+    EXPECT_TRUE(hasLine(log, "Connection failed with the error message: " + noAnswer +
+                             " (an earlier call to it has not returned yet)"));
 
     const long long stopAt = orvtest::nowMs();
     WorkerManager::instance()->stopWorker(item);
