@@ -107,6 +107,18 @@ inline std::string pointText(POINT pt)
     return text;
 }
 
+// Whether the frame is the system's foreground window and has the X server's keyboard focus.
+inline std::string focusText(HWND frame)
+{
+    const HWND fore = GetForegroundWindow();
+    const unsigned long focus = orvtest::XInput::Get().FocusWindow();
+    char text[40];
+    snprintf(text, sizeof text, "0x%lX", focus);
+    return std::string("the foreground ") +
+           (sameWindow(fore, frame) ? "the frame" : fore == NULL ? "none" : orvtest::className(fore).c_str()) +
+           ", the X focus " + (focus == orvtest::XInput::WindowOf(frame) ? "in the frame" : text);
+}
+
 // Where the program's tool bar is and what its window thread is doing, for a failure message:
 // floating (in which window) or docked (on which side), its rectangle, whether it shows, which
 // window holds the mouse, where the cursor is and which X window has the pointer.
@@ -146,6 +158,7 @@ inline std::string toolBarState(DWORD pid, HWND frame)
             text += " (a menu runs)";
         text += ", active " + (thread.hwndActive != NULL ? orvtest::className(thread.hwndActive) : std::string("none"));
     }
+    text += "; " + focusText(frame);
     POINT cursor = {};
     GetCursorPos(&cursor);
     orvtest::XInput& x = orvtest::XInput::Get();
@@ -175,9 +188,11 @@ inline HWND floatToolBar(DWORD pid, HWND frame, std::string* what = nullptr)
     const POINT grip = {rcBar.left + 4, (rcBar.top + rcBar.bottom) / 2};
     const POINT to = {(rcList.left + rcList.right) / 2 - 80, (rcList.top + rcList.bottom) / 2};
     RECT rcPressed = {};
+    std::string focusAtPress;
     auto tell = [&](const char* step) {
         if (what != nullptr)
             *what = std::string(step) + ": the bar read at " + rectText(rcBar) + ", at the press " + rectText(rcPressed) +
+                    " (" + focusAtPress + ")" +
                     ", pressed at " + pointText(grip) + ", released at " + pointText(to) + "; now it is " +
                     toolBarState(pid, frame);
     };
@@ -187,6 +202,7 @@ inline HWND floatToolBar(DWORD pid, HWND frame, std::string* what = nullptr)
         return NULL;
     }
     GetWindowRect(bar, &rcPressed);
+    focusAtPress = focusText(frame);
     if (!x.Button(1, true)) {
         tell("no press");
         return NULL;
