@@ -236,6 +236,18 @@ inline HWND floatToolBar(DWORD pid, HWND frame, std::string* what = nullptr)
     if (floating != NULL && !sameWindow(floating, frame) && PtInRect(&rcFloating, to))
         return floating;
     tell("the bar did not come to float under the drop");
+    if (what != nullptr && floating != NULL && !sameWindow(floating, frame) &&
+        GetGUIThreadInfo(GetWindowThreadProcessId(frame, NULL), &thread) && thread.hwndCapture != NULL) {
+        // the mouse still held: a drag loop that missed the release follows the pointer, a
+        // capture taken again after the drop's end does not
+        RECT rcBefore = {}, rcAfter = {};
+        GetWindowRect(floating, &rcBefore);
+        const bool bFollows = pointerTo(POINT{to.x + 40, to.y + 40}) && orvtest::pumpUntil([&] {
+            return GetWindowRect(floating, &rcAfter) && rcAfter.left != rcBefore.left;
+        }, 3000);
+        *what += bFollows ? "; moved on, the bar follows the pointer (its drag still runs) to " + rectText(rcAfter)
+                          : "; moved on, the bar stays (no drag runs) at " + rectText(rcAfter);
+    }
     return NULL;
 }
 
