@@ -238,9 +238,14 @@ TEST(FloatingBarProgram, TheToolBarIsBackAfterEveryEndAndEveryStart)
         }
         case Before::FloatingAtRest:
         case Before::FloatingCaptionHeld:
-            if (floating == NULL)
-                floating = floatToolBar(gui.pid(), frame);
-            ASSERT_NE(HWND(NULL), floating) << "the tool bar did not float";
+            if (floating == NULL) {
+                std::string drag;
+                floating = floatToolBar(gui.pid(), frame, &drag);
+                if (floating == NULL) {
+                    EXPECT_TRUE(orvtest::screenshot(picture + "_not_floating"));
+                }
+                ASSERT_NE(HWND(NULL), floating) << "the tool bar did not float: " << drag;
+            }
             ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
             if (r.before == Before::FloatingCaptionHeld) {
                 const POINT at = captionOf(floating);
@@ -333,8 +338,12 @@ TEST(FloatingBarProgram, TheBarsMenuShowsTheToolBarsStateAndBringsItBack)
         SCOPED_TRACE(s.name);
         const std::string picture = std::string("orvgui_floating_bar_menu_") + s.picture;
         if (s.step == kFloatAndClose) {
-            floating = floatToolBar(gui.pid(), frame);
-            ASSERT_NE(HWND(NULL), floating) << "the tool bar did not float";
+            std::string drag;
+            floating = floatToolBar(gui.pid(), frame, &drag);
+            if (floating == NULL) {
+                EXPECT_TRUE(orvtest::screenshot(picture + "_not_floating"));
+            }
+            ASSERT_NE(HWND(NULL), floating) << "the tool bar did not float: " << drag;
             ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
         }
         HWND menu = openBarsMenu(gui, frame);
@@ -387,8 +396,12 @@ TEST(FloatingBarProgram, TheFloatingBarStaysOverTheFrameWhateverRaisesTheFrame)
     orvtest::WineProgram gui;
     const HWND frame = startProgram(program, gui, false);
     ASSERT_NE(HWND(NULL), frame) << program.logText();
-    const HWND floating = floatToolBar(gui.pid(), frame);
-    ASSERT_NE(HWND(NULL), floating) << "the tool bar did not float";
+    std::string drag;
+    const HWND floating = floatToolBar(gui.pid(), frame, &drag);
+    if (floating == NULL) {
+        EXPECT_TRUE(orvtest::screenshot("orvgui_floating_bar_raise_00_not_floating"));
+    }
+    ASSERT_NE(HWND(NULL), floating) << "the tool bar did not float: " << drag << "\n" << program.logText();
     ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
     enum Step { kList, kDialog, kDisplayRaise };
     const struct {

@@ -5,6 +5,9 @@
 
 #include "ProgramWindows.h"
 
+#include <cstdio>
+#include <string>
+
 namespace programtest {
 
 // Whether two handles name the same window: Wine hands a handle with bit 31 set back
@@ -90,30 +93,132 @@ inline bool clickAt(POINT point, HWND top)
            x.Button(1, true) && x.Button(1, false);
 }
 
+inline std::string rectText(const RECT& rc)
+{
+    char text[80];
+    snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", (int)rc.left, (int)rc.top, (int)rc.right, (int)rc.bottom);
+    return text;
+}
+
+inline std::string pointText(POINT pt)
+{
+    char text[40];
+    snprintf(text, sizeof text, "(%d,%d)", (int)pt.x, (int)pt.y);
+    return text;
+}
+
+// Whether the frame is the system's foreground window and has the X server's keyboard focus.
+inline std::string focusText(HWND frame)
+{
+    const HWND fore = GetForegroundWindow();
+    const unsigned long focus = orvtest::XInput::Get().FocusWindow();
+    char text[40];
+    snprintf(text, sizeof text, "0x%lX", focus);
+    return std::string("the foreground ") +
+           (sameWindow(fore, frame) ? "the frame" : fore == NULL ? "none" : orvtest::className(fore).c_str()) +
+           ", the X focus " + (focus == orvtest::XInput::WindowOf(frame) ? "in the frame" : text);
+}
+
+// Where the program's tool bar is and what its window thread is doing, for a failure message:
+// floating (in which window) or docked (on which side), its rectangle, whether it shows, which
+// window holds the mouse, where the cursor is and which X window has the pointer.
+inline std::string toolBarState(DWORD pid, HWND frame)
+{
+    const HWND bar = toolBarOf(pid);
+    if (bar == NULL)
+        return "no tool bar";
+    std::string text;
+    RECT rc = {};
+    GetWindowRect(bar, &rc);
+    const HWND root = GetAncestor(bar, GA_ROOT), parent = GetParent(bar);
+    const int side = parent != NULL ? GetDlgCtrlID(parent) : 0;
+    if (root != NULL && !sameWindow(root, frame)) {
+        RECT rcRoot = {};
+        GetWindowRect(root, &rcRoot);
+        text = "floating in a " + orvtest::className(root) + " at " + rectText(rcRoot) +
+               (IsWindowVisible(root) ? "" : " (hidden)");
+    } else {
+        const char* name = side == 0xE81B ? "top" : side == 0xE81C ? "left" : side == 0xE81D ? "right"
+                         : side == 0xE81E ? "bottom" : "other";
+        char id[24];
+        snprintf(id, sizeof id, " (0x%X, ", (unsigned)side);
+        text = std::string("docked ") + name + id + orvtest::className(parent) + ")";
+    }
+    text += ", the bar at " + rectText(rc) + (IsWindowVisible(bar) ? "" : " hidden");
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(frame, NULL), &thread)) {
+        text += "; the mouse held by " +
+                (thread.hwndCapture == NULL ? std::string("no window")
+                                            : (sameWindow(thread.hwndCapture, bar) ? std::string("the bar")
+                                                                                   : orvtest::className(thread.hwndCapture)));
+        if (thread.flags & GUI_INMOVESIZE)
+            text += " (a move/size loop runs)";
+        if (thread.flags & GUI_INMENUMODE)
+            text += " (a menu runs)";
+        text += ", active " + (thread.hwndActive != NULL ? orvtest::className(thread.hwndActive) : std::string("none"));
+    }
+    text += "; " + focusText(frame);
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    orvtest::XInput& x = orvtest::XInput::Get();
+    const unsigned long barWindow = orvtest::XInput::WindowOf(root);
+    text += "; the cursor at " + pointText(cursor) + ", the X pointer " +
+            (x.PointerIn(orvtest::XInput::WindowOf(frame)) ? "in the frame"
+             : barWindow != 0 && !sameWindow(root, frame) && x.PointerIn(barWindow) ? "in the bar's window"
+                                                                                 : "elsewhere") +
+            ", the left button " + (GetAsyncKeyState(VK_LBUTTON) < 0 ? "down" : "up");
+    return text;
+}
+
 // The tool bar dragged through the X server by its gripper from its place at the frame's top
 // into the middle of the item list, where it floats in a window of its own; that window, or NULL
 // (also when the bar's window does not come to lie under the point where the button went up).
-inline HWND floatToolBar(DWORD pid, HWND frame)
+// what, when given, is told on a failure what the drag met: the bar's place when it was read
+// and at the press, the points, and the bar's state at the end.
+inline HWND floatToolBar(DWORD pid, HWND frame, std::string* what = nullptr)
 {
     const HWND bar = toolBarOf(pid);
     RECT rcBar, rcList;
-    if (bar == NULL || !GetWindowRect(bar, &rcBar) || !GetWindowRect(listOf(frame), &rcList))
+    if (bar == NULL || !GetWindowRect(bar, &rcBar) || !GetWindowRect(listOf(frame), &rcList)) {
+        if (what != nullptr)
+            *what = "no tool bar or item list";
         return NULL;
+    }
     const POINT grip = {rcBar.left + 4, (rcBar.top + rcBar.bottom) / 2};
     const POINT to = {(rcList.left + rcList.right) / 2 - 80, (rcList.top + rcList.bottom) / 2};
+    RECT rcPressed = {};
+    std::string focusAtPress;
+    auto tell = [&](const char* step) {
+        if (what != nullptr)
+            *what = std::string(step) + ": the bar read at " + rectText(rcBar) + ", at the press " + rectText(rcPressed) +
+                    " (" + focusAtPress + ")" +
+                    ", pressed at " + pointText(grip) + ", released at " + pointText(to) + "; now it is " +
+                    toolBarState(pid, frame);
+    };
     orvtest::XInput& x = orvtest::XInput::Get();
-    if (!pointerTo(grip) || !orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(frame)); }, 10000) ||
-        !x.Button(1, true))
+    if (!pointerTo(grip) || !orvtest::pumpUntil([&] { return x.PointerIn(orvtest::XInput::WindowOf(frame)); }, 10000)) {
+        tell("the pointer did not reach the gripper");
         return NULL;
+    }
+    GetWindowRect(bar, &rcPressed);
+    focusAtPress = focusText(frame);
+    if (!x.Button(1, true)) {
+        tell("no press");
+        return NULL;
+    }
     const int steps = 12;
     for (int i = 1; i <= steps; ++i) {
         if (!pointerTo(POINT{grip.x + (to.x - grip.x) * i / steps, grip.y + (to.y - grip.y) * i / steps})) {
             x.Button(1, false);
+            tell("the pointer did not follow the drag");
             return NULL;
         }
     }
-    if (!x.Button(1, false) || !programAnswers(frame))
+    if (!x.Button(1, false) || !programAnswers(frame)) {
+        tell("no release, or the program did not answer");
         return NULL;
+    }
     // Once the program has taken the whole drag: the mouse let go and the bar's window at the drop.
     // On a loaded machine the drag's last moves and the release reach the program together, some
     // time after the bar floated where the first move left it; read then, the bar's place would be
@@ -128,7 +233,22 @@ inline HWND floatToolBar(DWORD pid, HWND frame)
                GetGUIThreadInfo(GetWindowThreadProcessId(frame, NULL), &thread) && thread.hwndCapture == NULL &&
                GetWindowRect(floating, &rcFloating) && PtInRect(&rcFloating, to);
     }, 10000);
-    return floating != NULL && !sameWindow(floating, frame) && PtInRect(&rcFloating, to) ? floating : NULL;
+    if (floating != NULL && !sameWindow(floating, frame) && PtInRect(&rcFloating, to))
+        return floating;
+    tell("the bar did not come to float under the drop");
+    if (what != nullptr && floating != NULL && !sameWindow(floating, frame) &&
+        GetGUIThreadInfo(GetWindowThreadProcessId(frame, NULL), &thread) && thread.hwndCapture != NULL) {
+        // the mouse still held: a drag loop that missed the release follows the pointer, a
+        // capture taken again after the drop's end does not
+        RECT rcBefore = {}, rcAfter = {};
+        GetWindowRect(floating, &rcBefore);
+        const bool bFollows = pointerTo(POINT{to.x + 40, to.y + 40}) && orvtest::pumpUntil([&] {
+            return GetWindowRect(floating, &rcAfter) && rcAfter.left != rcBefore.left;
+        }, 3000);
+        *what += bFollows ? "; moved on, the bar follows the pointer (its drag still runs) to " + rectText(rcAfter)
+                          : "; moved on, the bar stays (no drag runs) at " + rectText(rcAfter);
+    }
+    return NULL;
 }
 
 // The floating tool bar is shown over its frame: first of the two in the system's z-order, and
