@@ -391,6 +391,16 @@ LRESULT CExtToolControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) 
         OnCancelMode();
         return lResult;
     }
+    case WM_TIMER:
+        if (wParam == kHoverCheckTimer) {
+            // only a hover that holds the mouse can be left behind by the pointer
+            if (m_nBtnIdxHover < 0 || CExtMouseCaptureSink::GetCapture() != m_hWnd)
+                KillTimer(kHoverCheckTimer);
+            else
+                OnSettleHover();
+            return 0;
+        }
+        break;
     case WM_CAPTURECHANGED:
         if ((m_nBtnIdxCapture >= 0 || m_nBtnIdxHover >= 0) && (HWND)lParam != m_hWnd)
             SendMessage(WM_CANCELMODE);

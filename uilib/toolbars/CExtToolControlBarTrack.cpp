@@ -134,8 +134,10 @@ void CExtToolControlBar::OnSettleHover() {
     if (bUnder) {
         CWnd* pCtrl = pHot->GetCtrl();
         const bool bCtrlShown = pCtrl != NULL && pCtrl->GetSafeHwnd() != NULL && pCtrl->IsWindowVisible();
-        if (!bCtrlShown && CExtMouseCaptureSink::GetCapture() != m_hWnd)
+        if (!bCtrlShown && CExtMouseCaptureSink::GetCapture() != m_hWnd) {
             ::SetCapture(m_hWnd);
+            SetTimer(kHoverCheckTimer, kHoverCheckPeriodMs, NULL);
+        }
         return;
     }
     const int nHot = m_nBtnIdxHover;
@@ -197,6 +199,7 @@ bool CExtToolControlBar::UpdateHover(int x, int y) {
         pNew->HandleHover(pt, true);
         if (!::IsWindow(hWnd))
             return true;
+        SetTimer(kHoverCheckTimer, kHoverCheckPeriodMs, NULL);
     }
     return true;
 }

@@ -532,6 +532,39 @@ TEST(ToolBarInput, AMoveComingWhileTheDragWaitsForItsStartStartsTheDrag) {
     EXPECT_TRUE(f.Quiet());
 }
 
+// Under Wine a pointer move can report a point the pointer never reached: a window moved under
+// the resting pointer between the display's event and its reading (a bar just dropped floating
+// under it). Such a move onto a button makes it hot, and the hover holds the mouse; the pointer,
+// resting off the bar, sends nothing more. The bar finds the pointer elsewhere and lets the
+// hover and the mouse go, so the next click goes where it is made. A hover the pointer rests on
+// stays, mouse held, through the same look.
+TEST(ToolBarInput, AHoverAtAPointThePointerNeverReachedLetsTheMouseGo) {
+    FrameHolder f(CRect(40, 40, 640, 420));
+    CExtToolControlBar& bar = f.Bar();
+    const int nNew = f.Index(ID_TB_NEW);
+    // the pointer at rest on the view, its moves taken
+    ASSERT_TRUE(MoveExactly(WindowOf(f.pFrame->m_pView).CenterPoint()));
+    orvtest::pumpWaiting();
+    ASSERT_EQ(NULL, ::GetCapture());
+    const CPoint ptNew = f.Centre(ID_TB_NEW);
+    bar.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ptNew.x, ptNew.y));
+    ASSERT_TRUE(orvtest::pumpUntil([&] { return bar.m_nBtnIdxHover == nNew && ::GetCapture() == bar.m_hWnd; }))
+        << "the move did not make the button hot";
+    EXPECT_TRUE(orvtest::pumpUntil([&] { return bar.m_nBtnIdxHover < 0 && ::GetCapture() == NULL; }, 10000))
+        << "hover " << bar.m_nBtnIdxHover << ", the mouse held by " << orvtest::className(::GetCapture());
+    EXPECT_FALSE(bar.GetButton(nNew)->IsHover());
+    EXPECT_TRUE(Picture("hover_let_go"));
+    // the pointer itself on the button: the look finds it there
+    ASSERT_TRUE(MoveExactly(ScreenAt(f, ID_TB_NEW), [&] { return bar.m_nBtnIdxHover == nNew; }));
+    ASSERT_EQ(bar.m_hWnd, ::GetCapture());
+    bar.SendMessage(WM_TIMER, CExtToolControlBar::kHoverCheckTimer);
+    EXPECT_EQ(nNew, bar.m_nBtnIdxHover);
+    EXPECT_EQ(bar.m_hWnd, ::GetCapture());
+    EXPECT_TRUE(bar.GetButton(nNew)->IsHover());
+    Away(f);
+    EXPECT_TRUE(f.Quiet());
+}
+
 namespace {
 
 // Shown, finished opening and holding the input.
