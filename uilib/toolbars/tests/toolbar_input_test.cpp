@@ -547,9 +547,8 @@ TEST(ToolBarInput, AHoverAtAPointThePointerNeverReachedLetsTheMouseGo) {
     orvtest::pumpWaiting();
     ASSERT_EQ(NULL, ::GetCapture());
     const CPoint ptNew = f.Centre(ID_TB_NEW);
-    bar.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ptNew.x, ptNew.y));
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return bar.m_nBtnIdxHover == nNew && ::GetCapture() == bar.m_hWnd; }))
-        << "the move did not make the button hot";
+    bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ptNew.x, ptNew.y));
+    ASSERT_TRUE(bar.m_nBtnIdxHover == nNew && ::GetCapture() == bar.m_hWnd) << "the move did not make the button hot";
     EXPECT_TRUE(orvtest::pumpUntil([&] { return bar.m_nBtnIdxHover < 0 && ::GetCapture() == NULL; }, 10000))
         << "hover " << bar.m_nBtnIdxHover << ", the mouse held by " << orvtest::className(::GetCapture());
     EXPECT_FALSE(bar.GetButton(nNew)->IsHover());
