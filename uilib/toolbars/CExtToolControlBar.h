@@ -149,12 +149,13 @@ public:
     // button under no pointer loses its hover, and one under the pointer takes the capture (the
     // bar hears the pointer leave only through it, and takes none while a menu is open).
     static const UINT g_nMsgSettleHover;
-    // While a hot button holds the mouse the bar compares it, at this period, with where the
-    // pointer is, and lets the hover and the mouse go when the pointer is not on it. The
-    // pointer's own moves end a hover at once; this is for a move that reported a point the
-    // pointer never reached (under Wine, when a window moved under the resting pointer between
-    // the display's event and its reading): the pointer, resting elsewhere, sends nothing more,
-    // and the bar would hold the mouse for good, taking the next click wherever it is made.
+    // While a hot button holds the mouse (and only then) the bar compares it, at this period,
+    // with where the pointer is, and lets the hover and the mouse go when the pointer is not on
+    // it. The pointer's own moves end a hover at once; this is for a move that reported a point
+    // the pointer never reached (under Wine, when a window moved under the resting pointer
+    // between the display's event and its reading): the pointer, resting elsewhere, sends
+    // nothing more, and the bar would hold the mouse for good, taking the next click wherever it
+    // is made.
     enum : UINT_PTR { kHoverCheckTimer = 0xE010 };
     enum : UINT { kHoverCheckPeriodMs = 250 };
 

@@ -199,7 +199,8 @@ bool CExtToolControlBar::UpdateHover(int x, int y) {
         pNew->HandleHover(pt, true);
         if (!::IsWindow(hWnd))
             return true;
-        SetTimer(kHoverCheckTimer, kHoverCheckPeriodMs, NULL);
+        if (CExtMouseCaptureSink::GetCapture() == m_hWnd)
+            SetTimer(kHoverCheckTimer, kHoverCheckPeriodMs, NULL);
     }
     return true;
 }
