@@ -17,6 +17,9 @@
 # killed       the script killed (kill -9) while its service runs: its log follower ends with it;
 #              the next run says what the gone run left, removes it, runs its own service, and an
 #              INT to that script alone ends it with status 130, nothing left behind of either run.
+# died         the service's own process killed (kill -9, as a crash ends it) while the script
+#              follows its log: the script says that the service ended by itself and ends with
+#              status 1, not as a run that went well; nothing of the prefix is left running.
 # killed-gui   the script killed and the prefix's processes ended as the README says (wineserver
 #              -k): the GUI's run is not kept out by the service the gone run left (which the prefix's
 #              start does not start), says so and removes it; a --service run while that GUI runs is
@@ -248,6 +251,23 @@ killed_case() {
   finish "what a killed run left was told and removed by the next run"
 }
 
+died_case() {
+  start_run died --service
+  local run=$started_pid
+  wait_log "Starting job" 120 1 "$run" || { show died; finish x; }
+  local service
+  service="$(pgrep -f 'orvservice\.exe *$' | head -n1)"
+  [ -n "$service" ] || { fail "no process of the service found"; show died; finish x; }
+  kill -KILL "$service"
+  wait_end "$run" 60
+  echo "-- the service's process (pid $service) killed: the script ended with status $ended_status $ended_after s after"
+  show died
+  [ "$ended_status" -eq 1 ] || fail "the script ended with status $ended_status, not 1"
+  grep -q "run: the Orvane service ended by itself" "$work/died.txt" || fail "the script did not say that the service ended"
+  nothing_left "after the run"
+  finish "a service that died during the run was told, status 1"
+}
+
 killed_gui_case() {
   local gone gone_server
   kill_service_run
@@ -288,6 +308,7 @@ case "$case_name" in
   ctrl-c) ;;
   second-run) second_run_case ;;
   killed) killed_case ;;
+  died) died_case ;;
   killed-gui) killed_gui_case ;;
   *) echo "FAILED: no case $case_name"; exit 2 ;;
 esac
