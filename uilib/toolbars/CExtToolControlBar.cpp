@@ -393,10 +393,15 @@ LRESULT CExtToolControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) 
     }
     case WM_TIMER:
         if (wParam == kHoverCheckTimer) {
-            // only a hover that holds the mouse can be left behind by the pointer
+            // only a hover that holds the mouse can be left behind by the pointer; while a mouse
+            // button is held the mouse is a press's (a slider's own tracking loop hands this
+            // message on), and the look waits for its end
+            const bool bButtonHeld = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0 ||
+                                     (::GetKeyState(VK_RBUTTON) & 0x8000) != 0 ||
+                                     (::GetKeyState(VK_MBUTTON) & 0x8000) != 0;
             if (m_nBtnIdxHover < 0 || CExtMouseCaptureSink::GetCapture() != m_hWnd)
                 KillTimer(kHoverCheckTimer);
-            else
+            else if (!bButtonHeld)
                 OnSettleHover();
             return 0;
         }
