@@ -407,12 +407,13 @@ LRESULT CExtToolControlBar::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) 
         }
         break;
     case WM_CAPTURECHANGED:
-        // no look at the hover while the bar does not hold the mouse: a menu opened from the bar
-        // gets no timer message between the one it closes and the one it opens in its place
-        if ((HWND)lParam != m_hWnd)
+        if ((HWND)lParam != m_hWnd) {
+            // no look at the hover while the bar does not hold the mouse: a menu opened from the
+            // bar gets no timer message between the one it closes and the one it opens in its place
             KillTimer(kHoverCheckTimer);
-        if ((m_nBtnIdxCapture >= 0 || m_nBtnIdxHover >= 0) && (HWND)lParam != m_hWnd)
-            SendMessage(WM_CANCELMODE);
+            if (m_nBtnIdxCapture >= 0 || m_nBtnIdxHover >= 0)
+                SendMessage(WM_CANCELMODE);
+        }
         break;
     case WM_SIZE: {
         const LRESULT lResult = CExtControlBar::WindowProc(nMsg, wParam, lParam);
