@@ -84,9 +84,10 @@ function(orv_add_test)
     message(FATAL_ERROR "orv_add_test ${T_NAME}: LABEL must be unit, net or gui")
   endif()
   add_test(NAME ${T_NAME} COMMAND ${_cmd})
-  # isolate.sh ends the test itself, with a TIMEOUT line, within its limit + 5 s + 90 s of getting
-  # it ready + 10 s of clearing up; ctest's own limit comes only after that
-  math(EXPR _outer "${T_TIMEOUT} + 120")
+  # isolate.sh ends the test itself, with a TIMEOUT line, within its limit + 5 s + 25 s that the
+  # time-out may wait for the program's stacks + 90 s of getting it ready + 10 s of clearing up;
+  # ctest's own limit comes only after that
+  math(EXPR _outer "${T_TIMEOUT} + 150")
   # A failed test case fails the test whatever the exit code: Wine turns a crash in a static
   # destructor at exit into exit code 0, which would hide the failures reported before it.
   set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${WINE_TEST_ENV}"

@@ -169,10 +169,14 @@ closing_verdict() {   # closing_verdict RC: the test's exit code, given the prog
 }
 
 STACKS_BEFORE=5
+# gdb's time for them all: its start alone took over 10 s on a core shared with ten busy programs
+STACKS_TIME=30
 stacks_before_limit() {   # stacks_before_limit PID: where the threads of the Wine processes of PID's
   # child's process group (timeout's: the program and what it started) were STACKS_BEFORE s before
-  # the limit, by gdb, into $SCRATCH/stacks; nothing where PID ends before. Done by the time the
-  # program's kill is (5 s after the limit).
+  # the limit, by gdb, into $SCRATCH/stacks; nothing where PID ends before. The program's time-out
+  # waits for them: timeout, the group's leader, is stopped while gdb reads, so its TERM at the
+  # limit and its KILL 5 s later come once gdb is done (at most STACKS_TIME - STACKS_BEFORE s late)
+  # and never end the program under gdb, however slow a busy machine makes gdb.
   [ "$LIMIT" -gt $((STACKS_BEFORE * 2)) ] && command -v gdb >/dev/null || return 0
   local end=$((SECONDS + LIMIT - STACKS_BEFORE)) group p
   while [ $SECONDS -lt $end ]; do
@@ -181,13 +185,18 @@ stacks_before_limit() {   # stacks_before_limit PID: where the threads of the Wi
   done
   group="$(program_group "$1")"
   [ -n "$group" ] || return 0
-  end=$((SECONDS + STACKS_BEFORE + 5))
+  # (also when this is ended on the way: run_limited_to_file ends it where the program ended)
+  trap 'kill -CONT "$group" 2>/dev/null' EXIT
+  trap 'exit 143' TERM
+  kill -STOP "$group" 2>/dev/null || return 0
+  end=$((SECONDS + STACKS_TIME))
   for p in $(pgrep -g "$group"); do
     [[ "$(readlink "/proc/$p/exe" 2>/dev/null)" == */wine64 ]] || continue
     [ $SECONDS -lt $end ] || break
     echo "== process $p: $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | cut -c1-150)"
     timeout $((end - SECONDS)) gdb -batch -p "$p" -ex "thread apply all bt 30" </dev/null 2>&1
   done >"$SCRATCH/stacks.part"
+  kill -CONT "$group" 2>/dev/null
   mv "$SCRATCH/stacks.part" "$SCRATCH/stacks"
 }
 show_stacks() {   # for a time-out: the frames of those stacks; all gdb said is kept beside the cores

@@ -6,8 +6,9 @@
 #     the test ended, and the same after the shared server was ended between two tests: the
 #     test's output ends when the test does, and nothing Wine started holds it
 #   - a test that hangs, and a test whose preparation takes too long: ended by isolate.sh with
-#     its TIMEOUT line (and, for the hanging program, where its threads were, and the test case it
-#     hung in); a preparation past its own budget leaves the program the rest of the test's time
+#     its TIMEOUT line (and, for the hanging program, where its threads were, also where gdb is
+#     slow to read them, and the test case it hung in); a preparation past its own budget leaves
+#     the program the rest of the test's time
 #   - a window test whose desktop program is slow to come up still gets a desktop with its
 #     display driver
 #   - a window test's X server leaves the socket file of another server of its display number
@@ -167,8 +168,8 @@ fi
 # were
 start=$SECONDS
 # (a limit that leaves the program's start, slow on a loaded machine, well behind it when its
-# stacks are taken, 5 s before the limit)
-timeout 60 "$ISOLATE" --shared --timeout 20 -- "$PROBE" hang >"$WORK/hang.out" 2>&1
+# stacks are taken, 5 s before the limit; the time-out waits for them)
+timeout 90 "$ISOLATE" --shared --timeout 20 -- "$PROBE" hang >"$WORK/hang.out" 2>&1
 rc=$?
 if [ $rc -eq 124 ] && grep -q '^TIMEOUT: ' "$WORK/hang.out"; then
   pass "hang: ended after $((SECONDS - start)) s with a TIMEOUT line"
@@ -179,6 +180,19 @@ if grep -q "where the program's threads were" "$WORK/hang.out" && grep -qE '^#[0
   pass "hang: the stacks of its threads shown, the sleeping one among them"
 else
   fail "hang: no stacks of its threads, or none asleep: $(cat "$WORK/hang.out")"
+fi
+# ... also where gdb is slow to read them, as on a busy machine (there its start alone took over
+# 10 s on a core shared with ten busy programs): the time-out waits for them
+mkdir -p "$WORK/slow-gdb"
+printf '#!/bin/sh\nsleep 15\nexec %s "$@"\n' "$(command -v gdb)" >"$WORK/slow-gdb/gdb"
+chmod +x "$WORK/slow-gdb/gdb"
+start=$SECONDS
+PATH="$WORK/slow-gdb:$PATH" timeout 90 "$ISOLATE" --shared --timeout 20 -- "$PROBE" hang >"$WORK/hang.out" 2>&1
+rc=$?
+if [ $rc -eq 124 ] && grep -q '^TIMEOUT: ' "$WORK/hang.out" && grep -qE '^#[0-9]+ .* in NtDelayExecution' "$WORK/hang.out"; then
+  pass "hang, gdb slow: ended after $((SECONDS - start)) s with a TIMEOUT line and the stacks"
+else
+  fail "hang, gdb slow: ended $rc after $((SECONDS - start)) s with: $(cat "$WORK/hang.out")"
 fi
 # a test program's (gtest's brief mode names no case that passes) with the case it hung in
 timeout 60 "$ISOLATE" --shared --closing "[  PASSED  ]" --timeout 15 -- "$ORV_BINARY_DIR/testing/orv_harness_gtest_probe.exe.so" \
@@ -296,9 +310,11 @@ else
   fail "limits: listing the tests changed the running suite's Testing/Temporary: $(diff "$WORK/live-before" "$WORK/live-after" | tr '\n' ' ')"
 fi
 budget="$(sed -n 's/^SETUP_BUDGET=\([0-9]*\)$/\1/p' "$ISOLATE")"
+# (the time-out's wait for the program's stacks)
+stacks="$(( $(sed -n 's/^STACKS_TIME=\([0-9]*\)$/\1/p' "$ISOLATE") - $(sed -n 's/^STACKS_BEFORE=\([0-9]*\)$/\1/p' "$ISOLATE") ))"
 late="$(test_list "$ORV_BINARY_DIR" | python3 -c '
 import json, sys
-budget = int(sys.argv[1])
+budget = int(sys.argv[1]) + int(sys.argv[2])
 for t in json.load(sys.stdin)["tests"]:
     cmd = t.get("command", [])
     if not any(c.endswith("/isolate.sh") for c in cmd):
@@ -307,9 +323,9 @@ for t in json.load(sys.stdin)["tests"]:
     props = {p["name"]: p["value"] for p in t.get("properties", [])}
     if float(props.get("TIMEOUT", 0)) < limit + 5 + budget + 10:
         print(t["name"], limit, props.get("TIMEOUT"))
-' "${budget:-0}")"
-if [ -n "$budget" ] && [ -z "$late" ]; then
-  pass "limits: ctest ends no test before isolate.sh would (set-up budget $budget s)"
+' "${budget:-0}" "$stacks")"
+if [ -n "$budget" ] && [ "$stacks" -gt 0 ] && [ -z "$late" ]; then
+  pass "limits: ctest ends no test before isolate.sh would (set-up budget $budget s, the wait for the stacks $stacks s)"
 else
   fail "limits: set-up budget '$budget'; tests whose ctest limit comes first (name, limit, ctest's): $late"
 fi
