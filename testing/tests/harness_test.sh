@@ -45,6 +45,10 @@ export WINEPREFIX="$WORK/shared"
 XVFB_PID=""
 trap 'timeout 20 "$PREFIXES" down >/dev/null 2>&1; [ -n "$XVFB_PID" ] && kill $XVFB_PID; rm -rf "$WORK"' EXIT
 failures=0
+# The cases run as three ctest entries, each with the set-up below of its own, so that each needs
+# a small share of its limit on a busy machine: PART 1 (cases 1-3), 2 (4-6) or 3 (7-11); none, all
+PART="${1:-all}"
+in_part() { [ "$PART" = all ] || [ "$PART" = "$1" ]; }
 
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 pass() { echo "passed: $*"; }
@@ -143,6 +147,7 @@ test_output_ends_with_the_test() {
   wait $other 2>/dev/null
 }
 
+if in_part 1; then
 # 1. the server runs, the desktop is gone: the desktop closes a second after its last program
 kill "$(cat "$(shared_holder_file pid)")"
 wait_until 30 desktop_gone || fail "the desktop did not close after its holder ended"
@@ -204,6 +209,9 @@ else
   fail "hang in a test case: ended $rc with: $(cat "$WORK/hang.out")"
 fi
 
+fi
+
+if in_part 2; then
 # 4. a test whose preparation outlasts the budget is ended the same way, before its program runs
 for mode in --shared --netns --display --display-netns; do
   ORV_SETUP_END=$(date +%s) timeout 60 "$ISOLATE" $mode --timeout 30 -- "$PROBE" hang >"$WORK/setup.out" 2>&1
@@ -284,6 +292,9 @@ fi
 kill $other_x 2>/dev/null
 wait $other_x 2>/dev/null
 
+fi
+
+if in_part 3; then
 # 7. ctest's limit of every test comes after isolate.sh's: its limit, 5 s to kill, the set-up
 # budget and 10 s to clear up. The tests are listed by ctest, which writes its log of the listing
 # (Testing/Temporary/LastTest.log.tmp) where it runs: in the live build folder that is the log of
@@ -522,6 +533,8 @@ for case in "${closing_cases[@]}"; do
     fail "$what: the test ended $rc (not $expected), with: $(cat "$out")"
   fi
 done
+
+fi
 
 [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"
