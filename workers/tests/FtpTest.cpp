@@ -133,9 +133,13 @@ TEST_F(FtpNet, ProviderGivesUpASilentServerAtItsLimitOrOnCancel)
     EXPECT_TRUE(stopped.cancelled());
 }
 
-TEST_F(FtpNet, ProviderSessionsLeaveNoHandleOpen)
+// Sessions closed by the provider's reset (true) or by its destructor (false); the two run as
+// cases of their own, so that the suite's parts share them out
+class FtpNetSessions : public FtpNet, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FtpNetSessions, ProviderSessionsLeaveNoHandleOpen)
 {
-    // Every way a session ends, each closed by reset and by the destructor, the whole list twice:
+    // Every way a session ends, closed by reset or by the destructor, the whole list twice:
     // a log-in given up at its limit, a refused log-in, a download of a file that is there and of
     // one that is not, active and passive. One session left behind moves the next handle.
     // (The client reads the server's replies a byte at a time, each byte a round trip to the Wine
@@ -144,14 +148,13 @@ TEST_F(FtpNet, ProviderSessionsLeaveNoHandleOpen)
         const char* name;
         bool silent, wrongPassword, passive, missing, reset;
     };
+    const bool reset = GetParam();
     std::vector<Session> sessions;
-    for (bool reset : {false, true}) {
-        sessions.push_back({"given up at its limit", true, false, false, false, reset});
-        sessions.push_back({"refused log-in", false, true, false, false, reset});
-        for (bool passive : {false, true}) {
-            sessions.push_back({"download", false, false, passive, false, reset});
-            sessions.push_back({"missing file", false, false, passive, true, reset});
-        }
+    sessions.push_back({"given up at its limit", true, false, false, false, reset});
+    sessions.push_back({"refused log-in", false, true, false, false, reset});
+    for (bool passive : {false, true}) {
+        sessions.push_back({"download", false, false, passive, false, reset});
+        sessions.push_back({"missing file", false, false, passive, true, reset});
     }
     uintptr_t before = nextHandleValue();
     for (int round = 0; round < 2; ++round) {
@@ -180,6 +183,9 @@ TEST_F(FtpNet, ProviderSessionsLeaveNoHandleOpen)
     }
     EXPECT_EQ(before, nextHandleValue());
 }
+
+INSTANTIATE_TEST_SUITE_P(FtpNet, FtpNetSessions, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Reset" : "Destroyed"; });
 
 // ---------------------------------------------------------------------------------------------
 // The worker
