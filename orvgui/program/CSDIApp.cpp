@@ -299,7 +299,11 @@ int CSDIApp::ExitInstance()
         ::FreeLibrary(hResources);
         m_hSavedResource = NULL;
     }
-    const int code = CWinApp::ExitInstance();
+    // A start that did not get its main window is not a run that ended well: whoever started
+    // the program learns so from its exit code, as from its log.
+    int code = CWinApp::ExitInstance();
+    if (!m_progress.frameLoaded)
+        code = kStartFailedCode;
     wait.Close();
     // The UI library's end, once its last window is gone: the command profiles' icons, then the
     // painter. Their holders are static objects, whose destructors must not call Win32.

@@ -22,6 +22,8 @@ public:
     static const char kResourceLibrary[];    // "orvres.dll" beside the program
     static const char kShuttingDown[];       // the wait box's text
     static const char kFrameFailed[];        // logged when the main window cannot be created
+    // The exit code of a program whose main window could not be created: it did not run.
+    static constexpr int kStartFailedCode = 1;
     // How long shut-down waits for queued alarm mail to be handed to the mail library.
     static constexpr DWORD kMailDrainMs = 15000;
     // How long start-up waits for a stopped service to let the start-up mutex go.

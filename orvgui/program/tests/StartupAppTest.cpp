@@ -184,7 +184,8 @@ TEST_F(StartupApp, AMainFrameThatCannotBeCreatedEndsStartUpQuietlyAndShutDownUnd
     EXPECT_EQ(1u, countOf(text, std::string("FATAL orv.CWinApp - ") + CSDIApp::kFrameFailed)) << text;
     EXPECT_EQ(0u, countOf(text, "Application started")) << text;
 
-    EXPECT_EQ(0, theApp.ExitInstance());
+    // the program did not run: its exit code says so
+    EXPECT_EQ(CSDIApp::kStartFailedCode, theApp.ExitInstance());
     text = log();
     EXPECT_EQ(1u, countOf(text, "Finishing application")) << text;
     EXPECT_EQ(1u, countOf(text, "Application ended")) << text;

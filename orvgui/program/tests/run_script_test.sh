@@ -93,6 +93,8 @@ bounded_run() {
   esac
   local before=0
   [ -f "$log" ] && before=$(wc -l < "$log")
+  # what the menu builder leaves in the home, from the prefix's making or an earlier run
+  rm -rf "$work/home/.config/menus" "$work/home/.local/share/applications"
   local started=$SECONDS status=0
   env -u DISPLAY -u WINEPREFIX HOME="$work/home" PATH="$work/bin:$PATH" ORV_WINEPREFIX="$prefix" \
     ORV_RUN_SECONDS="$seconds" timeout -k 10 "$(run_bound "$seconds")" bash "$tree/scripts/run" > "$work/out.txt" 2>&1 || status=$?
@@ -104,6 +106,11 @@ bounded_run() {
   [ "$status" -eq 124 ] && [ "$end" != forced ] && ! grep -q "stopped by force" "$work/out.txt" &&
     fail "$case: the run outlasted the script's own bounds and was ended by the test"
   grep -q "FATAL" <<< "$run_log" && fail "$case: a FATAL line in the log"
+  # The run's start of the prefix did not run the menu builder (which makes these folders each
+  # time it runs): it opens the desktop and ends while the program loads, and the desktop's close
+  # a second later, met by the program's first windows, destroys them and the start fails.
+  [ -d "$work/home/.config/menus" ] || [ -d "$work/home/.local/share/applications" ] &&
+    fail "$case: the prefix's start ran the menu builder (menu folders in the home)"
   if [ "$end" = forced ]; then
     # a program the script killed is never reported as ended, and never with status 0
     [ "$status" -eq 124 ] || fail "$case: the script ended with status $status"
