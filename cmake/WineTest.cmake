@@ -11,6 +11,12 @@ string(MD5 _orv_hash "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${_orv_hash}" 0 4 _orv_hash)
 math(EXPR _orv_display "0x${_orv_hash} % 400 + 100")
 set(WINE_TEST_DISPLAY ":${_orv_display}" CACHE STRING "X display of the shared test prefix")
+# the Windows parts our Wine runs leave out, as the scripts have them (testing/wine-server.sh)
+file(STRINGS "${CMAKE_SOURCE_DIR}/testing/wine-server.sh" _orv_overrides REGEX "^ORV_WINE_DLL_OVERRIDES=")
+string(REGEX REPLACE "^ORV_WINE_DLL_OVERRIDES=\"(.*)\"$" "\\1" _orv_overrides "${_orv_overrides}")
+if(NOT _orv_overrides MATCHES "^[a-z0-9.,]+=$")
+  message(FATAL_ERROR "testing/wine-server.sh: no ORV_WINE_DLL_OVERRIDES line to read")
+endif()
 set(WINE_TEST_ENV
   "WINEPREFIX=${WINE_TEST_ROOT}/shared"
   "ORV_WINE_TEMPLATE=${WINE_TEST_ROOT}/template"
@@ -19,8 +25,8 @@ set(WINE_TEST_ENV
   "ORV_TESTING=${CMAKE_SOURCE_DIR}/testing"
   "WINEDEBUG=-all"
   # one group (';' splits CMake lists); the menu builder, which a prefix's start-up runs, would
-  # ask for the desktop before the harness starts it (testing/tools/orv_desktop_ready.cpp)
-  "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,winealsa.drv,winepulse.drv,wineoss.drv="
+  # also ask for the desktop before the harness starts it (testing/tools/orv_desktop_ready.cpp)
+  "WINEDLLOVERRIDES=${_orv_overrides}"
   "WINEARCH=win64"
   "DISPLAY=${WINE_TEST_DISPLAY}")
 

@@ -15,7 +15,7 @@ LOG="$PFX.make.log"
 rm -rf "$PFX.new" "$LOG"; mkdir -p "$(dirname "$PFX")"
 export WINEPREFIX="$PFX.new" WINEARCH=win64 WINEDEBUG=-all
 # (the menu builder left out, as scripts/run does: it would write menu entries into this home)
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winealsa.drv,winepulse.drv,wineoss.drv="
+export WINEDLLOVERRIDES="$ORV_WINE_DLL_OVERRIDES"
 unset DISPLAY
 
 # step WHAT COMMAND...: runs the command with its output (Wine's errors included) kept in the log;

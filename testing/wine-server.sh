@@ -7,6 +7,14 @@
 # a crash with core files allowed leaves "core" there (the kernel's pattern on this machine; a
 # pattern with the pid gives "core.PID").
 
+# The Windows parts every Wine run of ours leaves out (WINEDLLOVERRIDES): the .NET and HTML
+# engines, which a new prefix would offer to download; the menu builder, which a prefix's start-up
+# runs: it opens the desktop and ends, the desktop closes a second after it, and a program that
+# comes to the desktop in that moment has its windows destroyed (it also writes the prefix's menu
+# entries and file types into the home); the sound drivers: no run of ours uses the host's sound.
+# cmake/WineTest.cmake reads the line below for the tests' own runs.
+ORV_WINE_DLL_OVERRIDES="mscoree,mshtml,winemenubuilder.exe,winealsa.drv,winepulse.drv,wineoss.drv="
+
 # nap SECONDS: a pause that starts no process: read's time-out on a pipe that nobody writes to,
 # opened once by the shell that first naps (its subshells share it).
 # The harness polls all the time, a dozen tests at once: every test's server is watched ten times
