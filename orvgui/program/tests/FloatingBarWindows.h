@@ -6,6 +6,7 @@
 #include "ProgramWindows.h"
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace programtest {
@@ -251,6 +252,29 @@ inline HWND floatToolBar(DWORD pid, HWND frame, std::string* what = nullptr)
     return NULL;
 }
 
+// What a failed check of the bar's place reports of the program then: the system's order of the
+// two windows, the program's active and foreground windows, and whether it answers at all (a
+// program that does not take its messages puts nothing back).
+inline std::string programStateText(HWND floating, HWND frame)
+{
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame, NULL), &thread);
+    DWORD_PTR answer = 0;
+    const DWORD start = GetTickCount();
+    const bool answers = SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
+    auto name = [](HWND hWnd) { return hWnd != NULL ? orvtest::className(hWnd) : std::string("none"); };
+    std::ostringstream text;
+    text << "the system's order has the " << (sameWindow(floating, higherOf(floating, frame)) ? "bar" : "frame")
+         << " first; the program's active window is " << name(thread.hwndActive) << ", the foreground "
+         << name(GetForegroundWindow()) << ", the frame " << (IsWindowEnabled(frame) ? "enabled" : "disabled")
+         << "; the program " << (answers ? "answered in " + std::to_string(GetTickCount() - start) + " ms" : "did not answer in 10 s")
+         << ", and then the screen had the "
+         << (orvtest::XInput::Get().Above(orvtest::XInput::WindowOf(floating), orvtest::XInput::WindowOf(frame)) ? "bar" : "frame")
+         << " on top";
+    return text.str();
+}
+
 // The floating tool bar is shown over its frame: first of the two in the system's z-order, and
 // in the X server's stack, which decides where a click goes: the pointer on a point of the bar's
 // caption that lies over the frame is in the bar's window. A window the step lets over the bar
@@ -269,7 +293,7 @@ inline void expectBarOverFrame(HWND floating, HWND frame, HWND over = NULL)
     orvtest::XInput& x = orvtest::XInput::Get();
     const unsigned long barWindow = orvtest::XInput::WindowOf(floating), frameWindow = orvtest::XInput::WindowOf(frame);
     EXPECT_TRUE(orvtest::pumpUntil([&] { return x.Above(barWindow, frameWindow); }, 5000))
-        << "on the screen the frame lies over its floating tool bar (the X server's stack)";
+        << "on the screen the frame lies over its floating tool bar (the X server's stack); " << programStateText(floating, frame);
     RECT rcBar, rcFrame, rcOver = {};
     GetWindowRect(floating, &rcBar);
     GetWindowRect(frame, &rcFrame);
