@@ -732,7 +732,17 @@ TEST(TrayProgram, AFloatingToolBarGoesWithTheFrameIntoTheTrayAndComesBackOverIt)
     EXPECT_TRUE(orvtest::screenshot("orvgui_tray_floating_bar_11_dialog"));
     EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), caption) << "the dialog's caption is not the active one";
     ASSERT_NO_FATAL_FAILURE(expectDialogInFrontTakingEsc(dialog, frame));
-    ASSERT_TRUE(orvtest::pumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 10000));
+    // Once the program has given the frame the front back: enabled, then activated, which raises
+    // it on the screen a moment later. Read before that, the screen's order is the one the
+    // activation is about to change.
+    ASSERT_TRUE(orvtest::pumpUntil([&] {
+        GUITHREADINFO thread = {};
+        thread.cbSize = sizeof thread;
+        return IsWindowEnabled(frame) && GetGUIThreadInfo(GetWindowThreadProcessId(frame, NULL), &thread) &&
+               sameWindow(frame, thread.hwndActive) && sameWindow(frame, GetForegroundWindow());
+    }, 10000)) << "the frame did not come back to the front after its dialog";
+    ASSERT_EQ(0u, WaitForInputIdle(gui.process(), 10000));
+    ASSERT_TRUE(programAnswers(frame));
     ASSERT_NO_FATAL_FAILURE(expectBarOverFrame(floating, frame));
     EXPECT_TRUE(orvtest::screenshot("orvgui_tray_floating_bar_12_dialog_ended"));
 
