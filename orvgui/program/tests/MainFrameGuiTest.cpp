@@ -530,6 +530,32 @@ protected:
         ::ClientToScreen(List().m_hWnd, &p);
         return p;
     }
+    // A point of the item's row in the list's view and clear of the window `over` it (a dialog of
+    // the frame's covers the row's left part): from the row's right end leftward. False, with what
+    // the list holds in `where`, when the row is not there or lies wholly under that window.
+    bool RowPointBeside(MonitorItemSettings* item, HWND over, POINT* point, std::string* where)
+    {
+        CRect rc, client, rcOver;
+        const int row = RowOf(item);
+        ::GetWindowRect(over, &rcOver);
+        List().GetClientRect(&client);
+        if (row >= 0 && List().GetItemRect(row, &rc, LVIR_BOUNDS)) {
+            for (int x = std::min(rc.right, client.right) - 8; x > std::max(rc.left, client.left); x -= 4) {
+                POINT p = {x, rc.CenterPoint().y};
+                ::ClientToScreen(List().m_hWnd, &p);
+                if (!rcOver.PtInRect(p)) {
+                    *point = p;
+                    return true;
+                }
+            }
+        }
+        *where = "the item's row " + std::to_string(row) + " of " + std::to_string(List().GetItemCount()) + ":";
+        for (int r = 0; r < List().GetItemCount(); ++r) {
+            MonitorItemWrapper* w = reinterpret_cast<MonitorItemWrapper*>(List().GetItemData(r));
+            *where += " \"" + (w != NULL ? w->getItem()->getGeneral().name : std::string("-")) + "\"";
+        }
+        return false;
+    }
     // dx moves the point aside: two clicks on one spot in quick succession are a double click
     POINT ButtonPoint(UINT id, int dx = 0)
     {
@@ -1344,17 +1370,29 @@ TEST_F(MainFrameCommandsTest, AWindowOpenedFromTheirDialogGivesTheKeyboardBackAn
              return true;
          }},
         {"actions ended by Esc", [&] { return backIn(sheet, "actions, Esc"); }},
-        {"a click on the frame's list", [&] {
-             listClicks.reset(new orvtest::MessageRecorder(List().m_hWnd, {WM_LBUTTONDOWN, WM_LBUTTONUP}));
-             orvtest::moveTo(RowPoint(item));
-             orvtest::buttonDown();
-             orvtest::buttonUp();
-             // a click on the sheet comes after it: once that one is taken, so was the first
-             return wintest::FocusEdit(PageWith(sheet, CAlarmSettingDlg::IDC_AUTO_RESET), CAlarmSettingDlg::IDC_FAILURES,
-                                       false);
+        {"a click on the frame's list", [&, clicked = false]() mutable {
+             // on the row where it shows beside the sheet, once
+             if (!clicked) {
+                 POINT onRow = {};
+                 std::string where;
+                 if (!RowPointBeside(item, sheet, &onRow, &where)) {
+                     failures.push_back("no part of the item's row shows beside the properties sheet: " + where);
+                     return true;
+                 }
+                 listClicks.reset(new orvtest::MessageRecorder(List().m_hWnd, {WM_LBUTTONDOWN, WM_LBUTTONUP}));
+                 orvtest::moveTo(onRow);
+                 orvtest::buttonDown();
+                 orvtest::buttonUp();
+                 clicked = true;
+             }
+             // a click on the sheet comes after it: once that one is taken, so was the first (the
+             // trigger's check box: the page's control that is enabled whatever the item's alarm)
+             return wintest::Toggle(alarmPage, CAlarmSettingDlg::IDC_TRIGGER);
          }},
         {"Esc on the sheet", [&] {
-             EXPECT_EQ(0u, listClicks->received().size()) << "the frame's list took a click";
+             if (listClicks) {
+                 EXPECT_EQ(0u, listClicks->received().size()) << "the frame's list took a click";
+             }
              EXPECT_EQ(sheet, ::GetActiveWindow());
              listClicks.reset();
              orvtest::pressKey(VK_ESCAPE);
