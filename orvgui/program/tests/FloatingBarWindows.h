@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ProgramWindows.h"
+#include "SteadyClock.h"
 
 #include <cstdio>
 #include <sstream>
@@ -260,15 +261,14 @@ inline std::string programStateText(HWND floating, HWND frame)
     GUITHREADINFO thread = {};
     thread.cbSize = sizeof thread;
     GetGUIThreadInfo(GetWindowThreadProcessId(frame, NULL), &thread);
-    DWORD_PTR answer = 0;
-    const DWORD start = GetTickCount();
-    const bool answers = SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
+    const long long start = SteadyClock::nowMs();
+    const bool answers = programAnswers(frame);
     auto name = [](HWND hWnd) { return hWnd != NULL ? orvtest::className(hWnd) : std::string("none"); };
     std::ostringstream text;
     text << "the system's order has the " << (sameWindow(floating, higherOf(floating, frame)) ? "bar" : "frame")
          << " first; the program's active window is " << name(thread.hwndActive) << ", the foreground "
          << name(GetForegroundWindow()) << ", the frame " << (IsWindowEnabled(frame) ? "enabled" : "disabled")
-         << "; the program " << (answers ? "answered in " + std::to_string(GetTickCount() - start) + " ms" : "did not answer in 10 s")
+         << "; the program " << (answers ? "answered in " + std::to_string(SteadyClock::sinceMs(start)) + " ms" : "did not answer in 10 s")
          << ", and then the screen had the "
          << (orvtest::XInput::Get().Above(orvtest::XInput::WindowOf(floating), orvtest::XInput::WindowOf(frame)) ? "bar" : "frame")
          << " on top";
